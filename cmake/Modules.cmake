@@ -1,0 +1,34 @@
+# clinic_module(NAME "DIR;DIR" DEPS ...): one static library from the sources of the DIRs
+# (not its sub-folders' back-ends: those are picked by the app). Sources are
+# globbed so that adding a file needs no edit here.
+function(clinic_module name dirs)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(srcs "")
+  foreach(dir IN LISTS dirs)
+    file(GLOB_RECURSE more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${more})
+  endforeach()
+  list(FILTER srcs EXCLUDE REGEX "/(web|desktop)/")
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# clinic_test(NAME DIR LIBS ...): one GoogleTest executable per source folder
+# of tests/, so a subsystem's tests build and run on their own.
+function(clinic_test name dir)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} clinic_testing GTest::gtest)
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+endfunction()
