@@ -1,0 +1,3 @@
+#include "app/ClinicMain.h"
+
+int main(int argc, char** argv) { return ClinicMain(argc, argv); }

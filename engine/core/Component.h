@@ -1,0 +1,114 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/routines/Routine.h"
+
+class GameObject;
+class Transform;
+class Scene;
+class World;
+class Collider;
+class IObjectResolver;
+struct GameTime;
+
+// Base of every scene component. Owned by its GameObject.
+//
+// Lifecycle, relative to the frame (see World::Tick):
+// - Awake: once, when the component first finds its object active in the hierarchy
+//   (at AddComponent on an active object, else at the object's first activation).
+// - OnEnable / OnDisable: each time the component becomes (in)active and enabled.
+// - Start: once, before its first FixedUpdate or Update, whichever comes first.
+// - FixedUpdate: every physics step (50 Hz); Update: every frame; LateUpdate: every
+//   frame after routines and tweens.
+// - OnDestroy: at the end of the frame in which Destroy was called, if it was awoken.
+// - OnTrigger*: from the physics step, while this component's object has a collider
+//   in contact with a trigger (or is one).
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+
+    // The component's injection method: overriders call resolver.Invoke(this, &T::Construct).
+    virtual void Inject(IObjectResolver& /*resolver*/) {}
+
+    [[nodiscard]] GameObject& GetGameObject() const { return *_gameObject; }
+    [[nodiscard]] Transform& GetTransform() const;
+    [[nodiscard]] Scene& GetScene() const;
+    [[nodiscard]] World& GetWorld() const;
+    [[nodiscard]] const GameTime& Time() const;
+    [[nodiscard]] const std::string& Name() const;
+    [[nodiscard]] int GetInstanceID() const { return _instanceId; }
+    [[nodiscard]] bool CompareTag(const std::string& tag) const;
+
+    [[nodiscard]] bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    [[nodiscard]] bool IsActiveAndEnabled() const;
+    [[nodiscard]] bool IsDestroyed() const { return _destroyed; }
+    [[nodiscard]] bool IsAwake() const { return _awoken; }
+    [[nodiscard]] bool HasStarted() const { return _started; }
+
+    template <class T> [[nodiscard]] T* GetComponent() const;
+    template <class T> [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> [[nodiscard]] T* GetComponentInParent(bool includeInactive = false) const;
+
+    // Starts a routine owned by this component; it runs at once up to its first wait.
+    // Refused (invalid handle, error line) when the object is inactive.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle); // also clears the handle
+    void StopAllRoutines();
+    [[nodiscard]] bool IsRunning(const RoutineHandle& handle) const;
+
+    // Delayed call of one of this component's methods, named so that it can be cancelled.
+    // It still runs when the object was deactivated meanwhile; destroying the component cancels it.
+    void Invoke(const std::string& name, float delaySeconds, std::function<void()> method);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke(); // all of this component's delayed calls
+    [[nodiscard]] bool IsInvoking(const std::string& name) const;
+
+    // A weak token that expires when the component is freed; tweens and routines hold it.
+    [[nodiscard]] std::weak_ptr<const char> LifetimeToken() const { return _alive; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* _gameObject = nullptr;
+    int _instanceId = 0;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _destroyed = false;   // Destroy was called; freed at the end of the frame
+    bool _wasActive = false;   // last state notified through OnEnable / OnDisable
+    std::shared_ptr<const char> _alive = std::make_shared<const char>(0);
+};
+
+// A weak reference to a component or object that reads as null once it is freed
+// (or once Destroy was called on it), for code that keeps pointers across frames.
+template <class T> class Ref {
+public:
+    Ref() = default;
+    Ref(T* target) : _target(target), _token(target ? target->LifetimeToken() : std::weak_ptr<const char>{}) {} // NOLINT
+    [[nodiscard]] T* Get() const { return (_target && !_token.expired() && !_target->IsDestroyed()) ? _target : nullptr; }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    T* _target = nullptr;
+    std::weak_ptr<const char> _token;
+};

@@ -1,0 +1,60 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+GameObject::GameObject(Scene& scene, std::string name, int instanceId)
+    : _scene(scene), _name(std::move(name)), _instanceId(instanceId), _transform(*this) {}
+
+GameObject::~GameObject() = default;
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->_gameObject = this;
+    raw->_instanceId = _scene.ComponentInstanceId(*this, static_cast<int>(_components.size()));
+    _components.push_back(std::move(component));
+    _scene.RegisterComponent(*raw);
+    ApplyComponentState(*raw);
+    return raw;
+}
+
+void GameObject::ApplyComponentState(Component& c) {
+    if (_activeInHierarchy && !c._awoken && !c._destroyed) {
+        c._awoken = true;
+        c.Awake();
+    }
+    const bool shouldBeActive = _activeInHierarchy && c._enabled && !c._destroyed && c._awoken;
+    if (shouldBeActive && !c._wasActive) {
+        c._wasActive = true;
+        if (!c._started) _scene.QueueStart(c);
+        c.OnEnable();
+    } else if (!shouldBeActive && c._wasActive) {
+        c._wasActive = false;
+        c.OnDisable();
+    }
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    RefreshHierarchyActivation();
+}
+
+void GameObject::OnParentChanged(bool) { RefreshHierarchyActivation(); }
+
+void GameObject::RefreshHierarchyActivation() {
+    const Transform* parent = _transform.Parent();
+    const bool now = _activeSelf && !_destroyed &&
+                     (parent == nullptr || parent->GetGameObject().ActiveInHierarchy());
+    if (now == _activeInHierarchy) return;
+    NotifyActivation(now);
+}
+
+void GameObject::NotifyActivation(bool active) {
+    _activeInHierarchy = active;
+    // Index loop: Awake may add components to this very object.
+    for (size_t i = 0; i < _components.size(); ++i) ApplyComponentState(*_components[i]);
+    if (!active) _scene.GetWorld().NotifyObjectDeactivated(*this);
+    std::vector<Transform*> children = _transform.Children();
+    for (Transform* child : children) child->GetGameObject().RefreshHierarchyActivation();
+}

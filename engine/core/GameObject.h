@@ -1,0 +1,134 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+class Scene;
+
+// One object of a scene: a name, a tag, a layer, its own active flag, a transform
+// and components. Owned by its Scene; it owns its components.
+class GameObject {
+public:
+    GameObject(Scene& scene, std::string name, int instanceId);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    [[nodiscard]] const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    [[nodiscard]] const std::string& Tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    [[nodiscard]] bool CompareTag(const std::string& tag) const { return _tag == tag; }
+    [[nodiscard]] int Layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
+    [[nodiscard]] int GetInstanceID() const { return _instanceId; }
+
+    [[nodiscard]] bool ActiveSelf() const { return _activeSelf; }
+    [[nodiscard]] bool ActiveInHierarchy() const { return _activeInHierarchy; }
+    // Switching an object on or off notifies the components of its whole subtree,
+    // parent before children, in component order.
+    void SetActive(bool active);
+
+    [[nodiscard]] Transform& GetTransform() { return _transform; }
+    [[nodiscard]] const Transform& GetTransform() const { return _transform; }
+    [[nodiscard]] Scene& GetScene() const { return _scene; }
+    [[nodiscard]] bool IsDestroyed() const { return _destroyed; }
+    [[nodiscard]] std::weak_ptr<const char> LifetimeToken() const { return _alive; }
+
+    template <class T, class... Args> T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+    // Adds an already made component (the data loader builds them by type name).
+    Component* AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
+
+    [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+    template <class T> [[nodiscard]] T* GetComponent() const {
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
+        return nullptr;
+    }
+    template <class T> [[nodiscard]] std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) out.push_back(t);
+        return out;
+    }
+    // Depth-first, this object first. Inactive objects are skipped unless asked for.
+    template <class T> [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) {
+        T* found = nullptr;
+        VisitSubtree(includeInactive, [&](GameObject& o) {
+            if (!found) found = o.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T> [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+        std::vector<T*> out;
+        VisitSubtree(includeInactive, [&](GameObject& o) {
+            for (T* t : o.GetComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    // This object, then its ancestors.
+    template <class T> [[nodiscard]] T* GetComponentInParent(bool includeInactive = false) {
+        for (Transform* t = &_transform; t; t = t->Parent()) {
+            GameObject& o = t->GetGameObject();
+            if (!includeInactive && !o.ActiveInHierarchy()) continue;
+            if (T* found = o.GetComponent<T>()) return found;
+        }
+        return nullptr;
+    }
+
+    // Calls visit(object) for this object and its descendants, depth first; stops when
+    // visit returns false. Inactive subtrees are skipped unless includeInactive.
+    template <class F> bool VisitSubtree(bool includeInactive, F&& visit) {
+        if (!includeInactive && !_activeInHierarchy) return true;
+        if (!visit(*this)) return false;
+        // Copy: a visitor may re-parent.
+        std::vector<Transform*> children = _transform.Children();
+        for (Transform* child : children)
+            if (!child->GetGameObject().VisitSubtree(includeInactive, visit)) return false;
+        return true;
+    }
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend class Component;
+
+    Component* Attach(std::unique_ptr<Component> component);
+    void OnParentChanged(bool wasActiveInHierarchy);
+    void RefreshHierarchyActivation();
+    void NotifyActivation(bool active);
+    void ApplyComponentState(Component& c);
+
+    Scene& _scene;
+    std::string _name;
+    std::string _tag = "Untagged";
+    int _layer = 0;
+    int _instanceId;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = false; // set once the object is linked into its scene
+    bool _destroyed = false;
+    Transform _transform;
+    std::vector<std::unique_ptr<Component>> _components;
+    std::shared_ptr<const char> _alive = std::make_shared<const char>(0);
+};
+
+template <class T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+    return _gameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <class T> T* Component::GetComponentInParent(bool includeInactive) const {
+    return _gameObject->GetComponentInParent<T>(includeInactive);
+}

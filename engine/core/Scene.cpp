@@ -1,0 +1,188 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+Scene::Scene(World& world, std::string name) : _world(world), _name(std::move(name)) {}
+
+Scene::~Scene() = default;
+
+GameObject* Scene::CreateGameObject(const std::string& name, Transform* parent, int instanceId) {
+    const int id = instanceId != 0 ? instanceId : _nextRuntimeId--;
+    auto owned = std::make_unique<GameObject>(*this, name, id);
+    GameObject* raw = owned.get();
+    _objects.push_back(std::move(owned));
+    if (parent)
+        raw->GetTransform().SetParent(parent, false);
+    else
+        raw->RefreshHierarchyActivation();
+    return raw;
+}
+
+int Scene::ComponentInstanceId(const GameObject& owner, int index) {
+    if (owner.GetInstanceID() <= 0) return _nextRuntimeId--;
+    // Stable objects give stable component ids: mix the object id with the slot.
+    uint32_t h = 2166136261u;
+    auto mix = [&h](uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xffu;
+            h *= 16777619u;
+        }
+    };
+    mix(static_cast<uint32_t>(owner.GetInstanceID()));
+    mix(static_cast<uint32_t>(index) + 0x9e37u);
+    const int id = static_cast<int>(h & 0x7fffffffu);
+    return id == 0 ? 1 : id;
+}
+
+void Scene::Destroy(GameObject* object, float delaySeconds) {
+    if (!object || object->IsDestroyed()) return;
+    _destroyQueue.push_back({object, nullptr, _world.Time().time + std::max(0.0f, delaySeconds)});
+}
+
+void Scene::Destroy(Component* component, float delaySeconds) {
+    if (!component || component->IsDestroyed()) return;
+    _destroyQueue.push_back({nullptr, component, _world.Time().time + std::max(0.0f, delaySeconds)});
+}
+
+bool Scene::IsDestroyPending(const GameObject& object) const {
+    return std::any_of(_destroyQueue.begin(), _destroyQueue.end(),
+                       [&](const PendingDestroy& p) { return p.object == &object; });
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : _objects)
+        if (!o->GetTransform().Parent() && !o->IsDestroyed()) roots.push_back(o.get());
+    return roots;
+}
+
+GameObject* Scene::FindWithTag(const std::string& tag) const {
+    for (const auto& o : _objects)
+        if (o->ActiveInHierarchy() && o->CompareTag(tag)) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : _objects)
+        if (o->ActiveInHierarchy() && o->CompareTag(tag)) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+    for (const auto& o : _objects)
+        if (o->ActiveInHierarchy() && o->Name() == name) return o.get();
+    return nullptr;
+}
+
+GameObject* Scene::FindByInstanceId(int instanceId) const {
+    for (const auto& o : _objects)
+        if (o->GetInstanceID() == instanceId && !o->IsDestroyed()) return o.get();
+    return nullptr;
+}
+
+void Scene::RunPendingStarts() {
+    // Start may enable further components; those start in the same pass.
+    for (size_t i = 0; i < _pendingStart.size(); ++i) {
+        Component* c = _pendingStart[i];
+        if (!c || c->_started || !c->IsActiveAndEnabled()) continue;
+        c->_started = true;
+        c->Start();
+    }
+    std::erase_if(_pendingStart, [](Component* c) { return !c || c->_started; });
+}
+
+// The three per-frame walks use a snapshot: components added during the walk get
+// their first call in the next frame, and nothing is freed before the frame ends.
+void Scene::CallFixedUpdate() {
+    const std::vector<Component*> snapshot = _components;
+    for (Component* c : snapshot)
+        if (c && c->_started && c->IsActiveAndEnabled()) c->FixedUpdate();
+}
+
+void Scene::CallUpdate() {
+    const std::vector<Component*> snapshot = _components;
+    for (Component* c : snapshot)
+        if (c && c->_started && c->IsActiveAndEnabled()) c->Update();
+}
+
+void Scene::CallLateUpdate() {
+    const std::vector<Component*> snapshot = _components;
+    for (Component* c : snapshot)
+        if (c && c->_started && c->IsActiveAndEnabled()) c->LateUpdate();
+}
+
+void Scene::ProcessDestroyQueue(double now) {
+    // OnDestroy may destroy more; those due now go in the same pass.
+    for (size_t i = 0; i < _destroyQueue.size(); ++i) {
+        PendingDestroy p = _destroyQueue[i];
+        if (p.dueTime > now + 1e-9) continue;
+        _destroyQueue[i] = {};
+        if (p.object) DestroyNow(*p.object);
+        if (p.component) DestroyNow(*p.component);
+    }
+    std::erase_if(_destroyQueue, [](const PendingDestroy& p) { return !p.object && !p.component; });
+    if (_needsCompact) Compact();
+}
+
+void Scene::DestroyNow(Component& component) {
+    if (component._destroyed) return;
+    component._destroyed = true;
+    component._gameObject->ApplyComponentState(component); // OnDisable if it was active
+    if (component._awoken) component.OnDestroy();
+    _world.NotifyComponentDestroyed(component);
+    std::replace(_components.begin(), _components.end(), &component, static_cast<Component*>(nullptr));
+    std::replace(_pendingStart.begin(), _pendingStart.end(), &component, static_cast<Component*>(nullptr));
+    for (auto& p : _destroyQueue)
+        if (p.component == &component) p = {};
+    auto& list = component._gameObject->_components;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& u) { return u.get() == &component; });
+    if (it != list.end()) list.erase(it);
+    _needsCompact = true;
+}
+
+void Scene::DestroyNow(GameObject& object) {
+    if (object._destroyed) return;
+    // Everything below goes too: collect first, then switch the whole subtree off
+    // so that OnDisable runs before any OnDestroy.
+    std::vector<GameObject*> subtree;
+    object.VisitSubtree(true, [&](GameObject& o) {
+        subtree.push_back(&o);
+        return true;
+    });
+    object._destroyed = true;
+    object.RefreshHierarchyActivation();
+    for (GameObject* o : subtree) {
+        o->_destroyed = true;
+        for (auto& c : o->_components) {
+            if (c->_destroyed) continue;
+            c->_destroyed = true;
+            if (c->_awoken) c->OnDestroy();
+            _world.NotifyComponentDestroyed(*c);
+            std::replace(_components.begin(), _components.end(), c.get(), static_cast<Component*>(nullptr));
+            std::replace(_pendingStart.begin(), _pendingStart.end(), c.get(), static_cast<Component*>(nullptr));
+        }
+    }
+    object.GetTransform().SetParent(nullptr, true);
+    for (auto& p : _destroyQueue)
+        for (GameObject* o : subtree)
+            if (p.object == o || (p.component && &p.component->GetGameObject() == o)) p = {};
+    std::erase_if(_objects, [&](const std::unique_ptr<GameObject>& o) {
+        return std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
+    });
+    _needsCompact = true;
+}
+
+void Scene::Compact() {
+    std::erase(_components, nullptr);
+    _needsCompact = false;
+}
+
+void Scene::Unload() {
+    for (GameObject* root : RootObjects()) DestroyNow(*root);
+    _destroyQueue.clear();
+    Compact();
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+class GameObject;
+
+// Placement of one GameObject in its parent's space. Owned by its GameObject;
+// parent and children are plain pointers kept in step by SetParent.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : _owner(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    [[nodiscard]] GameObject& GetGameObject() const { return _owner; }
+
+    [[nodiscard]] const Vector3& LocalPosition() const { return _localPosition; }
+    [[nodiscard]] const Quaternion& LocalRotation() const { return _localRotation; }
+    [[nodiscard]] const Vector3& LocalScale() const { return _localScale; }
+    void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+    void SetLocalRotation(const Quaternion& q) { _localRotation = glm::normalize(q); }
+    void SetLocalScale(const Vector3& s) { _localScale = s; }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Math::Euler(degrees)); }
+    [[nodiscard]] Vector3 LocalEulerAngles() const { return Math::EulerAngles(_localRotation); }
+
+    [[nodiscard]] Vector3 Position() const;
+    [[nodiscard]] Quaternion Rotation() const;
+    [[nodiscard]] Vector3 LossyScale() const;
+    [[nodiscard]] Vector3 EulerAngles() const { return Math::EulerAngles(Rotation()); }
+    void SetPosition(const Vector3& worldPosition);
+    void SetRotation(const Quaternion& worldRotation);
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(Math::Euler(degrees)); }
+
+    [[nodiscard]] Vector3 Forward() const { return Rotation() * Vector3(0, 0, 1); }
+    [[nodiscard]] Vector3 Right() const { return Rotation() * Vector3(1, 0, 0); }
+    [[nodiscard]] Vector3 Up() const { return Rotation() * Vector3(0, 1, 0); }
+    void LookAt(const Vector3& worldTarget, const Vector3& up = Vector3(0, 1, 0));
+
+    [[nodiscard]] Matrix4 LocalToWorldMatrix() const;
+    [[nodiscard]] Matrix4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    [[nodiscard]] Vector3 TransformPoint(const Vector3& local) const;
+    [[nodiscard]] Vector3 InverseTransformPoint(const Vector3& world) const;
+    [[nodiscard]] Vector3 TransformDirection(const Vector3& local) const { return Rotation() * local; }
+
+    // Re-parents; with worldPositionStays the world placement is kept, otherwise the
+    // local values are kept and the world placement follows the new parent.
+    // A parent inside this transform's own subtree is refused with an error line.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    [[nodiscard]] Transform* Parent() const { return _parent; }
+    [[nodiscard]] Transform* Root();
+    [[nodiscard]] int ChildCount() const { return static_cast<int>(_children.size()); }
+    [[nodiscard]] Transform* GetChild(int index) const { return _children.at(static_cast<size_t>(index)); }
+    [[nodiscard]] const std::vector<Transform*>& Children() const { return _children; }
+    [[nodiscard]] int SiblingIndex() const;
+    [[nodiscard]] bool IsChildOf(const Transform& ancestor) const; // true for itself too
+    [[nodiscard]] Transform* Find(const std::string& childName) const; // direct children, by name
+
+private:
+    GameObject& _owner;
+    Vector3 _localPosition{0.0f};
+    Quaternion _localRotation = Math::Identity();
+    Vector3 _localScale{1.0f};
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+};

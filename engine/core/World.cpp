@@ -1,0 +1,106 @@
+#include "engine/core/World.h"
+
+#include "engine/core/Log.h"
+#include "engine/routines/RoutineScheduler.h"
+
+World::World(uint32_t seed) : _random(seed) {
+    _routines = &AddSystem(std::make_unique<RoutineScheduler>(*this));
+    _scene = std::make_unique<Scene>(*this, "Untitled");
+}
+
+World::~World() { UnloadCurrent(); }
+
+void World::UnloadCurrent() {
+    if (!_scene) return;
+    for (auto& s : _systems) s->OnSceneUnloading(*_scene);
+    _scene->Unload();
+}
+
+Scene& World::ResetScene(const std::string& name) {
+    UnloadCurrent();
+    _scene = std::make_unique<Scene>(*this, name);
+    return *_scene;
+}
+
+bool World::LoadSceneNow(const std::string& name) {
+    ResetScene(name);
+    if (!_sceneLoader) {
+        Debug::LogError("LoadScene(\"" + name + "\"): this world has no scene loader; set one with SetSceneLoader");
+        return false;
+    }
+    return _sceneLoader(*this, *_scene, name);
+}
+
+void World::Tick(float dt) {
+    _time.frameCount++;
+    _time.frameDeltaTime = dt;
+    _time.time += dt;
+    _time.realTime = _realClock ? _realClock->Now() : _time.realTime + dt;
+
+    // 1. Physics steps at a fixed rate: components' FixedUpdate, then the systems
+    //    (physics integration and trigger notifications, routines waiting for a step).
+    _fixedAccumulator += dt;
+    int steps = 0;
+    const double fixedDt = _time.fixedDeltaTime;
+    while (_fixedAccumulator + 1e-9 >= fixedDt) {
+        _fixedAccumulator -= fixedDt;
+        if (steps++ >= _maxFixedSteps) {
+            _fixedAccumulator = 0.0; // drop the backlog: the game slows instead of stalling
+            break;
+        }
+        _time.inFixedStep = true;
+        _time.deltaTime = _time.fixedDeltaTime;
+        _time.fixedTime += fixedDt;
+        _fixedSteps++;
+        _scene->RunPendingStarts();
+        _scene->CallFixedUpdate();
+        for (auto& s : _systems) s->FixedStep(*this, _time.fixedDeltaTime);
+        _time.inFixedStep = false;
+    }
+    _time.deltaTime = dt;
+
+    // 2. Fingers and other input are delivered before anyone reads them in Update.
+    for (auto& s : _systems) s->ProcessInput(*this);
+
+    // 3. Let components think: Start for the newly enabled, then Update.
+    _scene->RunPendingStarts();
+    _scene->CallUpdate();
+
+    // 4. Routines and delayed calls resume.
+    for (auto& s : _systems) s->AfterUpdate(*this, dt);
+
+    // 5. Tweens and animators advance.
+    for (auto& s : _systems) s->Animate(*this, dt);
+
+    // 6. Late updates (the camera rig follows what moved this frame).
+    _scene->CallLateUpdate();
+
+    // 7. Continuations of asynchronous tasks posted during the frame.
+    for (auto& s : _systems) s->AfterLateUpdate(*this);
+
+    // 8. Remove what was destroyed during the frame.
+    _scene->ProcessDestroyQueue(_time.time);
+
+    // 9. Switch scene if one was asked for.
+    if (!_pendingScene.empty()) {
+        const std::string next = std::move(_pendingScene);
+        _pendingScene.clear();
+        LoadSceneNow(next);
+    }
+
+    // 10. Draw.
+    for (auto& s : _systems) s->Render(*this);
+}
+
+void World::RunFor(double seconds, float dt) {
+    const double end = _time.time + seconds - 1e-9;
+    while (_time.time < end) Tick(dt);
+}
+
+void World::NotifyObjectDeactivated(GameObject& object) {
+    for (auto& s : _systems) s->OnObjectDeactivated(object);
+}
+
+void World::NotifyComponentDestroyed(Component& component) {
+    for (auto& s : _systems) s->OnComponentDestroyed(component);
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/GameTime.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/WorldSystem.h"
+
+class RoutineScheduler;
+
+// Owns the current scene, the clocks, the seeded random generator, the engine
+// systems and the frame. One World per running game (or per test).
+class World {
+public:
+    // Fills a freshly made, empty scene with the content of the named scene; returns
+    // false (after logging why) when the scene cannot be loaded.
+    using SceneLoader = std::function<bool(World&, Scene&, const std::string& name)>;
+
+    explicit World(uint32_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    [[nodiscard]] Scene& GetScene() { return *_scene; }
+    [[nodiscard]] const GameTime& Time() const { return _time; }
+    [[nodiscard]] Random& Rng() { return _random; }
+    [[nodiscard]] RoutineScheduler& Routines() { return *_routines; }
+
+    // Headless worlds keep the simulated clock; a window sets the wall clock.
+    void SetRealClock(IRealClock* clock) { _realClock = clock; }
+    [[nodiscard]] double RealTime() const { return _time.realTime; }
+
+    void SetSceneLoader(SceneLoader loader) { _sceneLoader = std::move(loader); }
+    // Switches scene at the end of the current frame (the last request wins).
+    void LoadScene(const std::string& name) { _pendingScene = name; }
+    // Switches now: unloads the current scene and loads the named one.
+    bool LoadSceneNow(const std::string& name);
+    // Replaces the current scene by an empty one (tests and tools build into it).
+    Scene& ResetScene(const std::string& name = "Untitled");
+    [[nodiscard]] const std::string& PendingScene() const { return _pendingScene; }
+
+    // Adds a system; systems run each phase in the order they were added.
+    template <class T> T& AddSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        _systemTypes.emplace_back(typeid(T));
+        _systems.push_back(std::move(system));
+        return ref;
+    }
+    template <class T> [[nodiscard]] T* GetSystem() const {
+        for (size_t i = 0; i < _systems.size(); ++i)
+            if (_systemTypes[i] == typeid(T)) return static_cast<T*>(_systems[i].get());
+        for (const auto& s : _systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Runs one frame of dt seconds (see the steps in World.cpp).
+    void Tick(float dt);
+    // Ticks whole frames of dt until `seconds` of game time have passed.
+    void RunFor(double seconds, float dt = 1.0f / 60.0f);
+    // Caps catch-up physics steps after a long frame (a stalled window), so the game slows
+    // down instead of spiralling.
+    void SetMaxFixedStepsPerFrame(int steps) { _maxFixedSteps = steps; }
+    [[nodiscard]] long FixedStepCount() const { return _fixedSteps; }
+
+    // Called by scene objects.
+    void NotifyObjectDeactivated(GameObject& object);
+    void NotifyComponentDestroyed(Component& component);
+
+private:
+    void UnloadCurrent();
+
+    GameTime _time;
+    Random _random;
+    IRealClock* _realClock = nullptr;
+    double _fixedAccumulator = 0.0;
+    long _fixedSteps = 0;
+    int _maxFixedSteps = 8;
+    std::vector<std::unique_ptr<WorldSystem>> _systems;
+    std::vector<std::type_index> _systemTypes;
+    RoutineScheduler* _routines = nullptr; // owned in _systems
+    std::unique_ptr<Scene> _scene;
+    SceneLoader _sceneLoader;
+    std::string _pendingScene;
+};

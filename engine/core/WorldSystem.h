@@ -1,0 +1,34 @@
+#pragma once
+
+class World;
+class GameObject;
+class Component;
+class Scene;
+
+// A piece of the engine that takes part in the frame (physics, routines, tweens,
+// input, navigation, rendering). Each hook states where it runs in World::Tick;
+// systems run a phase in the order they were added to the world.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+
+    // Inside each physics step, after the components' FixedUpdate.
+    virtual void FixedStep(World&, float /*fixedDt*/) {}
+    // Once per frame after the physics steps, before the components' Update.
+    virtual void ProcessInput(World&) {}
+    // After the components' Update: routines and delayed calls resume here.
+    virtual void AfterUpdate(World&, float /*dt*/) {}
+    // After AfterUpdate, before LateUpdate: tweens and animators advance here.
+    virtual void Animate(World&, float /*dt*/) {}
+    // After the components' LateUpdate: posted task continuations run here.
+    virtual void AfterLateUpdate(World&) {}
+    // Last step of the frame, after destruction and scene switch.
+    virtual void Render(World&) {}
+
+    // An object stopped being active in the hierarchy (its components got OnDisable).
+    virtual void OnObjectDeactivated(GameObject&) {}
+    // A component is about to be freed at the end of the frame.
+    virtual void OnComponentDestroyed(Component&) {}
+    // The current scene is about to be torn down (scene switch or world shutdown).
+    virtual void OnSceneUnloading(Scene&) {}
+};

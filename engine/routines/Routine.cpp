@@ -1,0 +1,62 @@
+#include "engine/routines/Routine.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/core/Log.h"
+
+void Routine::promise_type::unhandled_exception() {
+    // A failing routine ends alone; the frame and the other routines go on.
+    try {
+        std::rethrow_exception(std::current_exception());
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("routine failed: ") + e.what());
+    } catch (...) {
+        Debug::LogError("routine failed with an unknown exception");
+    }
+}
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+    if (this != &other) {
+        if (_handle) _handle.destroy();
+        _handle = std::exchange(other._handle, {});
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (_handle) _handle.destroy();
+}
+
+void Routine::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
+    parent.promise().waitKind = WaitKind::Child;
+    parent.promise().waitResolved = true;
+    parent.promise().child = Release();
+    parent.promise().startedChild = false;
+}
+
+// Awaiters only record what they wait for; the scheduler that resumed the routine
+// turns it into absolute clock values as soon as the routine suspends.
+static void Record(Routine::Handle h, Routine::WaitKind kind, float seconds = 0.0f) {
+    auto& p = h.promise();
+    p.waitKind = kind;
+    p.waitSeconds = seconds;
+    p.waitResolved = false;
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept { Record(h, Routine::WaitKind::NextFrame); }
+
+void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+    Record(h, Routine::WaitKind::GameSeconds, seconds);
+}
+
+void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
+    Record(h, Routine::WaitKind::RealSeconds, seconds);
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) const noexcept {
+    Record(h, Routine::WaitKind::Until);
+    h.promise().condition = condition;
+}
+
+void WaitFixedStep::await_suspend(Routine::Handle h) const noexcept { Record(h, Routine::WaitKind::FixedStep); }

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace {
+
+// Writes every lifecycle call to a shared journal as "<object>.<hook>".
+class Recorder : public Component {
+public:
+    explicit Recorder(std::vector<std::string>* journal) : _journal(journal) {}
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const char* hook) { _journal->push_back(Name() + "." + hook); }
+    std::vector<std::string>* _journal;
+};
+
+class Marker : public Component {};
+
+class ObjectModelTest : public ::testing::Test {
+protected:
+    World world{1};
+    Scene& scene = world.GetScene();
+    std::vector<std::string> journal;
+
+    GameObject* Make(const std::string& name, GameObject* parent = nullptr) {
+        return scene.CreateGameObject(name, parent ? &parent->GetTransform() : nullptr);
+    }
+};
+
+TEST_F(ObjectModelTest, AddingToActiveObjectAwakesAndEnablesAtOnceStartsBeforeFirstUpdate) {
+    GameObject* a = Make("a");
+    a->AddComponent<Recorder>(&journal);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    journal.clear();
+    world.Tick(1.0f / 60.0f); // 16.7 ms: no physics step yet at 50 Hz
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(ObjectModelTest, ComponentUnderInactiveParentIsCreatedOnFirstActivation) {
+    GameObject* root = Make("root");
+    root->SetActive(false);
+    GameObject* child = Make("child", root);
+    child->AddComponent<Recorder>(&journal);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    world.Tick(0.02f);
+    EXPECT_TRUE(journal.empty()) << "an object that was never active gets no calls at all";
+
+    root->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"child.Awake", "child.OnEnable"}));
+}
+
+TEST_F(ObjectModelTest, DeactivationNotifiesWholeSubtreeParentFirst) {
+    GameObject* root = Make("root");
+    GameObject* mid = Make("mid", root);
+    GameObject* leaf = Make("leaf", mid);
+    for (GameObject* o : {root, mid, leaf}) o->AddComponent<Recorder>(&journal);
+    journal.clear();
+
+    root->SetActive(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"root.OnDisable", "mid.OnDisable", "leaf.OnDisable"}));
+    journal.clear();
+
+    // A child switched off on its own stays off when the parent comes back.
+    mid->SetActive(false);
+    root->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"root.OnEnable"}));
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+}
+
+TEST_F(ObjectModelTest, DestructionIsDeferredToTheEndOfTheFrame) {
+    GameObject* a = Make("a");
+    GameObject* child = Make("kid", a);
+    a->AddComponent<Recorder>(&journal);
+    child->AddComponent<Recorder>(&journal);
+    world.Tick(0.005f); // short frames: no physics step in this test
+    journal.clear();
+
+    Ref<GameObject> weak(a);
+    scene.Destroy(a);
+    EXPECT_TRUE(weak) << "still there until the frame ends";
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>().size(), 2u);
+    world.Tick(0.005f); // short frames: no physics step in this test
+    EXPECT_FALSE(weak);
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>().size(), 0u);
+    // The frame still ran, then both were disabled before either was destroyed.
+    const std::vector<std::string> expected{"a.Update",     "kid.Update",    "a.LateUpdate", "kid.LateUpdate",
+                                            "a.OnDisable",  "kid.OnDisable", "a.OnDestroy",  "kid.OnDestroy"};
+    EXPECT_EQ(journal, expected);
+}
+
+TEST_F(ObjectModelTest, DelayedDestroyWaitsForItsTime) {
+    GameObject* a = Make("a");
+    Ref<GameObject> weak(a);
+    scene.Destroy(a, 0.5f);
+    world.RunFor(0.45);
+    EXPECT_TRUE(weak);
+    world.RunFor(0.1);
+    EXPECT_FALSE(weak);
+}
+
+TEST_F(ObjectModelTest, ComponentsAddedDuringUpdateStartNextFrame) {
+    struct Spawner : Component {
+        std::vector<std::string>* journal = nullptr;
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            GetGameObject().AddComponent<Recorder>(journal);
+        }
+    };
+    GameObject* a = Make("a");
+    a->AddComponent<Spawner>()->journal = &journal;
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable"})) << "no Update or LateUpdate before Start";
+    journal.clear();
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(journal.front(), "a.Start");
+}
+
+TEST_F(ObjectModelTest, FixedUpdateRunsAtFiftyHertz) {
+    GameObject* a = Make("a");
+    a->AddComponent<Recorder>(&journal);
+    world.RunFor(1.0); // 60 frames
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.FixedUpdate"), 50);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.Update"), 60);
+    EXPECT_EQ(world.FixedStepCount(), 50);
+}
+
+TEST_F(ObjectModelTest, SearchesByTypeTagParentAndChildren) {
+    GameObject* root = Make("root");
+    GameObject* hidden = Make("hidden", root);
+    GameObject* leaf = Make("leaf", hidden);
+    leaf->AddComponent<Marker>();
+    leaf->SetTag("Player");
+    hidden->SetActive(false);
+
+    EXPECT_EQ(scene.FindObjectOfType<Marker>(), nullptr);
+    EXPECT_NE(scene.FindObjectOfType<Marker>(true), nullptr);
+    EXPECT_EQ(scene.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_NE(root->GetComponentInChildren<Marker>(true), nullptr);
+
+    hidden->SetActive(true);
+    EXPECT_EQ(scene.FindWithTag("Player"), leaf);
+    root->AddComponent<Marker>();
+    EXPECT_EQ(leaf->GetComponentInParent<Marker>(), leaf->GetComponent<Marker>());
+    EXPECT_EQ(hidden->GetComponentInParent<Marker>(), root->GetComponent<Marker>());
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 2u);
+}
+
+TEST_F(ObjectModelTest, DisablingAComponentStopsItsUpdatesOnly) {
+    GameObject* a = Make("a");
+    auto* r = a->AddComponent<Recorder>(&journal);
+    world.Tick(1.0f / 60.0f);
+    journal.clear();
+    r->SetEnabled(false);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.OnDisable"}));
+    EXPECT_TRUE(a->ActiveInHierarchy());
+}
+
+} // namespace

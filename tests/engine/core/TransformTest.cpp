@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class TransformTest : public ::testing::Test {
+protected:
+    World world;
+    Scene& scene = world.GetScene();
+};
+
+TEST_F(TransformTest, WorldPlacementComposesParentTranslationRotationScale) {
+    GameObject* parent = scene.CreateGameObject("parent");
+    parent->GetTransform().SetPosition({10, 0, 0});
+    parent->GetTransform().SetEulerAngles({0, 90, 0});
+    parent->GetTransform().SetLocalScale({2, 2, 2});
+    GameObject* child = scene.CreateGameObject("child", &parent->GetTransform());
+    child->GetTransform().SetLocalPosition({0, 0, 1});
+
+    // Yaw +90 turns forward (+z) into +x; scale 2 doubles the offset.
+    ExpectNear(child->GetTransform().Position(), {12, 0, 0});
+    ExpectNear(child->GetTransform().Forward(), {1, 0, 0});
+    ExpectNear(parent->GetTransform().InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+}
+
+TEST_F(TransformTest, ReparentingKeepsWorldPlacementOrLocalValues) {
+    GameObject* a = scene.CreateGameObject("a");
+    a->GetTransform().SetPosition({5, 0, 0});
+    GameObject* item = scene.CreateGameObject("item");
+    item->GetTransform().SetPosition({1, 2, 3});
+
+    item->GetTransform().SetParent(&a->GetTransform(), true);
+    ExpectNear(item->GetTransform().Position(), {1, 2, 3});
+    ExpectNear(item->GetTransform().LocalPosition(), {-4, 2, 3});
+
+    GameObject* b = scene.CreateGameObject("b");
+    b->GetTransform().SetPosition({0, 10, 0});
+    item->GetTransform().SetParent(&b->GetTransform(), false);
+    ExpectNear(item->GetTransform().LocalPosition(), {-4, 2, 3});
+    ExpectNear(item->GetTransform().Position(), {-4, 12, 3});
+}
+
+TEST_F(TransformTest, ParentingUnderOwnDescendantIsRefused) {
+    GameObject* a = scene.CreateGameObject("a");
+    GameObject* b = scene.CreateGameObject("b", &a->GetTransform());
+    LogCapture log;
+    a->GetTransform().SetParent(&b->GetTransform());
+    EXPECT_EQ(a->GetTransform().Parent(), nullptr);
+    EXPECT_TRUE(log.Contains("own subtree"));
+}
+
+TEST_F(TransformTest, EulerAnglesRoundTrip) {
+    const Vector3 cases[] = {{0, 0, 0}, {0, 45, 0}, {30, 200, 0}, {10, 20, 30}, {0, 315, 0}};
+    for (const Vector3& e : cases) {
+        const Vector3 back = Math::EulerAngles(Math::Euler(e));
+        const Quaternion q1 = Math::Euler(e), q2 = Math::Euler(back);
+        EXPECT_LT(Math::Angle(q1, q2), 1e-2f) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+TEST_F(TransformTest, ReparentingUnderInactiveParentDeactivates) {
+    GameObject* off = scene.CreateGameObject("off");
+    off->SetActive(false);
+    GameObject* item = scene.CreateGameObject("item");
+    item->GetTransform().SetParent(&off->GetTransform());
+    EXPECT_FALSE(item->ActiveInHierarchy());
+    item->GetTransform().SetParent(nullptr);
+    EXPECT_TRUE(item->ActiveInHierarchy());
+}
+
+} // namespace

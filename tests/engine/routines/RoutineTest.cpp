@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/routines/RoutineScheduler.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class Host : public Component {
+public:
+    std::vector<std::string> log;
+
+    Routine Waits() {
+        log.push_back("begin");
+        co_await NextFrame{};
+        log.push_back("frame");
+        co_await WaitSeconds{0.5f};
+        log.push_back("half");
+        co_await WaitUntil{[this] { return flag; }};
+        log.push_back("flag");
+    }
+    Routine Inner() {
+        log.push_back("inner-begin");
+        co_await WaitSeconds{0.1f};
+        log.push_back("inner-end");
+    }
+    Routine Outer() {
+        log.push_back("outer-begin");
+        co_await Inner();
+        log.push_back("outer-end");
+    }
+    Routine Forever() {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame{};
+        }
+    }
+    bool flag = false;
+    int ticks = 0;
+};
+
+class RoutineTest : public ::testing::Test {
+protected:
+    World world;
+    GameObject* object = world.GetScene().CreateGameObject("host");
+    Host* host = object->AddComponent<Host>();
+};
+
+TEST_F(RoutineTest, RunsToFirstWaitAtOnceThenFollowsItsWaits) {
+    host->StartRoutine(host->Waits());
+    EXPECT_EQ(host->log, (std::vector<std::string>{"begin"}));
+    world.Tick(kFrame);
+    EXPECT_EQ(host->log.back(), "frame");
+    world.RunFor(0.45);
+    EXPECT_EQ(host->log.back(), "frame");
+    world.RunFor(0.1);
+    EXPECT_EQ(host->log.back(), "half");
+    world.RunFor(1.0);
+    EXPECT_EQ(host->log.back(), "half");
+    host->flag = true;
+    world.Tick(kFrame);
+    EXPECT_EQ(host->log.back(), "flag");
+    EXPECT_EQ(world.Routines().RunningCount(), 0);
+}
+
+TEST_F(RoutineTest, NestedRoutineCompletesBeforeTheCallerContinues) {
+    host->StartRoutine(host->Outer());
+    EXPECT_EQ(host->log, (std::vector<std::string>{"outer-begin", "inner-begin"}));
+    world.RunFor(0.2);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
+}
+
+TEST_F(RoutineTest, StopsWhenItsObjectIsDeactivatedAndDoesNotComeBack) {
+    RoutineHandle h = host->StartRoutine(host->Forever());
+    world.RunFor(0.1);
+    const int before = host->ticks;
+    object->SetActive(false);
+    EXPECT_FALSE(host->IsRunning(h));
+    object->SetActive(true);
+    world.RunFor(0.1);
+    EXPECT_EQ(host->ticks, before);
+}
+
+TEST_F(RoutineTest, StopsWhenItsObjectIsDestroyed) {
+    host->StartRoutine(host->Forever());
+    world.GetScene().Destroy(object);
+    world.Tick(kFrame);
+    EXPECT_EQ(world.Routines().RunningCount(), 0);
+}
+
+TEST_F(RoutineTest, StopByHandleLeavesOthersRunning) {
+    RoutineHandle a = host->StartRoutine(host->Forever());
+    RoutineHandle b = host->StartRoutine(host->Forever());
+    host->StopRoutine(a);
+    EXPECT_FALSE(a.Valid());
+    EXPECT_TRUE(host->IsRunning(b));
+    world.Tick(kFrame);
+    EXPECT_EQ(host->ticks, 3) << "two first runs, then one resume of b";
+}
+
+TEST_F(RoutineTest, StartOnInactiveObjectIsRefused) {
+    object->SetActive(false);
+    LogCapture log;
+    RoutineHandle h = host->StartRoutine(host->Forever());
+    EXPECT_FALSE(h.Valid());
+    EXPECT_TRUE(log.Contains("inactive"));
+    EXPECT_EQ(host->ticks, 0);
+}
+
+TEST_F(RoutineTest, DelayedCallsRunOnceAndCanBeCancelled) {
+    int calls = 0;
+    host->Invoke("Spawn", 0.3f, [&] { ++calls; });
+    host->Invoke("Other", 0.3f, [&] { calls += 100; });
+    EXPECT_TRUE(host->IsInvoking("Spawn"));
+    host->CancelInvoke("Other");
+    world.RunFor(0.25);
+    EXPECT_EQ(calls, 0);
+    world.RunFor(0.1);
+    EXPECT_EQ(calls, 1);
+    world.RunFor(1.0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(host->IsInvoking("Spawn"));
+}
+
+TEST_F(RoutineTest, RoutineMayStopItselfAndDeactivateItsObject) {
+    struct SelfStopper : Component {
+        int after = 0;
+        Routine Run() {
+            co_await NextFrame{};
+            GetGameObject().SetActive(false);
+            ++after; // the body goes on to its next suspension point
+            co_await NextFrame{};
+            ++after;
+        }
+    };
+    auto* s = object->AddComponent<SelfStopper>();
+    s->StartRoutine(s->Run());
+    world.RunFor(0.2);
+    EXPECT_EQ(s->after, 1);
+    EXPECT_EQ(world.Routines().RunningCount(), 0);
+}
+
+} // namespace
