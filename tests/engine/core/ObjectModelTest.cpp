@@ -32,9 +32,9 @@ class Marker : public Component {};
 
 class ObjectModelTest : public ::testing::Test {
 protected:
+    std::vector<std::string> journal; // outlives the world: OnDisable/OnDestroy write to it at teardown
     World world{1};
     Scene& scene = world.GetScene();
-    std::vector<std::string> journal;
 
     GameObject* Make(const std::string& name, GameObject* parent = nullptr) {
         return scene.CreateGameObject(name, parent ? &parent->GetTransform() : nullptr);
