@@ -1,0 +1,272 @@
+#include "engine/navigation/NavTileBuilder.h"
+
+#include "engine/core/Log.h"
+
+#include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Recast reports its own errors through the context; they go to our log with the tile.
+class RecastLog : public rcContext {
+public:
+    RecastLog() : rcContext(true) {}
+
+protected:
+    void doLog(const rcLogCategory category, const char* message, const int length) override {
+        if (category != RC_LOG_ERROR) return;
+        Debug::LogError(std::string("Recast: ") + std::string(message, static_cast<size_t>(std::max(length, 0))));
+    }
+};
+
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+
+// Polygons of the walkable area carry this flag; the crowd's default filter accepts any set flag.
+constexpr unsigned short kWalkFlag = 1;
+
+void AppendBoxTriangles(const NavBox& box, NavTriangleChunk& chunk) {
+    const std::vector<glm::vec3> corners = box.Corners();
+    // Quads by corner bit pattern (+x = 1, +y = 2, +z = 4) with the face's outward axis.
+    struct Face {
+        int a, b, c, d;
+        glm::vec3 outward;
+    };
+    const Face faces[6] = {{2, 3, 7, 6, {0, 1, 0}},  {0, 1, 5, 4, {0, -1, 0}}, {1, 3, 7, 5, {1, 0, 0}},
+                           {0, 2, 6, 4, {-1, 0, 0}}, {4, 5, 7, 6, {0, 0, 1}},  {0, 1, 3, 2, {0, 0, -1}}};
+    const int base = static_cast<int>(chunk.vertices.size() / 3);
+    for (const glm::vec3& c : corners) chunk.vertices.insert(chunk.vertices.end(), {c.x, c.y, c.z});
+    for (const Face& face : faces) {
+        const glm::vec3 outward = box.rotation * face.outward;
+        const int quad[4] = {face.a, face.b, face.c, face.d};
+        for (int half = 0; half < 2; ++half) {
+            int i0 = quad[0], i1 = quad[1 + half], i2 = quad[2 + half];
+            // Recast takes the normal as (v1 - v0) x (v2 - v0) and wants it outward.
+            const glm::vec3 n = glm::cross(corners[i1] - corners[i0], corners[i2] - corners[i0]);
+            if (glm::dot(n, outward) < 0.0f) std::swap(i1, i2);
+            chunk.triangles.insert(chunk.triangles.end(), {base + i0, base + i1, base + i2});
+        }
+    }
+}
+
+void FinishBounds(NavTriangleChunk& chunk) {
+    chunk.boundsMin = glm::vec3{INFINITY};
+    chunk.boundsMax = glm::vec3{-INFINITY};
+    for (size_t i = 0; i + 2 < chunk.vertices.size(); i += 3) {
+        const glm::vec3 v{chunk.vertices[i], chunk.vertices[i + 1], chunk.vertices[i + 2]};
+        chunk.boundsMin = glm::min(chunk.boundsMin, v);
+        chunk.boundsMax = glm::max(chunk.boundsMax, v);
+    }
+}
+
+// Convex hull of the corners seen from above, counter-clockwise (monotone chain).
+NavObstacleFootprint Footprint(const NavBox& box) {
+    std::vector<glm::vec3> corners = box.Corners();
+    NavObstacleFootprint footprint;
+    footprint.minY = INFINITY;
+    footprint.maxY = -INFINITY;
+    for (const glm::vec3& c : corners) {
+        footprint.minY = std::min(footprint.minY, c.y);
+        footprint.maxY = std::max(footprint.maxY, c.y);
+    }
+    std::sort(corners.begin(), corners.end(),
+              [](const glm::vec3& a, const glm::vec3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+    const auto cross = [](const glm::vec3& o, const glm::vec3& a, const glm::vec3& b) {
+        return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+    };
+    std::vector<glm::vec3> hull(2 * corners.size());
+    size_t k = 0;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0.0f) --k;
+        hull[k++] = corners[i];
+    }
+    for (size_t i = corners.size() - 1, lower = k + 1; i > 0; --i) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], corners[i - 1]) <= 0.0f) --k;
+        hull[k++] = corners[i - 1];
+    }
+    hull.resize(k > 0 ? k - 1 : 0);
+    footprint.boundsMin = glm::vec2{INFINITY};
+    footprint.boundsMax = glm::vec2{-INFINITY};
+    for (const glm::vec3& p : hull) {
+        footprint.outline.insert(footprint.outline.end(), {p.x, footprint.minY, p.z});
+        footprint.boundsMin = glm::min(footprint.boundsMin, glm::vec2{p.x, p.z});
+        footprint.boundsMax = glm::max(footprint.boundsMax, glm::vec2{p.x, p.z});
+    }
+    return footprint;
+}
+
+} // namespace
+
+NavBuildInput PrepareNavBuildInput(const NavMeshGeometry& geometry) {
+    NavBuildInput input;
+    for (const NavBox& box : geometry.walkableBoxes) {
+        NavTriangleChunk chunk;
+        AppendBoxTriangles(box, chunk);
+        FinishBounds(chunk);
+        input.chunks.push_back(std::move(chunk));
+    }
+    for (const NavTriangleMesh& mesh : geometry.walkableMeshes) {
+        if (mesh.indices.empty()) continue;
+        NavTriangleChunk chunk;
+        for (const glm::vec3& v : mesh.vertices) chunk.vertices.insert(chunk.vertices.end(), {v.x, v.y, v.z});
+        chunk.triangles = mesh.indices;
+        FinishBounds(chunk);
+        input.chunks.push_back(std::move(chunk));
+    }
+    for (const NavBox& box : geometry.obstacleBoxes) input.obstacles.push_back(Footprint(box));
+
+    input.boundsMin = glm::vec3{INFINITY};
+    input.boundsMax = glm::vec3{-INFINITY};
+    for (const NavTriangleChunk& chunk : input.chunks) {
+        input.boundsMin = glm::min(input.boundsMin, chunk.boundsMin);
+        input.boundsMax = glm::max(input.boundsMax, chunk.boundsMax);
+    }
+    return input;
+}
+
+NavTileResult BuildNavTile(const NavBuildInput& input, const NavMeshSettings& s, int tileX, int tileY) {
+    NavTileResult result;
+    RecastLog context;
+    const auto fail = [&](const char* step) {
+        result.error = std::string(step) + " failed in tile (" + std::to_string(tileX) + ", " + std::to_string(tileY) + ")";
+        return result;
+    };
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / s.cellSize);
+    cfg.maxSimplificationError = s.edgeMaxError;
+    cfg.minRegionArea = static_cast<int>(s.regionMinArea / (s.cellSize * s.cellSize));
+    cfg.mergeRegionArea = static_cast<int>(s.regionMergeArea / (s.cellSize * s.cellSize));
+    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    cfg.tileSize = s.tileSize;
+    // Cells beyond the tile edge so erosion and regions see the neighbours' walls.
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
+    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : s.cellSize * s.detailSampleDistance;
+    cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
+
+    const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[0] = input.boundsMin.x + static_cast<float>(tileX) * tileWorld - border;
+    cfg.bmin[1] = input.boundsMin.y;
+    cfg.bmin[2] = input.boundsMin.z + static_cast<float>(tileY) * tileWorld - border;
+    cfg.bmax[0] = input.boundsMin.x + static_cast<float>(tileX + 1) * tileWorld + border;
+    // Room above the highest floor so its top face and the agent's head fit in the raster.
+    cfg.bmax[1] = input.boundsMax.y + s.agentHeight;
+    cfg.bmax[2] = input.boundsMin.z + static_cast<float>(tileY + 1) * tileWorld + border;
+
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return fail("rcCreateHeightfield");
+
+    bool anyTriangle = false;
+    std::vector<unsigned char> areas;
+    for (const NavTriangleChunk& chunk : input.chunks) {
+        if (chunk.boundsMax.x < cfg.bmin[0] || chunk.boundsMin.x > cfg.bmax[0] || chunk.boundsMax.z < cfg.bmin[2] ||
+            chunk.boundsMin.z > cfg.bmax[2])
+            continue;
+        const int vertexCount = static_cast<int>(chunk.vertices.size() / 3);
+        const int triangleCount = static_cast<int>(chunk.triangles.size() / 3);
+        areas.assign(static_cast<size_t>(triangleCount), RC_NULL_AREA);
+        rcMarkWalkableTriangles(&context, cfg.walkableSlopeAngle, chunk.vertices.data(), vertexCount,
+                                chunk.triangles.data(), triangleCount, areas.data());
+        if (!rcRasterizeTriangles(&context, chunk.vertices.data(), vertexCount, chunk.triangles.data(), areas.data(),
+                                  triangleCount, *solid, cfg.walkableClimb))
+            return fail("rcRasterizeTriangles");
+        anyTriangle = true;
+    }
+    if (!anyTriangle) return result;
+
+    rcFilterLowHangingWalkableObstacles(&context, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&context, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&context, cfg.walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&context, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+        return fail("rcBuildCompactHeightfield");
+    solid.reset();
+
+    // Obstacles carve before erosion, so agents keep their radius from walls and furniture
+    // too; the band below an obstacle is cut as well, since an agent's head would hit it.
+    for (const NavObstacleFootprint& obstacle : input.obstacles) {
+        if (obstacle.boundsMax.x < cfg.bmin[0] || obstacle.boundsMin.x > cfg.bmax[0] ||
+            obstacle.boundsMax.y < cfg.bmin[2] || obstacle.boundsMin.y > cfg.bmax[2] || obstacle.outline.size() < 9)
+            continue;
+        rcMarkConvexPolyArea(&context, obstacle.outline.data(), static_cast<int>(obstacle.outline.size() / 3),
+                             obstacle.minY - s.agentHeight, obstacle.maxY, RC_NULL_AREA, *chf);
+    }
+
+    if (!rcErodeWalkableArea(&context, cfg.walkableRadius, *chf)) return fail("rcErodeWalkableArea");
+    if (!rcBuildDistanceField(&context, *chf)) return fail("rcBuildDistanceField");
+    if (!rcBuildRegions(&context, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("rcBuildRegions");
+
+    std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
+    if (!contours || !rcBuildContours(&context, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
+        return fail("rcBuildContours");
+    if (contours->nconts == 0) return result;
+
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> polys(rcAllocPolyMesh());
+    if (!polys || !rcBuildPolyMesh(&context, *contours, cfg.maxVertsPerPoly, *polys)) return fail("rcBuildPolyMesh");
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> detail(rcAllocPolyMeshDetail());
+    if (!detail || !rcBuildPolyMeshDetail(&context, *polys, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                                          *detail))
+        return fail("rcBuildPolyMeshDetail");
+    if (polys->npolys == 0) return result;
+    if (polys->nverts >= 0xffff) return fail("vertex count check");
+
+    for (int i = 0; i < polys->npolys; ++i) polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+    dtNavMeshCreateParams params{};
+    params.verts = polys->verts;
+    params.vertCount = polys->nverts;
+    params.polys = polys->polys;
+    params.polyAreas = polys->areas;
+    params.polyFlags = polys->flags;
+    params.polyCount = polys->npolys;
+    params.nvp = polys->nvp;
+    params.detailMeshes = detail->meshes;
+    params.detailVerts = detail->verts;
+    params.detailVertsCount = detail->nverts;
+    params.detailTris = detail->tris;
+    params.detailTriCount = detail->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    params.tileX = tileX;
+    params.tileY = tileY;
+    params.tileLayer = 0;
+    rcVcopy(params.bmin, polys->bmin);
+    rcVcopy(params.bmax, polys->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    if (!dtCreateNavMeshData(&params, &result.data, &result.size)) return fail("dtCreateNavMeshData");
+    return result;
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavWorld.h"
+
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// Internal to the navigation module: NavWorld's state, shared by its agent and query files.
+struct NavWorld::Impl {
+    enum class Mode { Idle, Destination, Velocity };
+
+    struct Agent {
+        NavAgentParams params;
+        int crowdIndex = -1;         // slot in the crowd; valid for every live agent
+        Mode mode = Mode::Idle;
+        glm::vec3 destination{0.0f}; // as asked, metres
+        glm::vec3 target{0.0f};      // its nearest mesh point, where the path ends
+        glm::vec3 velocityRequest{0.0f}; // metres per second, in Velocity mode
+        bool arrived = false;        // within stopping distance of target; braking or still
+        float yaw = 0.0f;            // degrees
+    };
+
+    struct QueryDeleter {
+        void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+    };
+    struct CrowdDeleter {
+        void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+    };
+
+    NavWorldSettings settings;
+    NavMeshBuilder builder;
+    std::unique_ptr<NavMeshData> mesh;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+    dtQueryFilter filter;
+    std::map<std::uint32_t, Agent> agents; // ordered by id, so every walk over them is repeatable
+    std::uint32_t nextId = 1;
+
+    explicit Impl(NavWorldSettings s);
+
+    // Points the query and a fresh crowd at the mesh; agents must be placed again after.
+    bool Attach(NavMeshData& newMesh);
+    Agent* Find(NavAgentHandle handle, const char* action);
+    const Agent* Find(NavAgentHandle handle) const;
+    const dtCrowdAgent* CrowdAgent(const Agent& agent) const;
+    [[nodiscard]] dtCrowdAgentParams CrowdParams(const NavAgentParams& params) const;
+    // Adds the agent to the crowd at the mesh point nearest position; false if the crowd is full.
+    bool Place(Agent& agent, glm::vec3 position, glm::vec3 velocity);
+    bool Plan(std::uint32_t id, Agent& agent);
+    void Stop(Agent& agent);
+    [[nodiscard]] bool Pending(const Agent& agent) const;
+    [[nodiscard]] float Remaining(const Agent& agent) const;
+    dtPolyRef Nearest(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& nearest) const;
+};
+
+std::string NavFormat(glm::vec3 p);

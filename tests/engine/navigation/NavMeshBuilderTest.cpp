@@ -1,0 +1,108 @@
+#include "engine/core/Log.h"
+#include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavWorld.h"
+#include "tests/engine/navigation/NavFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace navfixture;
+
+TEST(NavMeshBuilder, EmptyGeometryBuildsAnEmptyMeshWhereNothingIsReachable) {
+    LogCapture log;
+    NavWorld world;
+    ASSERT_TRUE(world.Rebuild(NavMeshGeometry{}));
+    EXPECT_TRUE(world.Mesh().IsEmpty());
+    EXPECT_FALSE(world.IsOnMesh(glm::vec3{0.0f}, 1.0f));
+    EXPECT_TRUE(world.FindPath({0, 0, 0}, {1, 0, 0}).empty());
+
+    const NavAgentHandle agent = world.AddAgent({0, 0, 0}, Walker());
+    ASSERT_TRUE(agent.IsValid());
+    EXPECT_FALSE(world.IsOnMesh(agent));
+    EXPECT_FALSE(world.SetDestination(agent, {1, 0, 0}));
+    world.Update(kStep);
+    EXPECT_EQ(world.Position(agent), glm::vec3(0, 0, 0));
+    EXPECT_FALSE(log.Contains("Nav mesh build failed"));
+}
+
+TEST(NavMeshBuilder, WalkableTopsObstaclesAndSlopesShapeTheMesh) {
+    NavMeshGeometry geometry = Room();
+    // A 10 x 2 m strip turned 45 degrees about Y, away from the room.
+    geometry.AddWalkableBox(NavBox::Yawed({0.0f, -0.1f, 40.0f}, {5.0f, 0.1f, 1.0f}, 45.0f));
+    // A gentle ramp (about 17 degrees) and a steep one (about 63 degrees), as triangle meshes.
+    const auto quad = [](glm::vec3 origin, float rise) {
+        NavTriangleMesh mesh;
+        mesh.vertices = {origin, origin + glm::vec3{0, 0, 4}, origin + glm::vec3{4, 0, 4} + glm::vec3{0, rise, 0},
+                         origin + glm::vec3{4, rise, 0}};
+        mesh.indices = {0, 1, 2, 0, 2, 3};
+        return mesh;
+    };
+    geometry.AddWalkableMesh(quad({-40.0f, 0.0f, 0.0f}, 1.2f));
+    geometry.AddWalkableMesh(quad({-40.0f, 0.0f, 20.0f}, 8.0f));
+    NavWorld world;
+    ASSERT_TRUE(world.Rebuild(geometry));
+
+    struct Case {
+        const char* what;
+        glm::vec3 point;
+        bool onMesh;
+    };
+    const float d = 3.0f / std::sqrt(2.0f);
+    const Case cases[] = {
+        {"room floor", {-5, 0, -3}, true},
+        {"inside the wall", {kWallX, 0, -3}, false},
+        {"within an agent radius of the wall", {kWallX + 0.2f, 0, -3}, false},
+        {"in the gap", {kWallX, 0, 3.5f}, true},
+        {"floor edge shrunk by the radius", {-5, 0, 4.85f}, false},
+        {"along the yawed strip", {d, 0, 40.0f - d}, true},
+        {"across the yawed strip", {d, 0, 40.0f + d}, false},
+        {"middle of the gentle ramp", {-38, 0.6f, 2}, true},
+        {"middle of the steep ramp", {-38, 4.0f, 22}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(world.IsOnMesh(c.point, 0.1f), c.onMesh) << c.what;
+    EXPECT_GE(world.Mesh().IslandCount(), 3);
+}
+
+TEST(NavMeshBuilder, BadInputIsRefusedWithALineNamingIt) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        NavMeshGeometry geometry;
+        const char* expected;
+    };
+    NavMeshGeometry nanBox = Room();
+    nanBox.walkableBoxes[0].center.x = nan;
+    NavMeshGeometry flatObstacle = Room();
+    flatObstacle.obstacleBoxes[0].halfExtents.y = 0.0f;
+    NavMeshGeometry badIndex = Room();
+    badIndex.AddWalkableMesh(NavTriangleMesh{{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 7}});
+    NavMeshGeometry stray = Room();
+    stray.AddWalkableBox(Slab({20000.0f, 0.0f, 20000.0f}, 1.0f, 1.0f));
+    const Case cases[] = {
+        {"NaN centre", nanBox, "walkable box 0"},
+        {"flat obstacle", flatObstacle, "obstacle box 0"},
+        {"index out of range", badIndex, "walkable mesh 0 has a triangle index out of range"},
+        {"floor 20 km away", stray, "tiles"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(NavMeshBuilder{}.Build(c.geometry), nullptr) << c.what;
+        ASSERT_EQ(log.Lines().size(), 1u) << c.what;
+        EXPECT_TRUE(log.Contains("Nav mesh build failed")) << c.what;
+        EXPECT_TRUE(log.Contains(c.expected)) << c.what << ": " << log.Lines()[0];
+    }
+}
+
+TEST(NavMeshBuilder, AFailedRebuildKeepsThePreviousMesh) {
+    NavWorld world;
+    ASSERT_TRUE(world.Rebuild(Room()));
+    NavMeshGeometry broken = Room(true);
+    broken.walkableBoxes[0].halfExtents.x = -1.0f;
+    LogCapture log;
+    EXPECT_FALSE(world.Rebuild(broken));
+    EXPECT_TRUE(log.Contains("agents keep the previous one"));
+    EXPECT_TRUE(world.IsOnMesh({-5, 0, -3}, 0.1f));
+    EXPECT_FALSE(world.IsOnMesh({13, 0, 0}, 0.1f));
+}
