@@ -1,0 +1,82 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/data/ComponentRegistry.h"
+
+class DataLoader;
+class Scene;
+class World;
+
+// A template file: an object description that is instantiated by copying the
+// description (never by cloning a live object). Shared by every field naming it.
+class Template {
+public:
+    Template(DataLoader& loader, std::string path, nlohmann::json description);
+    [[nodiscard]] const std::string& Path() const { return _path; }
+    [[nodiscard]] const nlohmann::json& Description() const { return _description; }
+    [[nodiscard]] const std::string& Name() const;
+
+    // Builds a fresh copy under `parent` (local placement from the file) or at the
+    // scene root. The copy is awake and enabled as the file says when this returns.
+    // Returns null after logging when the description cannot be built.
+    GameObject* Instantiate(Scene& scene, Transform* parent = nullptr);
+    GameObject* Instantiate(Scene& scene, const Vector3& position, const Quaternion& rotation);
+
+private:
+    DataLoader& _loader;
+    std::string _path;
+    nlohmann::json _description;
+};
+
+// Called once on every component that implements it after a scene file has been
+// built and every object in it has been activated, before any Start.
+class ISceneLoadedListener {
+public:
+    virtual ~ISceneLoadedListener() = default;
+    virtual void OnSceneLoaded() = 0;
+};
+
+// Reads scene, template and record files (JSON). Paths in files are relative to the
+// asset root. A wrong file stops loading with one message naming the file, the
+// object, the component and the field. Records and templates are cached by path.
+class DataLoader {
+public:
+    DataLoader(const ComponentRegistry& registry, std::filesystem::path assetRoot);
+
+    // Builds the scene file "scenes/<name>.json" into `scene`. Logs and returns false
+    // on any error; objects built before the error are removed again.
+    bool LoadScene(Scene& scene, const std::string& name);
+    // Builds a scene from a JSON document already in memory (tests, tools).
+    bool LoadSceneFromJson(Scene& scene, const nlohmann::json& document, const std::string& fileName);
+
+    // Throw DataError naming the file on failure.
+    std::shared_ptr<Template> LoadTemplate(const std::string& path);
+    std::shared_ptr<Record> LoadRecord(const std::string& path);
+    template <class R> std::shared_ptr<R> LoadRecordAs(const std::string& path) {
+        return std::dynamic_pointer_cast<R>(LoadRecord(path));
+    }
+
+    // A World scene loader that calls LoadScene.
+    [[nodiscard]] std::function<bool(World&, Scene&, const std::string&)> SceneLoader();
+
+    [[nodiscard]] const ComponentRegistry& Registry() const { return _registry; }
+    [[nodiscard]] const std::filesystem::path& AssetRoot() const { return _assetRoot; }
+
+    // Stable id of an object of a file: the same file and object id give the same
+    // number on every run (saved choices are keyed by it). Always > 0.
+    static int StableId(const std::string& fileName, const std::string& objectPath);
+
+private:
+    friend class Template;
+    GameObject* Build(Scene& scene, const nlohmann::json& description, const std::string& fileName,
+                      Transform* parent, bool stableIds);
+    nlohmann::json ReadJson(const std::string& path) const;
+
+    const ComponentRegistry& _registry;
+    std::filesystem::path _assetRoot;
+    std::map<std::string, std::shared_ptr<Template>> _templates;
+    std::map<std::string, std::shared_ptr<Record>> _records;
+};
