@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameTime.h"
@@ -59,6 +60,23 @@ public:
         return nullptr;
     }
 
+    // Platform services the app hands to the game (save store, remote configuration,
+    // analytics, ads, haptics). Not owned: the app keeps them alive longer than the world.
+    // A missing service reads as null; callers log and carry on.
+    template <class T> void SetService(T* service) {
+        for (auto& [type, ptr] : _services)
+            if (type == typeid(T)) {
+                ptr = service;
+                return;
+            }
+        _services.emplace_back(typeid(T), service);
+    }
+    template <class T> [[nodiscard]] T* Service() const {
+        for (const auto& [type, ptr] : _services)
+            if (type == typeid(T)) return static_cast<T*>(ptr);
+        return nullptr;
+    }
+
     // Runs one frame of dt seconds (see the steps in World.cpp).
     void Tick(float dt);
     // Ticks whole frames of dt until `seconds` of game time have passed.
@@ -84,6 +102,7 @@ private:
     std::vector<std::unique_ptr<WorldSystem>> _systems;
     std::vector<std::type_index> _systemTypes;
     RoutineScheduler* _routines = nullptr; // owned in _systems
+    std::vector<std::pair<std::type_index, void*>> _services;
     std::unique_ptr<Scene> _scene;
     SceneLoader _sceneLoader;
     std::string _pendingScene;
