@@ -20,6 +20,10 @@ constexpr float kMinRadius = 0.05f; // metres
 // Below this speed the facing is left alone, so a braking walker does not spin.
 constexpr float kTurnMinSpeed = 0.1f; // metres per second
 constexpr float kSeparationWeight = 2.0f;
+// The crowd slows an agent down over the last two radii of its path.
+constexpr float kSlowDownRadii = 2.0f;
+// The last stretch of a walk, in radii, steered without obstacle avoidance.
+constexpr float kFinalApproachRadii = 4.0f;
 } // namespace
 
 NavWorld::Impl::Impl(NavWorldSettings s) : settings(s), builder(s.mesh) {
@@ -47,7 +51,8 @@ const NavWorld::Impl::Agent* NavWorld::Impl::Find(NavAgentHandle handle) const {
 
 const dtCrowdAgent* NavWorld::Impl::CrowdAgent(const Agent& agent) const { return crowd->getAgent(agent.crowdIndex); }
 
-dtCrowdAgentParams NavWorld::Impl::CrowdParams(const NavAgentParams& p) const {
+dtCrowdAgentParams NavWorld::Impl::CrowdParams(const Agent& agent) const {
+    const NavAgentParams& p = agent.params;
     dtCrowdAgentParams params{};
     params.radius = std::max(p.radius, kMinRadius);
     params.height = std::max(p.height, kMinRadius);
@@ -56,15 +61,31 @@ dtCrowdAgentParams NavWorld::Impl::CrowdParams(const NavAgentParams& p) const {
     params.collisionQueryRange = params.radius * kCollisionRangeRadii;
     params.pathOptimizationRange = params.radius * kPathOptimizationRadii;
     params.separationWeight = kSeparationWeight;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.updateFlags = agent.steering;
     return params;
+}
+
+void NavWorld::Impl::UpdateSteering(Agent& agent) {
+    constexpr unsigned char kPathFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    constexpr unsigned char kAvoid = DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    unsigned char wanted = kPathFlags | kAvoid;
+    // Direct control gets the velocity it asks for, held on the mesh; the others avoid it.
+    if (agent.mode == Mode::Velocity) wanted = kPathFlags;
+    // Avoidance counts the mesh border as an obstacle, so near an end at a wall it slows the
+    // agent to a crawl; for the last stretch only separation from other agents is kept.
+    if (agent.mode == Mode::Destination && !Pending(agent) &&
+        (agent.arrived || Remaining(agent) < kFinalApproachRadii * agent.params.radius))
+        wanted = kPathFlags | DT_CROWD_SEPARATION;
+    if (wanted == agent.steering) return;
+    agent.steering = wanted;
+    const dtCrowdAgentParams params = CrowdParams(agent);
+    crowd->updateAgentParameters(agent.crowdIndex, &params);
 }
 
 bool NavWorld::Impl::Place(Agent& agent, glm::vec3 position, glm::vec3 velocity) {
     glm::vec3 nearest = position;
     Nearest(position, settings.searchExtent, nearest);
-    const dtCrowdAgentParams params = CrowdParams(agent.params);
+    const dtCrowdAgentParams params = CrowdParams(agent);
     agent.crowdIndex = crowd->addAgent(&nearest.x, &params);
     if (agent.crowdIndex < 0) return false;
     dtCrowdAgent* crowdAgent = crowd->getEditableAgent(agent.crowdIndex);
@@ -78,6 +99,7 @@ void NavWorld::Impl::Stop(Agent& agent) {
     const float zero[3] = {0.0f, 0.0f, 0.0f};
     // A zero velocity request keeps the crowd steering the agent to rest and away from others.
     crowd->requestMoveVelocity(agent.crowdIndex, zero);
+    UpdateSteering(agent);
 }
 
 bool NavWorld::Impl::Plan(std::uint32_t id, Agent& agent) {
@@ -100,6 +122,7 @@ bool NavWorld::Impl::Plan(std::uint32_t id, Agent& agent) {
     agent.target = target;
     agent.arrived = false;
     crowd->requestMoveTarget(agent.crowdIndex, targetRef, &target.x);
+    UpdateSteering(agent);
     return true;
 }
 
@@ -196,6 +219,7 @@ void NavWorld::SetVelocity(NavAgentHandle handle, glm::vec3 velocity) {
         agent->arrived = false;
         agent->velocityRequest = velocity;
         _impl->crowd->requestMoveVelocity(agent->crowdIndex, &velocity.x);
+        _impl->UpdateSteering(*agent);
     }
 }
 
@@ -214,7 +238,7 @@ void NavWorld::Warp(NavAgentHandle handle, glm::vec3 position) {
 void NavWorld::SetParams(NavAgentHandle handle, const NavAgentParams& params) {
     if (Impl::Agent* agent = _impl->Find(handle, "SetParams")) {
         agent->params = params;
-        const dtCrowdAgentParams crowdParams = _impl->CrowdParams(params);
+        const dtCrowdAgentParams crowdParams = _impl->CrowdParams(*agent);
         _impl->crowd->updateAgentParameters(agent->crowdIndex, &crowdParams);
     }
 }
@@ -291,12 +315,15 @@ void NavWorld::Update(float dt) {
             agent.mode = Impl::Mode::Idle;
             impl.Stop(agent);
         }
-        // Arrived: brake here, keeping the destination so the path still reads as reached.
+        // Arrived: keep the destination so the path still reads as reached. An agent that
+        // stops short brakes where it is; one meant to reach the point is left to the crowd's
+        // own slow-down, which settles on it instead of overshooting by the braking distance.
         if (agent.mode == Impl::Mode::Destination && !agent.arrived && !impl.Pending(agent) &&
             impl.Remaining(agent) <= agent.params.stoppingDistance) {
             agent.arrived = true;
-            impl.Stop(agent);
+            if (agent.params.stoppingDistance >= kSlowDownRadii * agent.params.radius) impl.Stop(agent);
         }
+        impl.UpdateSteering(agent);
         // Turn the facing toward the walk, at most angularSpeed this step.
         const glm::vec2 flat{crowdAgent->vel[0], crowdAgent->vel[2]};
         if (glm::length(flat) > kTurnMinSpeed) {

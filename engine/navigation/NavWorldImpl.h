@@ -22,6 +22,8 @@ struct NavWorld::Impl {
         glm::vec3 velocityRequest{0.0f}; // metres per second, in Velocity mode
         bool arrived = false;        // within stopping distance of target; braking or still
         float yaw = 0.0f;            // degrees
+        unsigned char steering = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                                 DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION; // crowd flags in force
     };
 
     struct QueryDeleter {
@@ -47,7 +49,9 @@ struct NavWorld::Impl {
     Agent* Find(NavAgentHandle handle, const char* action);
     const Agent* Find(NavAgentHandle handle) const;
     const dtCrowdAgent* CrowdAgent(const Agent& agent) const;
-    [[nodiscard]] dtCrowdAgentParams CrowdParams(const NavAgentParams& params) const;
+    [[nodiscard]] dtCrowdAgentParams CrowdParams(const Agent& agent) const;
+    // Chooses how the crowd steers the agent for what it is doing now.
+    void UpdateSteering(Agent& agent);
     // Adds the agent to the crowd at the mesh point nearest position; false if the crowd is full.
     bool Place(Agent& agent, glm::vec3 position, glm::vec3 velocity);
     bool Plan(std::uint32_t id, Agent& agent);

@@ -81,7 +81,7 @@ std::vector<glm::vec3> NavWorld::FindPath(glm::vec3 from, glm::vec3 to) const {
 
 float NavWorld::Impl::Remaining(const Agent& agent) const {
     // Closer than this the crowd's slow-down only creeps toward the end; that is there.
-    constexpr float kArrivedEpsilon = 0.01f; // metres
+    constexpr float kArrivedEpsilon = 0.05f; // metres
     if (agent.mode != Mode::Destination) return 0.0f;
     const dtCrowdAgent* crowdAgent = CrowdAgent(agent);
     const glm::vec3 position{crowdAgent->npos[0], crowdAgent->npos[1], crowdAgent->npos[2]};

@@ -1,0 +1,277 @@
+#include "engine/core/Log.h"
+#include "engine/navigation/NavWorld.h"
+#include "tests/engine/navigation/NavFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace navfixture;
+
+namespace {
+
+// Ten seconds of walking: every route in the fixture is well under 35 m at 3.5 m/s.
+constexpr int kMaxSteps = 600;
+
+class NavWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(world.Rebuild(Room())); }
+    NavWorld world;
+};
+
+// True when the step from a to b passes through the wall rather than the gap.
+bool CrossesWall(glm::vec3 a, glm::vec3 b) {
+    const bool switchedSide = (a.x < kWallX) != (b.x < kWallX);
+    return switchedSide && std::min(a.z, b.z) < kGapStartZ;
+}
+
+} // namespace
+
+TEST_F(NavWorldTest, AnAgentWalksAroundTheWallAndArrives) {
+    struct Case {
+        const char* what;
+        glm::vec3 start, target;
+        float stoppingDistance;
+    };
+    const Case cases[] = {
+        {"west to east", {-5, 0, -3}, {5, 0, -3}, 0.5f},
+        {"east to west, stopping at the point", {6, 0, -4}, {-6, 0, -4}, 0.0f},
+        {"same side, straight", {-8, 0, -3}, {-2, 0, 3}, 0.2f},
+    };
+    for (const Case& c : cases) {
+        const NavAgentHandle agent = world.AddAgent(c.start, Walker(c.stoppingDistance));
+        ASSERT_TRUE(world.SetDestination(agent, c.target)) << c.what;
+        EXPECT_TRUE(world.PathPending(agent)) << c.what;
+        EXPECT_GT(world.RemainingDistance(agent), c.stoppingDistance) << c.what << ": no false arrival while pending";
+        glm::vec3 previous = world.Position(agent);
+        bool crossed = false;
+        const int steps = WalkUntilArrived(world, agent, kMaxSteps, [&] {
+            const glm::vec3 now = world.Position(agent);
+            crossed = crossed || CrossesWall(previous, now);
+            previous = now;
+        });
+        EXPECT_GT(steps, 0) << c.what << ": still " << world.RemainingDistance(agent) << " m to go";
+        EXPECT_FALSE(crossed) << c.what;
+        EXPECT_TRUE(world.HasPath(agent)) << c.what;
+        EXPECT_LE(glm::distance(world.Position(agent), c.target), c.stoppingDistance + 0.1f) << c.what;
+        // Once arrived it brakes and stays.
+        for (int i = 0; i < 60; ++i) world.Update(kStep);
+        EXPECT_LT(glm::length(world.Velocity(agent)), 0.05f) << c.what;
+        EXPECT_TRUE(Arrived(world, agent)) << c.what;
+        world.RemoveAgent(agent);
+    }
+}
+
+TEST_F(NavWorldTest, TheWalkAroundTheWallIsLongerThanTheStraightLine) {
+    const NavAgentHandle agent = world.AddAgent({-5, 0, -3}, Walker());
+    ASSERT_TRUE(world.SetDestination(agent, {5, 0, -3}));
+    world.Update(kStep);
+    ASSERT_FALSE(world.PathPending(agent));
+    // Up to the gap (z >= 2.3) and back down on both sides: over 2 * 5.3 m of detour.
+    EXPECT_GT(world.RemainingDistance(agent), 14.0f);
+    const std::vector<glm::vec3> path = world.FindPath({-5, 0, -3}, {5, 0, -3});
+    ASSERT_GE(path.size(), 3u);
+    for (size_t i = 1; i < path.size(); ++i) EXPECT_FALSE(CrossesWall(path[i - 1], path[i])) << "leg " << i;
+    EXPECT_NEAR(glm::distance(path.back(), glm::vec3(5, 0, -3)), 0.0f, 0.05f);
+}
+
+TEST_F(NavWorldTest, AVelocityDrivenAgentStaysOnTheMesh) {
+    struct Case {
+        const char* what;
+        glm::vec3 start, velocity;
+    };
+    const Case cases[] = {
+        {"into the wall", {-2, 0, -3}, {3, 0, 0}},
+        {"into the wall at a slant", {-2, 0, -1}, {3, 0, -1}},
+        {"off the south edge", {5, 0, -3}, {0, 0, -4}},
+        {"off the west corner", {-8, 0, 3}, {-3, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        NavAgentParams params = Walker();
+        params.acceleration = 100.0f; // the player turns on a coin
+        const NavAgentHandle agent = world.AddAgent(c.start, params);
+        world.SetVelocity(agent, c.velocity);
+        for (int step = 0; step < 300; ++step) {
+            const glm::vec3 before = world.Position(agent);
+            world.Update(kStep);
+            const glm::vec3 now = world.Position(agent);
+            ASSERT_TRUE(world.IsOnMesh(agent)) << c.what << " at step " << step;
+            ASSERT_TRUE(world.IsOnMesh(now, 0.1f)) << c.what << " at step " << step;
+            ASSERT_FALSE(CrossesWall(before, now)) << c.what << " at step " << step;
+        }
+        EXPECT_FALSE(world.HasPath(agent));
+        EXPECT_EQ(world.RemainingDistance(agent), 0.0f);
+        world.RemoveAgent(agent);
+    }
+}
+
+TEST_F(NavWorldTest, AVelocityMovesTheAgentAtThatSpeed) {
+    NavAgentParams params = Walker();
+    params.acceleration = 100.0f;
+    const NavAgentHandle agent = world.AddAgent({-8, 0, 0}, params);
+    world.SetVelocity(agent, {2, 0, 0});
+    for (int step = 0; step < 60; ++step) world.Update(kStep);
+    EXPECT_NEAR(world.Position(agent).x, -6.0f, 0.1f);
+    EXPECT_NEAR(world.Velocity(agent).x, 2.0f, 0.01f);
+    EXPECT_NEAR(world.Yaw(agent), 90.0f, 1.0f);
+    world.SetVelocity(agent, glm::vec3{0.0f});
+    for (int step = 0; step < 10; ++step) world.Update(kStep);
+    EXPECT_LT(glm::length(world.Velocity(agent)), 0.01f);
+}
+
+TEST_F(NavWorldTest, ADestinationOffTheMeshGoesToTheNearestReachablePoint) {
+    struct Case {
+        const char* what;
+        glm::vec3 target, expected;
+    };
+    const Case cases[] = {
+        {"past the north edge", {-5, 0, 6}, {-5, 0, 4.7f}},
+        {"inside the wall", {kWallX - 0.05f, 0.5f, -3}, {kWallX - 0.4f, 0, -3}},
+        {"above the floor", {-6, 1.5f, 0}, {-6, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const NavAgentHandle agent = world.AddAgent({-8, 0, -3}, Walker(0.0f));
+        ASSERT_TRUE(world.SetDestination(agent, c.target)) << c.what;
+        EXPECT_NEAR(glm::distance(world.Destination(agent), c.expected), 0.0f, 0.15f) << c.what;
+        EXPECT_GT(WalkUntilArrived(world, agent, kMaxSteps, [] {}), 0) << c.what;
+        EXPECT_NEAR(glm::distance(world.Position(agent), c.expected), 0.0f, 0.2f) << c.what;
+        world.RemoveAgent(agent);
+    }
+}
+
+TEST_F(NavWorldTest, AnUnreachableDestinationLeavesTheAgentStoppedWithOneLine) {
+    struct Case {
+        const char* what;
+        glm::vec3 target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"disconnected island", {30, 0, 0}, "not connected"},
+        {"nothing near", {0, 0, 60}, "no walkable point near"},
+    };
+    for (const Case& c : cases) {
+        const NavAgentHandle agent = world.AddAgent({-5, 0, -3}, Walker());
+        ASSERT_TRUE(world.SetDestination(agent, {-8, 0, 3}));
+        for (int step = 0; step < 30; ++step) world.Update(kStep);
+        LogCapture log;
+        EXPECT_FALSE(world.SetDestination(agent, c.target)) << c.what;
+        for (int step = 0; step < 120; ++step) world.Update(kStep);
+        ASSERT_EQ(log.Lines().size(), 1u) << c.what;
+        EXPECT_TRUE(log.Contains(c.reason)) << c.what << ": " << log.Lines()[0];
+        EXPECT_FALSE(world.HasPath(agent)) << c.what;
+        EXPECT_FALSE(world.PathPending(agent)) << c.what;
+        EXPECT_LT(glm::length(world.Velocity(agent)), 0.01f) << c.what;
+        world.RemoveAgent(agent);
+    }
+}
+
+TEST_F(NavWorldTest, ANewFloorIsReachableOnlyAfterARebuild) {
+    const NavAgentHandle agent = world.AddAgent({5, 0, 0}, Walker());
+    {
+        LogCapture log;
+        EXPECT_FALSE(world.SetDestination(agent, {13, 0, 0}));
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+    EXPECT_TRUE(world.FindPath({5, 0, 0}, {13, 0, 0}).empty());
+
+    ASSERT_TRUE(world.Rebuild(Room(true)));
+    EXPECT_FALSE(world.FindPath({5, 0, 0}, {13, 0, 0}).empty());
+    ASSERT_TRUE(world.SetDestination(agent, {13, 0, 0}));
+    EXPECT_GT(WalkUntilArrived(world, agent, kMaxSteps, [] {}), 0);
+    EXPECT_NEAR(world.Position(agent).x, 13.0f, 0.25f);
+}
+
+TEST_F(NavWorldTest, AgentsKeepWalkingAcrossARebuild) {
+    const NavAgentHandle walker = world.AddAgent({-5, 0, -3}, Walker());
+    const NavAgentHandle driven = world.AddAgent({-8, 0, 4}, Walker());
+    const NavAgentHandle idle = world.AddAgent({8, 0, -4}, Walker());
+    ASSERT_TRUE(world.SetDestination(walker, {5, 0, -3}));
+    world.SetVelocity(driven, {1, 0, 0});
+    for (int step = 0; step < 60; ++step) world.Update(kStep);
+    const glm::vec3 walkerBefore = world.Position(walker);
+    const glm::vec3 drivenBefore = world.Position(driven);
+
+    ASSERT_TRUE(world.Rebuild(Room(true)));
+    EXPECT_NEAR(glm::distance(world.Position(walker), walkerBefore), 0.0f, 0.05f);
+    EXPECT_NEAR(glm::distance(world.Position(driven), drivenBefore), 0.0f, 0.05f);
+    EXPECT_TRUE(world.HasPath(walker));
+    EXPECT_GT(WalkUntilArrived(world, walker, kMaxSteps, [] {}), 0);
+    EXPECT_GT(world.Position(driven).x, drivenBefore.x + 1.0f);
+    EXPECT_FALSE(world.HasPath(idle));
+    EXPECT_NEAR(glm::distance(world.Position(idle), glm::vec3(8, 0, -4)), 0.0f, 0.05f);
+}
+
+TEST_F(NavWorldTest, AnAgentWhoseFloorVanishesIsMovedToTheNearestFloorOrWaitsOffTheMesh) {
+    const NavAgentHandle nearEdge = world.AddAgent({11, 0, 0}, Walker());
+    const NavAgentHandle farOut = world.AddAgent({30, 0, 0}, Walker());
+    ASSERT_TRUE(world.Rebuild(Room(true)));
+    world.Warp(nearEdge, {11, 0, 0});
+    ASSERT_TRUE(world.IsOnMesh(nearEdge));
+    ASSERT_TRUE(world.IsOnMesh(farOut));
+
+    // The annex and the island go away again.
+    ASSERT_TRUE(world.Rebuild(Room(false, false)));
+    EXPECT_TRUE(world.IsOnMesh(nearEdge));
+    EXPECT_NEAR(world.Position(nearEdge).x, 9.7f, 0.15f);
+    EXPECT_FALSE(world.IsOnMesh(farOut));
+    LogCapture log;
+    EXPECT_FALSE(world.SetDestination(farOut, {0, 0, 3}));
+    EXPECT_TRUE(log.Contains("off the navigation mesh"));
+    const glm::vec3 stranded = world.Position(farOut);
+    world.Update(kStep);
+    EXPECT_EQ(world.Position(farOut), stranded);
+
+    // A later floor under it puts it back to work.
+    ASSERT_TRUE(world.Rebuild(Room(false, true)));
+    EXPECT_TRUE(world.IsOnMesh(farOut));
+}
+
+TEST_F(NavWorldTest, TwoAgentsWalkingThroughEachOtherKeepApart) {
+    const NavAgentHandle a = world.AddAgent({2, 0, -2}, Walker());
+    const NavAgentHandle b = world.AddAgent({8, 0, -2}, Walker());
+    ASSERT_TRUE(world.SetDestination(a, {8, 0, -2}));
+    ASSERT_TRUE(world.SetDestination(b, {2, 0, -2}));
+    float closest = 100.0f;
+    int bothArrivedAt = -1;
+    for (int step = 0; step < kMaxSteps && bothArrivedAt < 0; ++step) {
+        world.Update(kStep);
+        closest = std::min(closest, glm::distance(world.Position(a), world.Position(b)));
+        if (Arrived(world, a) && Arrived(world, b)) bothArrivedAt = step;
+    }
+    // Two radii of 0.3 m; the crowd resolves overlap softly, so allow a little.
+    EXPECT_GT(closest, 0.5f);
+    EXPECT_GT(bothArrivedAt, 0);
+}
+
+TEST_F(NavWorldTest, TheSameCallsGiveTheSamePositions) {
+    const auto run = [] {
+        NavWorld w;
+        w.Rebuild(Room());
+        std::vector<NavAgentHandle> agents;
+        for (int i = 0; i < 6; ++i) {
+            agents.push_back(w.AddAgent({-8.0f + static_cast<float>(i) * 0.7f, 0, -4}, Walker()));
+            w.SetDestination(agents.back(), {8.0f - static_cast<float>(i) * 0.7f, 0, -4});
+        }
+        for (int step = 0; step < 240; ++step) {
+            if (step == 100) w.Rebuild(Room(true));
+            w.Update(kStep);
+        }
+        std::vector<glm::vec3> out;
+        for (NavAgentHandle agent : agents) out.push_back(w.Position(agent));
+        return out;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+TEST_F(NavWorldTest, StaleHandlesAreReportedNotFollowed) {
+    const NavAgentHandle agent = world.AddAgent({-5, 0, -3}, Walker());
+    world.RemoveAgent(agent);
+    LogCapture log;
+    EXPECT_FALSE(world.SetDestination(agent, {5, 0, -3}));
+    world.SetVelocity(agent, {1, 0, 0});
+    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_FALSE(world.HasAgent(agent));
+    EXPECT_EQ(world.RemainingDistance(agent), 0.0f);
+    const NavAgentHandle next = world.AddAgent({-5, 0, -3}, Walker());
+    EXPECT_NE(next, agent);
+}
