@@ -36,6 +36,8 @@ std::string NavMeshBuilder::Validate(const NavMeshGeometry& geometry) const {
     if (!(s.cellSize > 0.0f && s.cellHeight > 0.0f && s.agentRadius >= 0.0f && s.agentHeight > 0.0f &&
           s.agentMaxClimb >= 0.0f && s.tileSize >= 16 && s.maxTiles > 0))
         return "settings need a positive cell size, cell height and agent height, and tiles of at least 16 cells";
+    if (!(s.detailSampleDistance >= 1.0f))
+        return "settings need a detail sample distance of at least 1 cell (Recast never finishes on 0)";
     for (size_t i = 0; i < geometry.walkableBoxes.size(); ++i)
         if (std::string e = CheckBox(geometry.walkableBoxes[i], "walkable", i); !e.empty()) return e;
     for (size_t i = 0; i < geometry.obstacleBoxes.size(); ++i)

@@ -168,7 +168,7 @@ NavTileResult BuildNavTile(const NavBuildInput& input, const NavMeshSettings& s,
     cfg.borderSize = cfg.walkableRadius + 3;
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.tileSize + cfg.borderSize * 2;
-    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : s.cellSize * s.detailSampleDistance;
+    cfg.detailSampleDist = s.cellSize * s.detailSampleDistance;
     cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
 
     const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
@@ -223,9 +223,20 @@ NavTileResult BuildNavTile(const NavBuildInput& input, const NavMeshSettings& s,
     }
 
     if (!rcErodeWalkableArea(&context, cfg.walkableRadius, *chf)) return fail("rcErodeWalkableArea");
-    if (!rcBuildDistanceField(&context, *chf)) return fail("rcBuildDistanceField");
-    if (!rcBuildRegions(&context, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
-        return fail("rcBuildRegions");
+    switch (s.partition) {
+    case NavPartition::Watershed:
+        if (!rcBuildDistanceField(&context, *chf)) return fail("rcBuildDistanceField");
+        if (!rcBuildRegions(&context, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+            return fail("rcBuildRegions");
+        break;
+    case NavPartition::Layers:
+        if (!rcBuildLayerRegions(&context, *chf, cfg.borderSize, cfg.minRegionArea)) return fail("rcBuildLayerRegions");
+        break;
+    case NavPartition::Monotone:
+        if (!rcBuildRegionsMonotone(&context, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+            return fail("rcBuildRegionsMonotone");
+        break;
+    }
 
     std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
     if (!contours || !rcBuildContours(&context, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))

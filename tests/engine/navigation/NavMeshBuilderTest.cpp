@@ -71,7 +71,10 @@ TEST(NavMeshBuilder, BadInputIsRefusedWithALineNamingIt) {
         const char* what;
         NavMeshGeometry geometry;
         const char* expected;
+        NavMeshSettings settings = {};
     };
+    NavMeshSettings noDetailSamples;
+    noDetailSamples.detailSampleDistance = 0.0f; // Recast loops forever on this
     NavMeshGeometry nanBox = Room();
     nanBox.walkableBoxes[0].center.x = nan;
     NavMeshGeometry flatObstacle = Room();
@@ -85,10 +88,11 @@ TEST(NavMeshBuilder, BadInputIsRefusedWithALineNamingIt) {
         {"flat obstacle", flatObstacle, "obstacle box 0"},
         {"index out of range", badIndex, "walkable mesh 0 has a triangle index out of range"},
         {"floor 20 km away", stray, "tiles"},
+        {"no detail samples", Room(), "detail sample distance", noDetailSamples},
     };
     for (const Case& c : cases) {
         LogCapture log;
-        EXPECT_EQ(NavMeshBuilder{}.Build(c.geometry), nullptr) << c.what;
+        EXPECT_EQ(NavMeshBuilder{c.settings}.Build(c.geometry), nullptr) << c.what;
         ASSERT_EQ(log.Lines().size(), 1u) << c.what;
         EXPECT_TRUE(log.Contains("Nav mesh build failed")) << c.what;
         EXPECT_TRUE(log.Contains(c.expected)) << c.what << ": " << log.Lines()[0];
