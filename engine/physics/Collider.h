@@ -1,0 +1,25 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/physics/Bounds.h"
+#include "engine/physics/Shapes.h"
+
+class Rigidbody;
+
+// Base of the box, sphere and capsule colliders. A solid collider stops dynamic bodies;
+// a trigger collider stops nothing and reports OnTriggerEnter / Stay / Exit instead.
+// Shapes follow the object's world position, rotation and lossy scale. Switching the
+// component off, deactivating its object or destroying it ends its trigger contacts.
+// Owned by its GameObject.
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    Vector3 center{0.0f}; // metres, in the object's local space
+
+    // The nearest body at or above this object (a child collider belongs to its parent's body).
+    [[nodiscard]] Rigidbody* AttachedRigidbody() const;
+    [[nodiscard]] ::Bounds Bounds() const { return ComputeWorldShape().WorldBounds(); }
+    [[nodiscard]] virtual WorldShape ComputeWorldShape() const = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+};

@@ -1,0 +1,88 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+// Floor of each inertia moment (kg·m²): a flat banknote has no thickness, and dividing
+// by zero would give an infinite spin.
+constexpr float kMinInertia = 1e-6f;
+// A body without a collider spins like a solid ball of this radius (metres).
+constexpr float kDefaultRadius = 0.5f;
+
+Vector3 BoxInertia(float mass, const Vector3& size) {
+    const Vector3 s2 = size * size;
+    return mass / 12.0f * Vector3(s2.y + s2.z, s2.x + s2.z, s2.x + s2.y);
+}
+} // namespace
+
+bool Rigidbody::CheckMass(const char* what) const {
+    if (mass > 0.0f) return true;
+    Debug::LogError(std::string(what) + " on '" + Name() + "' ignored: mass must be greater than 0, is " +
+                    std::to_string(mass));
+    return false;
+}
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    if (isKinematic) return;
+    switch (mode) {
+    case ForceMode::Force:
+        if (CheckMass("AddForce")) _pendingAcceleration += force / mass;
+        break;
+    case ForceMode::Acceleration: _pendingAcceleration += force; break;
+    case ForceMode::Impulse:
+        if (CheckMass("AddForce")) velocity += force / mass;
+        break;
+    case ForceMode::VelocityChange: velocity += force; break;
+    }
+}
+
+void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    if (isKinematic) return;
+    if (mode == ForceMode::VelocityChange) {
+        angularVelocity += torque;
+        return;
+    }
+    if (mode == ForceMode::Acceleration) {
+        _pendingAngularAcceleration += torque;
+        return;
+    }
+    if (!CheckMass("AddTorque")) return;
+    // Through the inertia in the body's own axes, then back to the world.
+    const Quaternion rotation = GetTransform().Rotation();
+    const Vector3 local = glm::inverse(rotation) * torque;
+    const Vector3 change = rotation * (local / InertiaTensor());
+    if (mode == ForceMode::Impulse)
+        angularVelocity += change;
+    else
+        _pendingAngularAcceleration += change;
+}
+
+Vector3 Rigidbody::InertiaTensor() const {
+    const float m = std::max(mass, 0.0f);
+    Vector3 inertia(0.4f * m * kDefaultRadius * kDefaultRadius);
+    for (Collider* c : GetGameObject().GetComponentsInChildren<Collider>(true)) {
+        if (c->AttachedRigidbody() != this) continue;
+        const Vector3 scale = glm::abs(c->GetTransform().LossyScale());
+        if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+            inertia = BoxInertia(m, glm::abs(box->size) * scale);
+        } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
+            const float r = sphere->radius * std::max({scale.x, scale.y, scale.z});
+            inertia = Vector3(0.4f * m * r * r);
+        } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
+            // Close enough for a spin impulse: the capsule's bounding box.
+            const int axis = static_cast<int>(capsule->direction);
+            Vector3 size(2.0f * capsule->radius);
+            size[axis] = std::max(capsule->height, 2.0f * capsule->radius);
+            inertia = BoxInertia(m, size * scale);
+        }
+        break;
+    }
+    return glm::max(inertia, Vector3(kMinInertia));
+}

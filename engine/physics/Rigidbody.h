@@ -1,0 +1,61 @@
+#pragma once
+#include <optional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+template <class S> class FieldList;
+
+// How AddForce / AddTorque read their vector.
+enum class ForceMode {
+    Force,          // newtons (newton-metres), spread over the next physics step
+    Acceleration,   // m/s² (rad/s²) over the next step, whatever the mass
+    Impulse,        // newton-seconds, applied at once
+    VelocityChange, // m/s (rad/s), applied at once, whatever the mass
+};
+
+// A body moved by the physics step: gravity, velocity, spin and drag, pushed out of the
+// static and kinematic colliders it runs into. Its colliders are the enabled colliders on
+// its object and on descendants that have no body of their own. A kinematic body is
+// moved only by code (MovePosition or its transform) and still raises trigger events.
+// Owned by its GameObject; the PhysicsWorld only reads and writes it during FixedStep.
+class Rigidbody : public Component {
+public:
+    float mass = 1.0f;               // kg, > 0
+    float drag = 0.0f;               // 1/s, linear damping
+    float angularDrag = 0.05f;       // 1/s, spin damping
+    float maxAngularVelocity = 7.0f; // rad/s; keeps a hard spin impulse from becoming a blur
+    bool useGravity = true;
+    bool isKinematic = false;
+    Vector3 velocity{0.0f};        // m/s, world
+    Vector3 angularVelocity{0.0f}; // rad/s, world axis times rate
+
+    static void Describe(FieldList<Rigidbody>& fields);
+
+    // Ignored by kinematic bodies, which only code moves.
+    void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    // A spin about the world axis `torque`, through the body's inertia (from its first collider).
+    void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+    // Places the body there at the next physics step (kinematic bodies are driven this way).
+    void MovePosition(const Vector3& worldPosition) { _movePosition = worldPosition; }
+    void MoveRotation(const Quaternion& worldRotation) { _moveRotation = worldRotation; }
+
+    // Contacts of the last physics step, with static or kinematic colliders.
+    [[nodiscard]] int ContactCount() const { return _contactCount; }
+    // Whether the last step pressed the body onto something below it (a slope up to 45°).
+    [[nodiscard]] bool IsGrounded() const { return _grounded; }
+
+    // Principal moments of inertia (kg·m²) in the body's own axes, from its first collider.
+    [[nodiscard]] Vector3 InertiaTensor() const;
+
+private:
+    friend class PhysicsWorld;
+    [[nodiscard]] bool CheckMass(const char* what) const;
+
+    Vector3 _pendingAcceleration{0.0f};        // m/s², applied and cleared at the next step
+    Vector3 _pendingAngularAcceleration{0.0f}; // rad/s², same
+    std::optional<Vector3> _movePosition;
+    std::optional<Quaternion> _moveRotation;
+    int _contactCount = 0;
+    bool _grounded = false;
+};
