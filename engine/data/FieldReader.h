@@ -185,9 +185,12 @@ public:
         std::function<void(S&, const nlohmann::json&, LoadContext&)> read;
     };
 
-    template <class F> FieldList& Field(const std::string& name, F S::*member) {
+    // `member` may belong to a base class of S (fields shared by every collider, say).
+    template <class F, class Owner>
+        requires std::is_base_of_v<Owner, S>
+    FieldList& Field(const std::string& name, F Owner::*member) {
         _entries.push_back({name, [member](S& s, const nlohmann::json& j, LoadContext& ctx) {
-                                FieldReader<F>::Read(j, ctx, s.*member);
+                                FieldReader<F>::Read(j, ctx, static_cast<Owner&>(s).*member);
                             }});
         return *this;
     }
