@@ -33,7 +33,15 @@ NavWorld::Impl::Impl(NavWorldSettings s) : settings(s), builder(s.mesh) {
 
 bool NavWorld::Impl::Attach(NavMeshData& newMesh) {
     if (dtStatusFailed(query->init(newMesh.Mesh(), kQueryNodes))) return false;
-    return crowd->init(settings.maxAgents, settings.maxAgentRadius, newMesh.Mesh());
+    if (!crowd->init(settings.maxAgents, settings.maxAgentRadius, newMesh.Mesh())) return false;
+    // The crowd's default samples 75 velocities per agent; 45 avoid as well in a hospital's
+    // corridors and keep 50 walkers cheap on a phone.
+    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = 7;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 3;
+    crowd->setObstacleAvoidanceParams(0, &avoidance);
+    return true;
 }
 
 NavWorld::Impl::Agent* NavWorld::Impl::Find(NavAgentHandle handle, const char* action) {

@@ -88,6 +88,15 @@ float NavWorld::Impl::Remaining(const Agent& agent) const {
     float distance = 0.0f;
     if (agent.arrived || Pending(agent)) {
         distance = glm::distance(position, agent.target);
+    } else if (const int n = crowdAgent->ncorners; n > 0 && (crowdAgent->cornerFlags[n - 1] & DT_STRAIGHTPATH_END)) {
+        // The crowd's own corners already reach the end: no need to walk the corridor again.
+        glm::vec3 previous = position;
+        for (int i = 0; i < n; ++i) {
+            const glm::vec3 corner{crowdAgent->cornerVerts[i * 3], crowdAgent->cornerVerts[i * 3 + 1],
+                                   crowdAgent->cornerVerts[i * 3 + 2]};
+            distance += glm::distance(previous, corner);
+            previous = corner;
+        }
     } else {
         const dtPathCorridor& corridor = crowdAgent->corridor;
         const int polygonCount = corridor.getPathCount();
