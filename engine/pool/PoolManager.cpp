@@ -1,0 +1,78 @@
+#include "engine/pool/PoolManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+PoolManager& PoolManager::For(World& world) {
+    if (auto* pools = world.GetSystem<PoolManager>()) return *pools;
+    return world.AddSystem(std::make_unique<PoolManager>(world));
+}
+
+ObjectPool& PoolManager::CreatePool(const void* key, std::string name, ObjectPool::Factory factory) {
+    auto& slot = _pools[key];
+    slot = std::make_unique<ObjectPool>(_world.GetScene(), std::move(name), std::move(factory));
+    return *slot;
+}
+
+ObjectPool* PoolManager::FindPool(const void* key) const {
+    auto it = _pools.find(key);
+    return it == _pools.end() ? nullptr : it->second.get();
+}
+
+PoolManager::Owner PoolManager::FindOwner(const GameObject& object) const {
+    for (const auto& [key, pool] : _pools)
+        if (ObjectPool::Copy* copy = pool->Find(object)) return {pool.get(), copy};
+    return {};
+}
+
+bool PoolManager::IsSpawned(const GameObject& object) const {
+    Owner owner = FindOwner(object);
+    return owner.copy && owner.copy->out;
+}
+
+void PoolManager::Despawn(GameObject* object, float delaySeconds) {
+    if (!object) {
+        Debug::LogWarning("Despawn: the object is null");
+        return;
+    }
+    Owner owner = FindOwner(*object);
+    if (!owner.copy) {
+        Debug::LogWarning("Despawn: '" + object->Name() + "' was not spawned from a pool; destroying it");
+        object->GetScene().Destroy(object, delaySeconds);
+        return;
+    }
+    if (!owner.copy->out) {
+        // A second return would hand one object to two holders.
+        Debug::LogWarning("Despawn: '" + object->Name() + "' is already back in pool '" + owner.pool->Name() + "'");
+        return;
+    }
+    if (delaySeconds > 0.0f) {
+        _pending.push_back({object, object->LifetimeToken(), owner.copy->generation, _world.Time().time + delaySeconds});
+        return;
+    }
+    owner.pool->Return(*owner.copy);
+}
+
+void PoolManager::AfterUpdate(World& world, float) {
+    const double now = world.Time().time;
+    // Returns are collected first: a copy's OnDisable may ask for more despawns.
+    std::vector<PendingReturn> due;
+    std::erase_if(_pending, [&](const PendingReturn& p) {
+        if (p.alive.expired()) return true;
+        if (p.dueTime > now + 1e-9) return false;
+        due.push_back(p);
+        return true;
+    });
+    for (const PendingReturn& p : due) {
+        if (p.alive.expired()) continue;
+        Owner owner = FindOwner(*p.object);
+        // Returned (and maybe spawned again) since: this return belonged to an earlier spawn.
+        if (!owner.copy || !owner.copy->out || owner.copy->generation != p.generation) continue;
+        owner.pool->Return(*owner.copy);
+    }
+}
+
+void PoolManager::OnSceneUnloading(Scene&) {
+    _pending.clear();
+    _pools.clear();
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+#include "engine/pool/PoolManager.h"
+
+namespace {
+
+// Counts its activations; its `value` stands for state a reused copy keeps.
+class Note : public Component {
+public:
+    void OnEnable() override { ++enables; }
+    void OnDisable() override { ++disables; }
+    int enables = 0;
+    int disables = 0;
+    int value = 0;
+};
+
+constexpr float kFrame = 1.0f / 60.0f; // headless frame
+
+class PoolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pool = &pools.CreatePool(&key, "Note", [this](Scene& scene, Transform* parent) {
+            ++made;
+            GameObject* o = scene.CreateGameObject("Note", parent);
+            o->GetTransform().SetLocalPosition(Vector3(0, 1, 0)); // the template's own placement
+            o->AddComponent<Note>();
+            return o;
+        });
+    }
+    World world;
+    PoolManager& pools = PoolManager::For(world);
+    ObjectPool* pool = nullptr;
+    int key = 0;
+    int made = 0;
+};
+
+TEST_F(PoolTest, TheWorldHasOneManager) { EXPECT_EQ(&PoolManager::For(world), &pools); }
+
+TEST_F(PoolTest, ReturnedCopyIsSwitchedOffKeptAndReusedWithItsState) {
+    GameObject* a = pool->Spawn(Vector3(5, 0, 0), Math::Identity());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetTransform().Position(), Vector3(5, 0, 0));
+    a->GetComponent<Note>()->value = 42;
+    pools.Despawn(a);
+    EXPECT_FALSE(a->ActiveSelf());
+    EXPECT_EQ(pool->ReturnedCount(), 1);
+
+    GameObject* b = pool->Spawn(Vector3(-2, 0, 3), Math::Identity());
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(b->ActiveInHierarchy());
+    EXPECT_EQ(b->GetTransform().Position(), Vector3(-2, 0, 3));
+    EXPECT_EQ(b->GetComponent<Note>()->value, 42);
+    EXPECT_EQ(b->GetComponent<Note>()->enables, 2);
+    EXPECT_EQ(pool->SpawnedCount(), 1);
+}
+
+TEST_F(PoolTest, SpawnUnderParentKeepsWorldOrLocalPlacementForFreshAndReusedCopies) {
+    GameObject* holder = world.GetScene().CreateGameObject("holder");
+    holder->GetTransform().SetPosition(Vector3(10, 0, 0));
+    for (int round = 0; round < 2; ++round) { // fresh, then reused
+        GameObject* local = pool->Spawn(&holder->GetTransform(), false);
+        GameObject* kept = pool->Spawn(&holder->GetTransform(), true);
+        EXPECT_EQ(local->GetTransform().Parent(), &holder->GetTransform());
+        EXPECT_EQ(local->GetTransform().Position(), Vector3(10, 1, 0)) << "round " << round;
+        EXPECT_EQ(kept->GetTransform().Position(), Vector3(0, 1, 0)) << "round " << round;
+        local->GetTransform().SetLocalPosition(Vector3(3, 3, 3));
+        pools.Despawn(local);
+        pools.Despawn(kept);
+        EXPECT_EQ(local->GetTransform().Parent(), nullptr); // destroying the holder cannot take it
+    }
+    EXPECT_EQ(made, 2);
+}
+
+TEST_F(PoolTest, DelayedDespawnReturnsAfterTheDelayOnly) {
+    GameObject* stays = pool->Spawn(Vector3(0), Math::Identity());
+    GameObject* timed = pool->Spawn(Vector3(0), Math::Identity());
+    pools.Despawn(timed, 2.5f);
+    world.RunFor(2.4, kFrame);
+    EXPECT_TRUE(timed->ActiveSelf());
+    world.RunFor(0.1, kFrame);
+    EXPECT_FALSE(timed->ActiveSelf());
+    EXPECT_TRUE(stays->ActiveSelf());
+    world.RunFor(10.0, kFrame);
+    EXPECT_TRUE(stays->ActiveSelf()); // no delay given: out until its holder returns it
+}
+
+TEST_F(PoolTest, StaleDelayedDespawnDoesNotTakeBackACopySpawnedAgain) {
+    GameObject* a = pool->Spawn(Vector3(0), Math::Identity());
+    pools.Despawn(a, 1.0f);
+    pools.Despawn(a); // its holder returned it early
+    GameObject* again = pool->Spawn(Vector3(0), Math::Identity());
+    ASSERT_EQ(again, a);
+    world.RunFor(2.0, kFrame);
+    EXPECT_TRUE(again->ActiveSelf());
+}
+
+TEST_F(PoolTest, MisuseIsLoggedAndHarmless) {
+    GameObject* plain = world.GetScene().CreateGameObject("plain");
+    GameObject* a = pool->Spawn(Vector3(0), Math::Identity());
+    pools.Despawn(a);
+    LogCapture log;
+    pools.Despawn(plain);
+    pools.Despawn(a);
+    EXPECT_TRUE(log.Contains("Despawn: 'plain' was not spawned from a pool; destroying it"));
+    EXPECT_TRUE(log.Contains("Despawn: 'Note' is already back in pool 'Note'"));
+    world.Tick(kFrame);
+    EXPECT_EQ(world.GetScene().Find("plain"), nullptr);
+    EXPECT_EQ(pool->ReturnedCount(), 1);
+    EXPECT_NE(pool->Spawn(Vector3(0), Math::Identity()), pool->Spawn(Vector3(0), Math::Identity()));
+}
+
+TEST_F(PoolTest, PreloadAndCapacity) {
+    pool->Preload(3);
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(pool->ReturnedCount(), 3);
+    pool->SetCapacity(1);
+    GameObject* a = pool->Spawn(Vector3(0), Math::Identity());
+    GameObject* b = pool->Spawn(Vector3(0), Math::Identity());
+    EXPECT_EQ(made, 3);
+    pools.Despawn(a);
+    pools.Despawn(b);
+    world.Tick(kFrame);
+    EXPECT_EQ(pool->ReturnedCount(), 1); // capacity 1: the spare copies went away
+}
+
+TEST_F(PoolTest, CopiesDestroyedByOthersAreForgotten) {
+    GameObject* a = pool->Spawn(Vector3(0), Math::Identity());
+    world.GetScene().Destroy(a);
+    world.Tick(kFrame);
+    EXPECT_EQ(pool->SpawnedCount(), 0);
+    EXPECT_NE(pool->Spawn(Vector3(0), Math::Identity()), nullptr);
+    EXPECT_EQ(made, 2);
+}
+
+TEST(TemplatePoolTest, OnePoolPerTemplateCopiesTheTemplate) {
+    ComponentRegistry registry;
+    registry.Register<Note>("Note");
+    DataLoader loader(registry, ".");
+    auto prefab = std::make_shared<Template>(loader, "templates/Banknote.json",
+                                             nlohmann::json::parse(R"({"id": "note", "name": "Banknote", "components": [{"type": "Note"}]})"));
+    World world;
+    PoolManager& pools = PoolManager::For(world);
+    GameObject* a = pools.Spawn(prefab, Vector3(1, 2, 3), Math::Identity());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Name(), "Banknote");
+    EXPECT_NE(a->GetComponent<Note>(), nullptr);
+    EXPECT_EQ(a->GetTransform().Position(), Vector3(1, 2, 3));
+    EXPECT_EQ(&pools.PoolFor(prefab), pools.FindPool(prefab.get()));
+    pools.Despawn(a);
+    EXPECT_EQ(pools.Spawn(prefab, nullptr, true), a);
+}
+
+} // namespace
