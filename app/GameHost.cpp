@@ -1,0 +1,64 @@
+#include "app/GameHost.h"
+
+#include <cstdlib>
+
+#include "app/Registration.h"
+#include "engine/core/Log.h"
+#include "platform/IRemoteConfig.h"
+
+namespace {
+
+// Delivers the SDKs' completions inside the frame, on the main thread, after the
+// components' LateUpdate (with the other posted continuations).
+class PlatformPump : public WorldSystem {
+public:
+    explicit PlatformPump(PlatformServices& services) : _services(services) {}
+    void AfterLateUpdate(World& world) override { _services.Update(world.RealTime()); }
+
+private:
+    PlatformServices& _services;
+};
+
+} // namespace
+
+std::filesystem::path GameHost::DefaultAssetRoot() {
+    if (const char* env = std::getenv("CLINIC_ASSETS"); env && *env) return env;
+    return std::filesystem::path(CLINIC_SOURCE_DIR) / "assets";
+}
+
+GameHost::GameHost(const HostOptions& options) : _options(options) {
+    if (_options.assetRoot.empty()) _options.assetRoot = DefaultAssetRoot();
+    RegisterAllComponents(_registry);
+
+    PlatformOptions platformOptions;
+    platformOptions.saveDirOption = _options.saveDir;
+    platformOptions.inMemory = _options.inMemorySave;
+    platformOptions.remoteConfigFile =
+        _options.remoteConfig ? std::filesystem::path(*_options.remoteConfig) : _options.assetRoot / "config/remote.json";
+    _platform = CreateLocalPlatformServices(platformOptions);
+    RemoteConfig::SetDefaultInstance(_platform->remoteConfig.get());
+
+    _loader = std::make_unique<DataLoader>(_registry, _options.assetRoot);
+    _world = std::make_unique<World>(_options.seed);
+    AddEngineSystems(*_world);
+    _world->AddSystem(std::make_unique<PlatformPump>(*_platform));
+    _world->SetService<ISaveStore>(_platform->saveStore.get());
+    _world->SetService<IRemoteConfig>(_platform->remoteConfig.get());
+    _world->SetService<IAnalyticsLogger>(_platform->analytics.get());
+    _world->SetService<IAttributionTracker>(_platform->attribution.get());
+    _world->SetService<ISocialSdk>(_platform->socialSdk.get());
+    _world->SetService<IGameAnalyticsSdk>(_platform->gameAnalytics.get());
+    _world->SetService<IPlatformServicesSdk>(_platform->platformSdk.get());
+    _world->SetService<IHaptics>(_platform->haptics.get());
+    _world->SetService<DataLoader>(_loader.get());
+    _world->SetSceneLoader(_loader->SceneLoader());
+}
+
+GameHost::~GameHost() {
+    _world.reset(); // components may still call services while they are torn down
+    if (RemoteConfig::DefaultInstance() == _platform->remoteConfig.get()) RemoteConfig::SetDefaultInstance(nullptr);
+}
+
+bool GameHost::Start() { return _world->LoadSceneNow(_options.firstScene); }
+
+void GameHost::Tick(float dt) { _world->Tick(dt); }

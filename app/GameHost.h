@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+#include "platform/PlatformServices.h"
+
+struct HostOptions {
+    uint32_t seed = 1;
+    std::optional<std::string> saveDir;     // `--save-dir`; else the player's data folder
+    std::optional<std::string> remoteConfig; // `--remote-config FILE`
+    std::filesystem::path assetRoot;         // empty: the assets folder of the source tree
+    std::string firstScene = "Loading";
+    bool inMemorySave = false;               // tests: nothing is written to disk
+};
+
+// One running game without a window: the world with every engine system, the
+// registry of every component type, the data loader and the platform services.
+// The window and the browser wrap the same host and add drawing and real input.
+// Owns all of them; the world is destroyed before the services it uses.
+class GameHost {
+public:
+    explicit GameHost(const HostOptions& options);
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    // Loads the first scene. False (and a log line) when it cannot be loaded.
+    bool Start();
+    // One frame of dt seconds: the world's tick, with the platform pump inside it.
+    void Tick(float dt);
+
+    [[nodiscard]] World& GetWorld() { return *_world; }
+    [[nodiscard]] PlatformServices& Platform() { return *_platform; }
+    [[nodiscard]] DataLoader& Loader() { return *_loader; }
+    [[nodiscard]] const HostOptions& Options() const { return _options; }
+
+    // The assets folder of this build: CLINIC_ASSETS, else the source tree's assets/.
+    [[nodiscard]] static std::filesystem::path DefaultAssetRoot();
+
+private:
+    HostOptions _options;
+    ComponentRegistry _registry;
+    std::unique_ptr<PlatformServices> _platform;
+    std::unique_ptr<DataLoader> _loader;
+    std::unique_ptr<World> _world;
+};

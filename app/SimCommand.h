@@ -1,0 +1,11 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// `clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]
+//             [--scene NAME] [--remote-config FILE]`
+// Runs the game headless at a fixed 1/60 s frame, as fast as the machine allows, and
+// prints one JSON object as its last line. Without --save-dir the run keeps its saves
+// in memory, so a sim never touches the player's own progress.
+int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

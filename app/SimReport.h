@@ -1,0 +1,18 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+class World;
+
+// What a headless run reports: watched every frame, summed up at the end as the
+// JSON line of `clinic sim`. Reads the scene the way a player reads the screen;
+// it never changes game state.
+class SimReport {
+public:
+    void Observe(World& world);
+    [[nodiscard]] nlohmann::json Summary(World& world) const;
+
+private:
+    std::vector<std::string> _scenes; // in the order they were first seen
+};
