@@ -20,6 +20,13 @@ constexpr float kMinRadius = 0.05f; // metres
 // Below this speed the facing is left alone, so a braking walker does not spin.
 constexpr float kTurnMinSpeed = 0.1f; // metres per second
 constexpr float kSeparationWeight = 2.0f;
+
+// A NaN from a broken scene value would travel through Detour silently; stop it here.
+bool Finite(glm::vec3 v, const char* what, std::uint32_t id) {
+    if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
+    Debug::LogError(std::string("NavWorld: ") + what + " for agent " + std::to_string(id) + " is not a finite vector; ignored");
+    return false;
+}
 // The crowd slows an agent down over the last two radii of its path.
 constexpr float kSlowDownRadii = 2.0f;
 // The last stretch of a walk, in radii, steered without obstacle avoidance.
@@ -185,6 +192,7 @@ const NavMeshData& NavWorld::Mesh() const { return *_impl->mesh; }
 
 NavAgentHandle NavWorld::AddAgent(glm::vec3 position, const NavAgentParams& params) {
     Impl& impl = *_impl;
+    if (!Finite(position, "AddAgent position", impl.nextId)) return {};
     Impl::Agent agent;
     agent.params = params;
     if (!impl.Place(agent, position, glm::vec3{0.0f})) {
@@ -208,7 +216,7 @@ bool NavWorld::HasAgent(NavAgentHandle handle) const { return _impl->Find(handle
 
 bool NavWorld::SetDestination(NavAgentHandle handle, glm::vec3 target) {
     Impl::Agent* agent = _impl->Find(handle, "SetDestination");
-    if (!agent) return false;
+    if (!agent || !Finite(target, "SetDestination target", handle.id)) return false;
     agent->destination = target;
     return _impl->Plan(handle.id, *agent);
 }
@@ -222,7 +230,8 @@ void NavWorld::ResetPath(NavAgentHandle handle) {
 }
 
 void NavWorld::SetVelocity(NavAgentHandle handle, glm::vec3 velocity) {
-    if (Impl::Agent* agent = _impl->Find(handle, "SetVelocity")) {
+    Impl::Agent* agent = _impl->Find(handle, "SetVelocity");
+    if (agent && Finite(velocity, "SetVelocity velocity", handle.id)) {
         agent->mode = Impl::Mode::Velocity;
         agent->arrived = false;
         agent->velocityRequest = velocity;
@@ -234,7 +243,7 @@ void NavWorld::SetVelocity(NavAgentHandle handle, glm::vec3 velocity) {
 void NavWorld::Warp(NavAgentHandle handle, glm::vec3 position) {
     Impl& impl = *_impl;
     Impl::Agent* agent = impl.Find(handle, "Warp");
-    if (!agent) return;
+    if (!agent || !Finite(position, "Warp position", handle.id)) return;
     impl.crowd->removeAgent(agent->crowdIndex);
     // The slot just freed is taken again, so this cannot fail for want of room.
     impl.Place(*agent, position, glm::vec3{0.0f});

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace navfixture;
 
@@ -274,4 +276,20 @@ TEST_F(NavWorldTest, StaleHandlesAreReportedNotFollowed) {
     EXPECT_EQ(world.RemainingDistance(agent), 0.0f);
     const NavAgentHandle next = world.AddAgent({-5, 0, -3}, Walker());
     EXPECT_NE(next, agent);
+}
+
+TEST_F(NavWorldTest, NonFiniteVectorsAreRefusedAndTheAgentCarriesOn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const glm::vec3 bad{nan, 0.0f, 0.0f};
+    const NavAgentHandle agent = world.AddAgent({-5, 0, -3}, Walker());
+    ASSERT_TRUE(world.SetDestination(agent, {-8, 0, 3}));
+    LogCapture log;
+    EXPECT_FALSE(world.AddAgent(bad, Walker()).IsValid());
+    EXPECT_FALSE(world.SetDestination(agent, bad));
+    world.SetVelocity(agent, bad);
+    world.Warp(agent, bad);
+    EXPECT_EQ(log.Lines().size(), 4u);
+    EXPECT_GT(WalkUntilArrived(world, agent, kMaxSteps, [] {}), 0);
+    const glm::vec3 p = world.Position(agent);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
 }
