@@ -106,19 +106,41 @@ Vector3 DeepestSegmentPoint(const WorldShape& box, const Vector3& a, const Vecto
     return point;
 }
 
+float ProjectedRadius(const WorldShape& box, const Vector3& axis) {
+    return std::abs(glm::dot(box.axes[0], axis)) * box.halfExtents.x +
+           std::abs(glm::dot(box.axes[1], axis)) * box.halfExtents.y +
+           std::abs(glm::dot(box.axes[2], axis)) * box.halfExtents.z;
+}
+
+// A core segment that runs into the box: the nearest face alone could push a capsule
+// along its own length, so find the shallowest way out over the box's faces and the
+// segment crossed with each box axis.
+Contact SegmentInsideBox(const WorldShape& round, const WorldShape& box) {
+    const Vector3 seg = round.segmentB - round.segmentA;
+    const Vector3 d = round.center - box.center;
+    Contact best{Vector3(0, 1, 0), std::numeric_limits<float>::max()};
+    auto test = [&](Vector3 axis) {
+        const float len = glm::length(axis);
+        if (len < kTiny) return;
+        axis /= len;
+        const float dist = glm::dot(d, axis);
+        const float reach = std::abs(glm::dot(seg, axis)) * 0.5f + round.radius + ProjectedRadius(box, axis);
+        const float overlap = reach - std::abs(dist);
+        if (overlap < best.depth) best = {dist < 0.0f ? -axis : axis, overlap};
+    };
+    for (int i = 0; i < 3; ++i) test(box.axes[i]);
+    for (int i = 0; i < 3; ++i) test(glm::cross(seg, box.axes[i]));
+    return best;
+}
+
 std::optional<Contact> RoundBox(const WorldShape& round, const WorldShape& box) {
     const Vector3 p = DeepestSegmentPoint(box, round.segmentA, round.segmentB);
     Vector3 outward;
     const float sd = BoxSignedDistance(box, p, &outward);
     const float depth = round.radius - sd;
     if (depth <= 0.0f) return std::nullopt;
+    if (sd < 0.0f) return SegmentInsideBox(round, box);
     return Contact{outward, depth};
-}
-
-float ProjectedRadius(const WorldShape& box, const Vector3& axis) {
-    return std::abs(glm::dot(box.axes[0], axis)) * box.halfExtents.x +
-           std::abs(glm::dot(box.axes[1], axis)) * box.halfExtents.y +
-           std::abs(glm::dot(box.axes[2], axis)) * box.halfExtents.z;
 }
 
 // Separating-axis test over the 15 candidate axes; the shallowest overlap is the push-out.

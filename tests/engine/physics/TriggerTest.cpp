@@ -1,0 +1,185 @@
+#include "PhysicsFixture.h"
+
+namespace {
+
+class TriggerTest : public PhysicsFixture {
+protected:
+    // A 2 m desk volume at the origin and a visitor standing in it.
+    BoxCollider* desk = MakeBoxTrigger("Desk", Vector3(0.0f), Vector3(2.0f));
+    Rigidbody* visitor = MakeWalker("Visitor", Vector3(0.0f));
+    Collider* visitorCollider = visitor->GetComponent<Collider>();
+
+    void WalkTo(const Vector3& p) { visitor->GetTransform().SetPosition(p); }
+};
+
+TEST_F(TriggerTest, EnterOnceThenStayEveryStepThenOneExitWhenWalkingOut) {
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Desk.Enter(Visitor)", "Visitor.Enter(Desk)"}));
+    journal.clear();
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(Count("Desk.Stay(Visitor)"), 3);
+    EXPECT_EQ(Count("Visitor.Stay(Desk)"), 3);
+    EXPECT_EQ(journal.size(), 6u);
+    journal.clear();
+    WalkTo(Vector3(5.0f, 0.0f, 0.0f));
+    Step();
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Desk.Exit(Visitor)", "Visitor.Exit(Desk)"}));
+    EXPECT_EQ(physics.OpenTriggerContactCount(), 0);
+}
+
+TEST_F(TriggerTest, StaysAreCountedPerPhysicsStepNotPerFrame) {
+    world.RunFor(1.0); // 60 frames, 50 physics steps
+    EXPECT_EQ(Count("Desk.Enter(Visitor)"), 1);
+    EXPECT_EQ(Count("Desk.Stay(Visitor)"), 49);
+}
+
+// Each way a collider can stop existing while inside gives exactly one exit to the other side.
+struct LeaveCase {
+    const char* name;
+    void (*leave)(TriggerTest&, Rigidbody& visitor);
+};
+
+class TriggerLeaveTest : public TriggerTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(TriggerLeaveTest, OtherSideGetsExactlyOneExit) {
+    Step();
+    journal.clear();
+    GetParam().leave(*this, *visitor);
+    for (int i = 0; i < 5; ++i) world.Tick(kFrame);
+    EXPECT_EQ(Count("Desk.Exit(Visitor)"), 1);
+    EXPECT_EQ(Count("Desk.Stay(Visitor)"), 0);
+    EXPECT_EQ(Count("Desk.Enter(Visitor)"), 0);
+    EXPECT_EQ(physics.OpenTriggerContactCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TriggerLeaveTest,
+    ::testing::Values(
+        LeaveCase{"ColliderSwitchedOff", [](TriggerTest&, Rigidbody& v) { v.GetComponent<Collider>()->SetEnabled(false); }},
+        LeaveCase{"ObjectDeactivated", [](TriggerTest&, Rigidbody& v) { v.GetGameObject().SetActive(false); }},
+        LeaveCase{"ObjectDestroyed", [](TriggerTest& t, Rigidbody& v) { t.GetScene().Destroy(&v.GetGameObject()); }},
+        LeaveCase{"ColliderDestroyed", [](TriggerTest& t, Rigidbody& v) { t.GetScene().Destroy(v.GetComponent<Collider>()); }},
+        LeaveCase{"SwitchedOffThenDestroyedSameFrame",
+                  [](TriggerTest& t, Rigidbody& v) {
+                      v.GetComponent<Collider>()->SetEnabled(false);
+                      t.GetScene().Destroy(&v.GetGameObject());
+                  }},
+        LeaveCase{"WalkedOut", [](TriggerTest&, Rigidbody& v) { v.GetTransform().SetPosition(Vector3(9.0f, 0, 0)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerTest, ComponentsStillActiveOnTheLeavingObjectHearTheExitToo) {
+    Step();
+    journal.clear();
+    visitorCollider->SetEnabled(false);
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Desk.Exit(Visitor)", "Visitor.Exit(Desk)"}));
+}
+
+TEST_F(TriggerTest, SwitchedOffAndOnWithinOneFrameGivesAFreshEnter) {
+    // A pooled object handed back and out again in the same frame is a new visit.
+    Step();
+    journal.clear();
+    visitor->GetGameObject().SetActive(false);
+    visitor->GetGameObject().SetActive(true);
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Desk.Exit(Visitor)", "Visitor.Exit(Desk)", "Desk.Enter(Visitor)",
+                                                 "Visitor.Enter(Desk)"}));
+}
+
+TEST_F(TriggerTest, NoEventsWithoutABodyOnEitherSide) {
+    scene.Destroy(visitor);
+    world.Tick(kFrame);
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_TRUE(journal.empty());
+    // A second static volume overlapping the desk does not notice it either.
+    MakeBoxTrigger("Sign", Vector3(0.5f, 0, 0), Vector3(1.0f));
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(TriggerTest, TwoSolidCollidersRaiseNoTriggerEvents) {
+    desk->isTrigger = false;
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(TriggerTest, DisabledRecipientsAreSkipped) {
+    desk->GetComponent<TriggerJournal>()->SetEnabled(false);
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Visitor.Enter(Desk)"}));
+}
+
+TEST_F(TriggerTest, ChildColliderOfABodyNotifiesTheBodysObjectToo) {
+    // The player's money trigger: a child volume of the player's body.
+    scene.Destroy(visitor->GetComponent<Collider>());
+    WalkTo(Vector3(10.0f, 0, 0));
+    world.Tick(kFrame);
+    GameObject* hand = Make("Hand", Vector3(0.0f), &visitor->GetGameObject());
+    auto* pickup = hand->AddComponent<SphereCollider>();
+    pickup->isTrigger = true;
+    hand->AddComponent<TriggerJournal>(&journal);
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Desk.Enter(Hand)", "Hand.Enter(Desk)", "Visitor.Enter(Desk)"}));
+}
+
+TEST_F(TriggerTest, CollidersOfOneBodyDoNotTriggerEachOther) {
+    GameObject* hand = Make("Hand", Vector3(20.0f, 0, 0), &visitor->GetGameObject());
+    hand->AddComponent<SphereCollider>()->isTrigger = true;
+    WalkTo(Vector3(20.0f, 0, 0));
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(TriggerTest, ShapesAreTestedExactlyNotByTheirBoxes) {
+    // The ball sits beside the cube's corner: their bounding boxes meet, the shapes do not.
+    WalkTo(Vector3(1.4f, 1.4f, 0.0f));
+    Step();
+    EXPECT_TRUE(journal.empty());
+    WalkTo(Vector3(1.3f, 1.0f, 0.0f));
+    Step();
+    EXPECT_EQ(Count("Desk.Enter(Visitor)"), 1);
+}
+
+TEST_F(TriggerTest, IgnoredLayerPairsRaiseNothing) {
+    visitor->GetGameObject().SetLayer(9);
+    physics.IgnoreLayerCollision(0, 9);
+    Step();
+    EXPECT_TRUE(journal.empty());
+    physics.IgnoreLayerCollision(0, 9, false);
+    Step();
+    EXPECT_EQ(Count("Desk.Enter(Visitor)"), 1);
+}
+
+// A handler that switches the other collider off, the way a pickup takes a serum.
+class TakeOnEnter : public Component {
+public:
+    int entered = 0;
+    int exited = 0;
+    void OnTriggerEnter(Collider& other) override {
+        ++entered;
+        other.SetEnabled(false);
+    }
+    void OnTriggerExit(Collider&) override { ++exited; }
+};
+
+TEST_F(TriggerTest, HandlerSwitchingTheOtherColliderOffGetsItsExitNextStep) {
+    auto* taker = desk->GetGameObject().AddComponent<TakeOnEnter>();
+    Step();
+    EXPECT_EQ(taker->entered, 1);
+    EXPECT_EQ(taker->exited, 0);
+    Step();
+    Step();
+    EXPECT_EQ(taker->entered, 1);
+    EXPECT_EQ(taker->exited, 1);
+}
+
+TEST_F(TriggerTest, SceneSwitchDropsContactsWithoutEvents) {
+    Step();
+    journal.clear();
+    world.ResetScene("Next");
+    EXPECT_EQ(physics.OpenTriggerContactCount(), 0);
+    EXPECT_TRUE(journal.empty());
+}
+
+} // namespace
