@@ -1,0 +1,15 @@
+#include "game/core/GameEventTrigger.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/core/GameEventController.h"
+
+void GameEventTrigger::OnEnable() {
+    auto* controller = GetComponentInParent<GameEventController>(true);
+    if (!controller) {
+        Debug::LogError("GameEventTrigger on '" + GetGameObject().Name() +
+                        "': no GameEventController on this object or its parents");
+        return;
+    }
+    controller->TriggerGameEvent(gameEventState);
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/data/DataLoader.h"
+#include "engine/di/IObjectResolver.h"
+#include "game/core/IPoolFactory.h"
+
+// One entry of the pool factory's table: the kind and the template its pool copies.
+struct Items {
+    PoolsEnum Name = PoolsEnum::CoinUI;
+    std::shared_ptr<Template> SpawnObject;
+
+    static void Describe(FieldList<Items>& f) { f.Field("Name", &Items::Name).Field("SpawnObject", &Items::SpawnObject); }
+};
+
+// Maps each kind of pooled object to its pool, spawns copies and injects every copy it
+// hands out. Registered in the scene, exposed only as IPoolFactory. The pools belong to
+// the world's PoolManager.
+class PoolFactory : public Component, public IPoolFactory {
+public:
+    static void Describe(FieldList<PoolFactory>& f) { f.Field("items", &PoolFactory::items); }
+    // No injection method: the resolver itself is what this component needs.
+    void Inject(IObjectResolver& resolver) override { _objectResolver = &resolver; }
+
+    GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, const Vector3& _localPosition,
+                             const Quaternion& _localRotation, bool isWorldPos, float _despwanTime) override;
+    GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, bool isWorldPos, float _despwanTime) override;
+    GameObject* Spawn_Object(PoolsEnum pool, const Vector3& _position, const Quaternion& _rotation,
+                             float _despwanTime) override;
+
+    std::vector<Items> items; // first entry of a kind wins
+
+private:
+    // The template of the first entry of the kind; null after "Prefab null".
+    std::shared_ptr<Template> SelectSpawnObject(PoolsEnum pool);
+    GameObject* Finish(GameObject* spawned, float _despwanTime);
+    void InjectDependencies(GameObject& spawned);
+    void DespawnObject(GameObject& spawned, float _despwanTime);
+
+    IObjectResolver* _objectResolver = nullptr;
+};
