@@ -235,6 +235,20 @@ TEST_F(TweenTest, SequenceAppendsAfterAndJoinsWithThePreviousPart) {
     EXPECT_FALSE(seq.IsActive());
 }
 
+TEST_F(TweenTest, CompletingASequenceSetsEveryPartsEndAndRunsItsCallbacks) {
+    std::vector<std::string> log;
+    auto seq = Sequence::Create(world);
+    seq.Append(Tween::LocalMove(box, {1.0f, 0.0f, 0.0f}, 1.0f).OnComplete([&] { log.push_back("moved"); }))
+        .AppendCallback([&] { log.push_back("callback"); })
+        .Append(Tween::Scale(box, 3.0f, 1.0f));
+    seq.OnComplete([&] { log.push_back("done"); });
+    Frames(3);
+    seq.Kill(true);
+    EXPECT_EQ(box.LocalPosition(), Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(box.LocalScale(), Vector3(3.0f));
+    EXPECT_EQ(log, (std::vector<std::string>{"moved", "callback", "done"}));
+}
+
 TEST_F(TweenTest, SequenceWhosePartLosesItsObjectEndsQuietly) {
     int calls = 0;
     auto seq = Sequence::Create(world);
