@@ -54,6 +54,41 @@ INSTANTIATE_TEST_SUITE_P(
                                0.9f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BodyTest, SpinningBanknotesSettleOnTheFloorAndStayPut) {
+    // The drop burst of a paying patient: impulse up and out, then a hard random spin.
+    MakeFloor(0.0f);
+    std::vector<Rigidbody*> notes;
+    for (int i = 0; i < 10; ++i) {
+        GameObject* o = Make("Note", Vector3(0.0f, 1.0f, 0.0f));
+        o->AddComponent<BoxCollider>()->size = Vector3(0.3f, 0.02f, 0.15f);
+        auto* b = o->AddComponent<Rigidbody>();
+        const float x = world.Rng().Range(-1.0f, 1.0f);
+        const float y = world.Rng().Range(0.5f, 1.0f);
+        const float z = world.Rng().Range(-1.0f, 1.0f);
+        b->AddForce(glm::normalize(Vector3(x, y, z)) * 4.0f, ForceMode::Impulse);
+        const float sx = world.Rng().Range(-100.0f, 100.0f);
+        const float sy = world.Rng().Range(-100.0f, 100.0f);
+        const float sz = world.Rng().Range(-100.0f, 100.0f);
+        b->AddTorque(Vector3(sx, sy, sz), ForceMode::Impulse);
+        notes.push_back(b);
+    }
+    world.RunFor(4.0);
+    std::vector<Vector3> rested;
+    for (Rigidbody* b : notes) {
+        EXPECT_TRUE(b->IsGrounded());
+        const Vector3 p = b->GetTransform().Position();
+        // Centre above the floor by at most half the note's diagonal, never below it.
+        EXPECT_GT(p.y, -0.01f);
+        EXPECT_LT(p.y, 0.2f);
+        EXPECT_LT(glm::length(b->velocity), 0.01f);
+        EXPECT_LT(glm::length(b->angularVelocity), 0.05f);
+        rested.push_back(p);
+    }
+    world.RunFor(1.0);
+    for (size_t i = 0; i < notes.size(); ++i)
+        EXPECT_LT(glm::length(notes[i]->GetTransform().Position() - rested[i]), 2e-3f) << i;
+}
+
 TEST_F(BodyTest, FastFallDoesNotTunnelThroughAThinFloor) {
     MakeFloor(0.0f, Vector3(10.0f, 0.05f, 10.0f));
     auto* ball = Make("Ball", Vector3(0.0f, 3.0f, 0.0f))->AddComponent<SphereCollider>();
