@@ -77,6 +77,10 @@ public:
         return nullptr;
     }
 
+    // Frames per second the game asks the window for; headless runs ignore it.
+    void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
+    [[nodiscard]] int TargetFrameRate() const { return _targetFrameRate; }
+
     // Runs one frame of dt seconds (see the steps in World.cpp).
     void Tick(float dt);
     // Ticks whole frames of dt until `seconds` of game time have passed.
@@ -99,6 +103,7 @@ private:
     double _fixedAccumulator = 0.0;
     long _fixedSteps = 0;
     int _maxFixedSteps = 8;
+    int _targetFrameRate = 60;
     std::vector<std::unique_ptr<WorldSystem>> _systems;
     std::vector<std::type_index> _systemTypes;
     RoutineScheduler* _routines = nullptr; // owned in _systems
