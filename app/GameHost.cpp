@@ -5,21 +5,8 @@
 #include "app/Registration.h"
 #include "engine/core/Log.h"
 #include "platform/IRemoteConfig.h"
+#include "platform/PlatformPump.h"
 
-namespace {
-
-// Delivers the SDKs' completions inside the frame, on the main thread, after the
-// components' LateUpdate (with the other posted continuations).
-class PlatformPump : public WorldSystem {
-public:
-    explicit PlatformPump(PlatformServices& services) : _services(services) {}
-    void AfterLateUpdate(World& world) override { _services.Update(world.RealTime()); }
-
-private:
-    PlatformServices& _services;
-};
-
-} // namespace
 
 std::filesystem::path GameHost::DefaultAssetRoot() {
     if (const char* env = std::getenv("CLINIC_ASSETS"); env && *env) return env;

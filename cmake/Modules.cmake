@@ -32,3 +32,14 @@ function(clinic_test name dir)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# The usage scope for adding properties to a module: PUBLIC for a library with
+# sources, INTERFACE for a folder that has none yet.
+function(clinic_scope out name)
+  get_target_property(type ${name} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(${out} INTERFACE PARENT_SCOPE)
+  else()
+    set(${out} PUBLIC PARENT_SCOPE)
+  endif()
+endfunction()

@@ -6,4 +6,9 @@ bash scripts/deps.sh
 jobs=$(nproc)
 cmake --preset debug
 cmake --build --preset debug -j "$jobs"
-ctest --preset debug -j "$jobs" --timeout 600
+# Window tests need an OpenGL context; without a display they get a virtual one.
+if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset debug -j "$jobs" --timeout 600
+else
+  ctest --preset debug -j "$jobs" --timeout 600
+fi

@@ -1,0 +1,37 @@
+#include "game/boot/UtilScript.h"
+
+#include <ctime>
+#include <filesystem>
+#include <iomanip>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "platform/IScreenCapture.h"
+
+std::string UtilScript::ssFolder;
+
+std::string UtilScript::ScreenshotName(int width, int height, std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    std::ostringstream name;
+    name << width << "x" << height << "_" << std::put_time(&local, "%Y-%m-%d_%H-%M-%S") << "." << std::setw(3)
+         << std::setfill('0') << millis << ".png";
+    return name.str();
+}
+
+std::string UtilScript::TakeSS() {
+    IScreenCapture* capture = ScreenCapture::DefaultInstance();
+    if (!capture) {
+        Debug::LogError("TakeSS: no screen-capture facility in this run; nothing was captured");
+        return {};
+    }
+    const std::string fileName =
+        ScreenshotName(capture->ScreenWidth(), capture->ScreenHeight(), std::chrono::system_clock::now());
+    const std::string folder = ssFolder.empty() ? capture->DefaultFolder() : ssFolder;
+    const std::string path = folder.empty() ? fileName : (std::filesystem::path(folder) / fileName).string();
+    capture->CaptureToFile(path);
+    return fileName;
+}

@@ -1,0 +1,8 @@
+#include "platform/headless/HeadlessScreenCapture.h"
+
+#include "engine/core/Log.h"
+
+bool HeadlessScreenCapture::CaptureToFile(const std::string& path) {
+    Debug::Log("Screenshot " + path + " not captured: this run has no window to capture");
+    return false;
+}
