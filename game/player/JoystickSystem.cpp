@@ -1,0 +1,73 @@
+#include "game/player/JoystickSystem.h"
+
+#include "engine/di/IObjectResolver.h"
+#include "game/player/JoystickMath.h"
+
+void JoystickSystem::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &JoystickSystem::Construct); }
+
+void JoystickSystem::Construct(IGameStateBroker* gameStateBroker, IGameEventStateBroker* gameEventStateBroker) {
+    _gameStateBroker = gameStateBroker;
+    _gameEventStateBroker = gameEventStateBroker;
+    _gameStateBroker->AddOnGameStateChange(ListenerOf(this, [this](GameState state) { OnGameState(state); }));
+}
+
+void JoystickSystem::Start() { MakeGraphic(); }
+
+void JoystickSystem::OnEnable() { SubscribeFingers(); }
+
+void JoystickSystem::OnDisable() {
+    UnsubscribeFingers();
+    ResetFinger();
+}
+
+bool JoystickSystem::IsFocus(GameState state) {
+    return state == GameState::FocusRoom || state == GameState::FocusTutorial || state == GameState::FocusUI;
+}
+
+void JoystickSystem::OnGameState(GameState gameState) {
+    currentGameState = gameState;
+    if (_joystickObject) _joystickObject->SetActive(!IsFocus(gameState));
+}
+
+void JoystickSystem::StartCheck() {
+    if (currentGameState != GameState::WaitingToStart || !_gameStateBroker) return;
+    _gameStateBroker->SetGameRunning();
+    if (_gameEventStateBroker) _gameEventStateBroker->SetGameEventState(GameEventState::StartGame);
+}
+
+void JoystickSystem::OnFingerDown(long fingerId, const Vector2& screenPosition, bool isOverGui) {
+    // Any first touch starts the game, on a button or beside a finger already steering.
+    StartCheck();
+    if (myFinger || isOverGui) return;
+    myFinger = fingerId;
+    IsControlling = true;
+    JoyPosition = screenPosition;
+    ShowBackgroundAt(screenPosition);
+    SetHandlePosition(Vector2(0.0f));
+    input = Vector2(0.0f);
+}
+
+void JoystickSystem::OnFingerUpdate(long fingerId, const Vector2& screenPosition) {
+    if (IsFocus(currentGameState) || !myFinger || *myFinger != fingerId) return;
+    const JoystickReading reading =
+        ReadJoystick(screenPosition - JoyPosition, CanvasScaleFactor(), BackgroundWidth(), HandleLimit, JoystickDirection);
+    input = reading.input;
+    SetHandlePosition(reading.handlePosition);
+    normalizedInput = reading.normalizedInput;
+    SetMoving(normalizedInput > 0.0f);
+}
+
+void JoystickSystem::OnFingerUp(long fingerId) {
+    if (!myFinger || *myFinger != fingerId) return;
+    ResetFinger();
+    normalizedInput = 0.0f;
+    SetMoving(false);
+}
+
+void JoystickSystem::ResetFinger() {
+    myFinger.reset();
+    IsControlling = false;
+    input = Vector2(0.0f);
+    SetHandlePosition(Vector2(0.0f));
+    HideBackground();
+}

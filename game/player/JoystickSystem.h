@@ -1,0 +1,89 @@
+#pragma once
+#include <memory>
+#include <optional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "game/core/IGameEventStateBroker.h"
+#include "game/core/IGameStateBroker.h"
+#include "game/player/JoyStickDirection.h"
+
+class Animator;
+class Canvas;
+class FingerSubscription;
+class JoystickProps;
+class RectTransform;
+class Template;
+template <class S> class FieldList;
+
+// The floating on-screen joystick: a finger that touches down outside UI controls
+// shows the background under it, the handle follows within the background, and the
+// two-axis `input` drives the player. The first touch of the game also starts it
+// (Running, then StartGame). Fingers come from the engine's input while enabled; tests
+// and the bot may call the finger handlers directly. Owns nothing: the graphic is a
+// scene object made from joystickTemplate under the canvas, the brokers are injected.
+class JoystickSystem : public Component {
+public:
+    JoystickSystem();
+    ~JoystickSystem() override;
+    GameState currentGameState = GameState::WaitingToStart; // mirrored from the broker
+    bool IsControlling = false;                             // a finger controls the joystick
+    JoyStickDirection JoystickDirection = JoyStickDirection::Both;
+    std::shared_ptr<Template> joystickTemplate;             // the graphic, carrying JoystickProps
+    float HandleLimit = 1.0f;                               // handle travel in background radii, 0..2
+    Vector2 input{0.0f};                                    // x right, y up on the screen; length at most 1
+    Canvas* canvasManager = nullptr;                        // the screen canvas holding the joystick
+    Vector2 JoyPosition{0.0f};                              // screen pixels where the controlling finger touched down
+    Animator* playerAnimator = nullptr;
+    std::optional<long> myFinger;                           // id of the controlling finger
+    float normalizedInput = 0.0f;                           // length of input, 0..1; 0 when not controlling
+
+    static constexpr const char* Moving = "Moving";         // bool parameter of the player's animator
+    static constexpr float ShowSeconds = 0.15f;             // background's scale-in on touch-down
+
+    static void Describe(FieldList<JoystickSystem>& f);
+
+    void Inject(IObjectResolver& resolver) override;
+    void Construct(IGameStateBroker* gameStateBroker, IGameEventStateBroker* gameEventStateBroker);
+
+    [[nodiscard]] float Horizontal() const { return input.x; }
+    [[nodiscard]] float Vertical() const { return input.y; }
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Finger notifications (the engine's input calls them while enabled): finger id as the
+    // input system gives it, screen pixels with the origin at the bottom left.
+    void OnFingerDown(long fingerId, const Vector2& screenPosition, bool isOverGui);
+    void OnFingerUpdate(long fingerId, const Vector2& screenPosition);
+    void OnFingerUp(long fingerId);
+
+    [[nodiscard]] GameObject* JoystickObject() const { return _joystickObject; }
+    [[nodiscard]] JoystickProps* Props() const { return _joystickProps; }
+
+private:
+    void OnGameState(GameState gameState);
+    void StartCheck();
+    void ResetFinger();
+    [[nodiscard]] static bool IsFocus(GameState state);
+
+    // The graphic and the engine's input; see JoystickView.cpp.
+    [[nodiscard]] RectTransform* Background() const;
+    [[nodiscard]] RectTransform* Handle() const;
+    void MakeGraphic();
+    void ShowBackgroundAt(const Vector2& screenPosition);
+    void HideBackground();
+    void SetHandlePosition(const Vector2& canvasPosition);
+    [[nodiscard]] float BackgroundWidth() const; // canvas units
+    [[nodiscard]] float CanvasScaleFactor() const;
+    void SubscribeFingers();
+    void UnsubscribeFingers();
+    void SetMoving(bool moving);
+
+    IGameStateBroker* _gameStateBroker = nullptr;
+    IGameEventStateBroker* _gameEventStateBroker = nullptr;
+    GameObject* _joystickObject = nullptr; // made in Start, owned by the scene
+    JoystickProps* _joystickProps = nullptr;
+    std::unique_ptr<FingerSubscription> _fingers; // while enabled
+};

@@ -1,0 +1,110 @@
+#include "PlayerFixture.h"
+
+#include "engine/core/Log.h"
+
+namespace {
+
+constexpr float Eps = 0.05f; // m/s; the crowd settles the asked velocity within this
+
+class NavMeshMoverTest : public PlayerFixture {
+protected:
+    void Build(const Vector3& cameraForward, const Vector3& playerAt = {0, 0, 0}) {
+        BuildFloor();
+        ASSERT_TRUE(surface->BuildNavMesh());
+        AddCamera(cameraForward);
+        AddJoystick();
+        AddPlayer(playerAt);
+        mover->Construct(joystick, &stateBroker);
+    }
+};
+
+struct MoveCase {
+    const char* what;
+    Vector3 cameraForward;
+    Vector2 stick;
+    float maxXUnit;
+    Vector3 velocity; // at 4 m/s, sensivity 1
+};
+
+TEST_F(NavMeshMoverTest, StickAndCameraGiveTheAgentsVelocity) {
+    const MoveCase cases[] = {
+        {"partial right, camera along +z", {0, -1, 1}, {0.3f, 0}, 1.0f, {4, 0, 0}},
+        {"full right clamped to half", {0, -1, 1}, {1, 0}, 0.5f, {4, 0, 0}},
+        {"up, camera along +x", {1, -1, 0}, {0, 1}, 1.0f, {4, 0, 0}},
+        {"up, camera along -z", {0, -1, -1}, {0, 0.2f}, 1.0f, {0, 0, -4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.ResetScene();
+        Build(c.cameraForward);
+        mover->MaxXUnit = c.maxXUnit;
+        joystick->input = c.stick;
+        Run(0.2);
+        const Vector3 v = agent->Velocity();
+        EXPECT_NEAR(v.x, c.velocity.x, Eps);
+        EXPECT_NEAR(v.z, c.velocity.z, Eps);
+        EXPECT_TRUE(moneyTrigger->ActiveSelf());
+    }
+}
+
+TEST_F(NavMeshMoverTest, StartsFacingTheCameraAndTurnsTowardsTheWalk) {
+    Build({0, -1, 1});
+    EXPECT_NEAR(player->GetTransform().EulerAngles().y, 180.0f, 0.01f);
+    joystick->input = {1, 0};
+    Run(3.0);
+    const Vector3 facing = player->GetTransform().Forward();
+    EXPECT_GT(facing.x, 0.99f) << "after a few seconds the character faces +x";
+}
+
+TEST_F(NavMeshMoverTest, ReleaseStopsTheAgentAndTheMoneyTriggerAndKeepsTheFacing) {
+    Build({0, -1, 1});
+    joystick->input = {0, 1};
+    body->angularVelocity = {0, 3, 0};
+    Run(1.0);
+    EXPECT_EQ(body->angularVelocity, Vector3(0.0f)) << "spin is cancelled every step";
+    const Quaternion facing = player->GetTransform().Rotation();
+    joystick->input = {0, 0};
+    Run(0.2);
+    EXPECT_NEAR(glm::length(agent->Velocity()), 0.0f, Eps);
+    EXPECT_FALSE(moneyTrigger->ActiveSelf());
+    EXPECT_LT(Math::Angle(player->GetTransform().Rotation(), facing), 0.01f);
+}
+
+TEST_F(NavMeshMoverTest, DoesNotMoveUntilTheBrokerIsInjected) {
+    BuildFloor();
+    ASSERT_TRUE(surface->BuildNavMesh());
+    AddJoystick();
+    AddPlayer({0, 0, 0});
+    joystick->input = {1, 0};
+    Run(0.5);
+    EXPECT_NEAR(player->GetTransform().Position().x, 0.0f, 0.01f);
+}
+
+TEST_F(NavMeshMoverTest, NoCameraSteersAlongWorldForwardAndSaysSo) {
+    LogCapture log;
+    BuildFloor();
+    ASSERT_TRUE(surface->BuildNavMesh());
+    AddJoystick();
+    AddPlayer({0, 0, 0});
+    mover->Construct(joystick, &stateBroker);
+    EXPECT_TRUE(log.Contains("no active object tagged \"MainCamera\""));
+    joystick->input = {0, 1};
+    Run(0.3);
+    EXPECT_NEAR(agent->Velocity().z, 4.0f, Eps);
+}
+
+// However the stick is held, the player stays on the floor.
+TEST_F(NavMeshMoverTest, PlayerNeverLeavesTheMesh) {
+    Build({0, -1, 1});
+    const Vector2 sticks[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.2f, -0.9f}};
+    for (const Vector2& stick : sticks) {
+        joystick->input = stick;
+        Run(8.0); // 32 m at 4 m/s: far beyond every edge
+        const Vector3 p = player->GetTransform().Position();
+        EXPECT_TRUE(agent->IsOnNavMesh());
+        EXPECT_LE(std::abs(p.x), 10.0f);
+        EXPECT_LE(std::abs(p.z), 5.0f);
+    }
+}
+
+} // namespace
