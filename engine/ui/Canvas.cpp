@@ -1,0 +1,83 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+void Canvas::Describe(FieldList<Canvas>& f) {
+    f.Field("renderMode", &Canvas::renderMode)
+        .Field("scaleMode", &Canvas::scaleMode)
+        .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+void Canvas::Awake() {
+    const std::string who = "Canvas on '" + GetGameObject().Name() + "'";
+    if (!(scaleFactor > 0.0f)) {
+        Debug::LogError(who + ": scaleFactor must be above 0, found " + std::to_string(scaleFactor) + "; using 1");
+        scaleFactor = 1.0f;
+    }
+    if (scaleMode == CanvasScaleMode::ScaleWithScreenSize && !(referenceResolution.x > 0.0f && referenceResolution.y > 0.0f)) {
+        Debug::LogError(who + ": referenceResolution must be above 0 on both axes; using scaleFactor " +
+                        std::to_string(scaleFactor));
+        scaleMode = CanvasScaleMode::ConstantPixelSize;
+    }
+    if (matchWidthOrHeight < 0.0f || matchWidthOrHeight > 1.0f) {
+        Debug::LogError(who + ": matchWidthOrHeight runs 0..1, found " + std::to_string(matchWidthOrHeight));
+        matchWidthOrHeight = Math::Clamp01(matchWidthOrHeight);
+    }
+    PlaceOnScreen();
+}
+
+float Canvas::ScaleForScreen(const Vector2& screen, const Vector2& reference, float match) {
+    const float logWidth = std::log2(screen.x / reference.x);
+    const float logHeight = std::log2(screen.y / reference.y);
+    return std::exp2(Math::Lerp(logWidth, logHeight, match));
+}
+
+bool Canvas::IsRootCanvas() const {
+    const Transform* parent = GetTransform().Parent();
+    return !parent || !parent->GetGameObject().GetComponentInParent<Canvas>(true);
+}
+
+const Canvas& Canvas::RootCanvas() const {
+    const Canvas* root = this;
+    for (Transform* t = GetTransform().Parent(); t; t = t->Parent())
+        if (auto* c = t->GetGameObject().GetComponent<Canvas>()) root = c;
+    return *root;
+}
+
+Vector2 Canvas::ScreenSize() const {
+    const UiSystem* ui = GetWorld().GetSystem<UiSystem>();
+    return ui ? ui->ScreenSize() : UiSystem::DefaultScreenSize();
+}
+
+float Canvas::ScaleFactor() const {
+    if (!IsRootCanvas()) return RootCanvas().ScaleFactor();
+    if (!IsScreenSpace() || scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor;
+    return ScaleForScreen(ScreenSize(), referenceResolution, matchWidthOrHeight);
+}
+
+Vector2 Canvas::Size() const {
+    if (IsRootCanvas() && IsScreenSpace()) return ScreenSize() / ScaleFactor();
+    const auto* rect = GetComponent<RectTransform>();
+    return rect ? rect->Size() : Vector2(0.0f);
+}
+
+void Canvas::PlaceOnScreen() {
+    if (!IsRootCanvas() || !IsScreenSpace()) return;
+    Transform& t = GetTransform();
+    const Vector2 screen = ScreenSize();
+    const float s = ScaleFactor();
+    t.SetPosition(Vector3(screen * 0.5f, 0.0f));
+    t.SetRotation(Math::Identity());
+    // A canvas parked under a scaled object still needs s pixels per unit on screen.
+    const Vector3 parentScale = t.Parent() ? t.Parent()->LossyScale() : Vector3(1.0f);
+    if (parentScale.x == 0.0f || parentScale.y == 0.0f) return;
+    t.SetLocalScale(Vector3(s / parentScale.x, s / parentScale.y, 1.0f));
+}

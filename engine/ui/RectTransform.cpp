@@ -1,0 +1,98 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+
+#include "engine/ui/Canvas.h"
+
+void RectTransform::Describe(FieldList<RectTransform>& f) {
+    f.Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("sizeDelta", &RectTransform::sizeDelta)
+        .Custom("anchoredPosition", [](RectTransform& r, const nlohmann::json& j, LoadContext& ctx) {
+            Vector2 position{0.0f};
+            FieldReader<Vector2>::Read(j, ctx, position);
+            r._fileAnchoredPosition = position;
+        });
+}
+
+void RectTransform::Awake() {
+    if (!_fileAnchoredPosition) return;
+    SetAnchoredPosition(*_fileAnchoredPosition);
+    _fileAnchoredPosition.reset();
+}
+
+const Canvas* RectTransform::DrivingCanvas() const {
+    const auto* canvas = GetComponent<Canvas>();
+    return canvas && canvas->IsRootCanvas() ? canvas : nullptr;
+}
+
+Vector2 RectTransform::EffectivePivot() const {
+    // A screen canvas is placed by its centre, whatever its own fields say.
+    const Canvas* canvas = DrivingCanvas();
+    return canvas && canvas->IsScreenSpace() ? Vector2(0.5f) : pivot;
+}
+
+UiRect RectTransform::ParentRect() const {
+    const Transform* parent = GetTransform().Parent();
+    if (!parent) return {};
+    const GameObject& p = parent->GetGameObject();
+    if (const auto* rect = p.GetComponent<RectTransform>()) return rect->LocalRect();
+    if (const auto* canvas = p.GetComponent<Canvas>()) {
+        const Vector2 half = canvas->Size() * 0.5f;
+        return {-half, half};
+    }
+    return {};
+}
+
+Vector2 RectTransform::Size() const {
+    if (const Canvas* canvas = DrivingCanvas()) {
+        // A world-space panel is as big as the designer made it.
+        return canvas->IsScreenSpace() ? canvas->Size() : sizeDelta;
+    }
+    return (anchorMax - anchorMin) * ParentRect().Size() + sizeDelta;
+}
+
+UiRect RectTransform::LocalRect() const {
+    const Vector2 size = Size();
+    const Vector2 p = EffectivePivot();
+    return {-p * size, (Vector2(1.0f) - p) * size};
+}
+
+Vector2 RectTransform::AnchorReference() const {
+    if (DrivingCanvas()) return Vector2(0.0f);
+    const UiRect parent = ParentRect();
+    const Vector2 low = parent.min + anchorMin * parent.Size();
+    const Vector2 high = parent.min + anchorMax * parent.Size();
+    return low + (high - low) * pivot;
+}
+
+Vector2 RectTransform::AnchoredPosition() const { return Vector2(GetTransform().LocalPosition()) - AnchorReference(); }
+
+void RectTransform::SetAnchoredPosition(const Vector2& position) {
+    Transform& t = GetTransform();
+    t.SetLocalPosition(Vector3(AnchorReference() + position, t.LocalPosition().z));
+}
+
+UiRect RectTransform::ScreenRect() const {
+    const UiRect local = LocalRect();
+    const Transform& t = GetTransform();
+    UiRect out;
+    bool first = true;
+    for (const Vector2& corner : {local.min, Vector2(local.max.x, local.min.y), local.max, Vector2(local.min.x, local.max.y)}) {
+        const Vector2 p(t.TransformPoint(Vector3(corner, 0.0f)));
+        out.min = first ? p : glm::min(out.min, p);
+        out.max = first ? p : glm::max(out.max, p);
+        first = false;
+    }
+    return out;
+}
+
+Vector2 RectTransform::ScreenToLocalPoint(const Vector2& screenPoint) const {
+    // Flat and unrotated, like the hit test; a depth scale of 0 must not make it singular.
+    const Vector2 scale(GetTransform().LossyScale());
+    if (scale.x == 0.0f || scale.y == 0.0f) return Vector2(0.0f);
+    return (screenPoint - Vector2(GetTransform().Position())) / scale;
+}
+
+Canvas* RectTransform::GetCanvas() const { return GetComponentInParent<Canvas>(true); }

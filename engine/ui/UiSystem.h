@@ -1,0 +1,55 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/WorldSystem.h"
+
+class Button;
+class Canvas;
+
+// One element under a screen point.
+struct UiHit {
+    GameObject* gameObject = nullptr; // the object with the raycast-target Image or the Button
+    Canvas* canvas = nullptr;         // its root screen-space canvas
+};
+
+// The screen and the UI hit tests. Screen points are pixels with the origin at the
+// bottom-left corner and y up (convert from window coordinates in the back-end).
+// Only active screen-space canvases take part; world-space canvases are never hit.
+// One per world: world.AddSystem(std::make_unique<UiSystem>(world)), before the input system.
+//
+// Topmost first means: higher canvas sortingOrder first (for equal orders the canvas
+// made later), and inside a canvas the object drawn last (later siblings and children
+// draw over earlier ones).
+class UiSystem : public WorldSystem {
+public:
+    explicit UiSystem(World& world) : _world(world) {}
+
+    // Headless runs keep the portrait phone screen the layouts are made for.
+    [[nodiscard]] static Vector2 DefaultScreenSize() { return {1080.0f, 1920.0f}; }
+
+    // Pixels, both above 0; refused with an error otherwise. UI objects keep their
+    // anchored positions, so anchored layouts follow the new screen.
+    void SetScreenSize(float width, float height);
+    [[nodiscard]] Vector2 ScreenSize() const { return _screenSize; }
+
+    // Whether any active raycast-target Image or enabled Button of an active screen-space
+    // canvas lies under the point.
+    [[nodiscard]] bool IsPointerOverUI(const Vector2& screenPoint);
+    [[nodiscard]] std::vector<UiHit> RaycastAll(const Vector2& screenPoint);
+    // The button a press at this point acts on: the first Button at or above the topmost
+    // hit object, if it and its canvas groups are interactable. A panel over a button blocks it.
+    [[nodiscard]] Button* ButtonAt(const Vector2& screenPoint);
+    // Clicks ButtonAt(screenPoint); returns the clicked button or null.
+    Button* Click(const Vector2& screenPoint);
+
+    // Puts every screen-space root canvas on the current screen; runs each frame before input.
+    void PlaceCanvases();
+    void ProcessInput(World&) override { PlaceCanvases(); }
+
+private:
+    [[nodiscard]] std::vector<Canvas*> HitCanvases() const; // topmost first
+
+    World& _world;
+    Vector2 _screenSize = DefaultScreenSize(); // pixels
+};

@@ -1,0 +1,131 @@
+#include "UiFixture.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace {
+
+struct ScaleCase {
+    Vector2 screen;
+    float match;
+    float expected;
+};
+
+TEST(CanvasScaleTest, ScaleFollowsTheScreenAgainstTheReferenceResolution) {
+    const Vector2 reference(1080.0f, 1920.0f);
+    const ScaleCase cases[] = {
+        {{1080.0f, 1920.0f}, 0.5f, 1.0f},           // the reference itself
+        {{540.0f, 960.0f}, 0.3f, 0.5f},              // same shape, half size: any match
+        {{2160.0f, 1920.0f}, 0.0f, 2.0f},            // twice as wide, width followed
+        {{2160.0f, 1920.0f}, 1.0f, 1.0f},            // ... height followed
+        {{2160.0f, 1920.0f}, 0.5f, std::sqrt(2.0f)}, // ... halfway in log space
+        {{2160.0f, 960.0f}, 0.5f, 1.0f},             // wider and shorter cancel out
+    };
+    for (const ScaleCase& c : cases)
+        EXPECT_NEAR(Canvas::ScaleForScreen(c.screen, reference, c.match), c.expected, 1e-5f)
+            << c.screen.x << " x " << c.screen.y << " match " << c.match;
+}
+
+class CanvasLayoutTest : public UiFixture {};
+
+TEST_F(CanvasLayoutTest, ScreenCanvasMapsCanvasUnitsToPixelsFromTheScreenCentre) {
+    Canvas* canvas = MakeCanvas("Hud");
+    ui.SetScreenSize(540.0f, 960.0f);
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.5f);
+    EXPECT_EQ(canvas->Size(), Vector2(1080.0f, 1920.0f));
+    const Transform& t = canvas->GetTransform();
+    EXPECT_EQ(Vector2(t.Position()), Vector2(270.0f, 480.0f));
+    EXPECT_EQ(Vector2(t.LossyScale()), Vector2(0.5f, 0.5f));
+
+    canvas->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    canvas->scaleFactor = 2.0f;
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2.0f);
+    EXPECT_EQ(canvas->Size(), Vector2(270.0f, 480.0f));
+}
+
+struct RectCase {
+    const char* what;
+    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    UiRect expected; // pixels on a 540 x 960 screen (half the reference: 0.5 px per unit)
+};
+
+TEST_F(CanvasLayoutTest, ScreenRectFollowsAnchorsPivotAndSizeDelta) {
+    Canvas* canvas = MakeCanvas("Hud");
+    ui.SetScreenSize(540.0f, 960.0f);
+    const RectCase cases[] = {
+        {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {20, 40}, {200, 100}, {{10, 20}, {110, 70}}},
+        {"centred, pivot in the middle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {{220, 455}, {320, 505}}},
+        {"top-right, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {-20, -40}, {200, 100}, {{430, 890}, {530, 940}}},
+        {"bottom bar stretched across", {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-40, 100}, {{10, 15}, {530, 65}}},
+        {"full screen", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {{0, 0}, {540, 960}}},
+    };
+    for (const RectCase& c : cases) {
+        GameObject* object = world.GetScene().CreateGameObject(c.what, &canvas->GetTransform());
+        auto* rect = object->AddComponent<RectTransform>();
+        rect->anchorMin = c.anchorMin;
+        rect->anchorMax = c.anchorMax;
+        rect->pivot = c.pivot;
+        rect->sizeDelta = c.sizeDelta;
+        rect->SetAnchoredPosition(c.anchoredPosition);
+        const UiRect r = rect->ScreenRect();
+        EXPECT_NEAR(r.min.x, c.expected.min.x, 1e-3f) << c.what;
+        EXPECT_NEAR(r.min.y, c.expected.min.y, 1e-3f) << c.what;
+        EXPECT_NEAR(r.max.x, c.expected.max.x, 1e-3f) << c.what;
+        EXPECT_NEAR(r.max.y, c.expected.max.y, 1e-3f) << c.what;
+        EXPECT_NEAR(glm::length(rect->AnchoredPosition() - c.anchoredPosition), 0.0f, 1e-3f) << c.what;
+    }
+}
+
+TEST_F(CanvasLayoutTest, ChildrenLayOutInsideTheirParentsRectAndItsScale) {
+    Canvas* canvas = MakeCanvas("Hud");
+    RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {100, 200}, {400, 300});
+    RectTransform* icon = MakeRect("Icon", panel, {1, 1}, {-10, -10}, {50, 50}); // top-right of the panel
+    EXPECT_EQ(icon->ScreenRect().min, Vector2(440.0f, 440.0f));
+    EXPECT_EQ(icon->ScreenRect().max, Vector2(490.0f, 490.0f));
+
+    panel->GetTransform().SetLocalScale(Vector3(0.5f)); // scales about the panel's pivot (its bottom-left)
+    EXPECT_EQ(icon->ScreenRect().min, Vector2(270.0f, 320.0f));
+    EXPECT_EQ(icon->ScreenRect().max, Vector2(295.0f, 345.0f));
+}
+
+// The joystick places its background by local position (canvas units from the screen
+// centre) and its handle by anchored position; both must land where the finger is.
+TEST_F(CanvasLayoutTest, LocalPositionIsMeasuredFromTheParentsPivotInCanvasUnits) {
+    Canvas* canvas = MakeCanvas("Hud");
+    ui.SetScreenSize(540.0f, 960.0f);
+    RectTransform* background = MakeRect("Background", canvas, {0.5f, 0.5f}, {0, 0}, {200, 200});
+    const Vector2 finger(400.0f, 300.0f);
+    const Vector2 screen = ui.ScreenSize();
+    const float s = canvas->ScaleFactor();
+    background->GetTransform().SetLocalPosition(Vector3((finger - screen * 0.5f) / s, 0.0f));
+    EXPECT_EQ(background->ScreenRect().Center(), finger);
+    EXPECT_EQ(background->ScreenToLocalPoint(finger + Vector2(25.0f, 0.0f)), Vector2(50.0f, 0.0f));
+}
+
+TEST_F(CanvasLayoutTest, ANewScreenSizeKeepsAnchoredPositions) {
+    Canvas* canvas = MakeCanvas("Hud");
+    RectTransform* topRight = MakeRect("Settings", canvas, {1, 1}, {-20, -20}, {100, 100});
+    ui.SetScreenSize(1440.0f, 1920.0f); // a wider screen: the canvas grows wider in canvas units
+    EXPECT_EQ(topRight->AnchoredPosition(), Vector2(-20.0f, -20.0f));
+    const UiRect r = topRight->ScreenRect();
+    EXPECT_NEAR(r.max.x, 1440.0f - 20.0f * canvas->ScaleFactor(), 1e-3f);
+    EXPECT_NEAR(r.max.y, 1920.0f - 20.0f * canvas->ScaleFactor(), 1e-3f);
+}
+
+TEST_F(CanvasLayoutTest, BadScreenOrCanvasSettingsAreNamedAndReplaced) {
+    LogCapture log;
+    ui.SetScreenSize(0.0f, 1920.0f);
+    EXPECT_TRUE(log.Contains("UiSystem::SetScreenSize(0.000000, 1920.000000): both sides must be above 0 pixels"));
+    EXPECT_EQ(ui.ScreenSize(), UiSystem::DefaultScreenSize());
+
+    GameObject* object = world.GetScene().CreateGameObject("Broken");
+    object->SetActive(false);
+    auto* canvas = object->AddComponent<Canvas>();
+    canvas->referenceResolution = Vector2(0.0f);
+    object->SetActive(true);
+    EXPECT_TRUE(log.Contains("Canvas on 'Broken': referenceResolution must be above 0 on both axes; using scaleFactor 1"));
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.0f);
+}
+
+} // namespace
