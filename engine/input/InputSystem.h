@@ -1,0 +1,67 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/animation/Multicast.h"
+#include "engine/core/Component.h"
+#include "engine/core/WorldSystem.h"
+#include "engine/input/Finger.h"
+#include "engine/input/IFingerSource.h"
+
+// Fingers of the touch screen (or the mouse) and their notifications. Back-ends and
+// sources queue presses, moves and releases at any time; the input step of the next
+// frame (before the components' Update) applies them in the order they came, so a press
+// and a release in one frame are both delivered, in order.
+//
+// Delivery in the input step: FingerDown at a press, FingerUp at a release (the finger
+// still carries its last position), then FingerUpdate for every finger still down, once
+// per frame whether or not it moved. A finger lifted on the button it touched down on
+// clicks it (UiSystem::Click), just before its FingerUp.
+// Commands queued from inside a notification wait for the next frame.
+// One per world, added after the UiSystem: world.AddSystem(std::make_unique<InputSystem>()).
+class Button;
+
+class InputSystem : public WorldSystem {
+public:
+    // Queued; positions in screen pixels, origin bottom-left. Negative indices are refused.
+    void PressFinger(int index, const Vector2& screenPosition);
+    void MoveFinger(int index, const Vector2& screenPosition);
+    void ReleaseFinger(int index);
+
+    // Owned by the input system; polled at the start of every input step.
+    IFingerSource& AddSource(std::unique_ptr<IFingerSource> source);
+
+    [[nodiscard]] Multicast<const Finger&>& OnFingerDown() { return _down; }
+    [[nodiscard]] Multicast<const Finger&>& OnFingerUpdate() { return _update; }
+    [[nodiscard]] Multicast<const Finger&>& OnFingerUp() { return _up; }
+
+    // Fingers on the screen now, in touch order.
+    [[nodiscard]] std::vector<const Finger*> Fingers() const;
+    // The finger with this index on the screen now; null when it is not down.
+    [[nodiscard]] const Finger* GetFinger(int index) const;
+    // Whether the finger with this index was lifted in this frame's input step.
+    [[nodiscard]] bool WasReleasedThisFrame(int index) const;
+
+    // A finger held through a scene switch stays down; only its pressed button is forgotten.
+    void ProcessInput(World& world) override;
+
+private:
+    enum class CommandKind { Press, Move, Release };
+    struct Command {
+        CommandKind kind;
+        int index;
+        Vector2 position;
+    };
+    void Apply(World& world, const Command& command);
+    Finger* Find(int index);
+
+    std::vector<Command> _queue;
+    std::vector<std::unique_ptr<IFingerSource>> _sources;
+    std::vector<std::unique_ptr<Finger>> _fingers;  // on the screen, in touch order
+    std::vector<std::unique_ptr<Finger>> _released; // lifted in the last input step; freed at the next
+    std::vector<std::pair<long, Ref<Button>>> _pressedButtons; // finger id -> the button it touched down on
+    long _lastId = 0;
+    Multicast<const Finger&> _down;
+    Multicast<const Finger&> _update;
+    Multicast<const Finger&> _up;
+};
