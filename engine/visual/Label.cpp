@@ -1,0 +1,15 @@
+#include "engine/visual/Label.h"
+
+void Label::Describe(FieldList<Label>& f) {
+    f.Field("text", &Label::text)
+        .Custom("size",
+                [](Label& l, const nlohmann::json& j, LoadContext& ctx) {
+                    float size = 0.0f;
+                    FieldReader<float>::Read(j, ctx, size);
+                    if (size <= 0.0f) FieldDetail::Fail("a label's size must be above 0 metres, found " + j.dump());
+                    l.size = size;
+                })
+        .Field("color", &Label::color)
+        .Field("offset", &Label::offset)
+        .Field("billboard", &Label::billboard);
+}
