@@ -26,7 +26,7 @@ bool JoystickSystem::IsFocus(GameState state) {
 
 void JoystickSystem::OnGameState(GameState gameState) {
     currentGameState = gameState;
-    if (_joystickObject) _joystickObject->SetActive(!IsFocus(gameState));
+    if (GameObject* graphic = _joystickObject.Get()) graphic->SetActive(!IsFocus(gameState));
 }
 
 void JoystickSystem::StartCheck() {

@@ -7,12 +7,11 @@
 #include "game/core/IGameEventStateBroker.h"
 #include "game/core/IGameStateBroker.h"
 #include "game/player/JoyStickDirection.h"
+#include "game/player/JoystickProps.h"
 
 class Animator;
 class Canvas;
 class FingerSubscription;
-class JoystickProps;
-class RectTransform;
 class Template;
 template <class S> class FieldList;
 
@@ -59,8 +58,8 @@ public:
     void OnFingerUpdate(long fingerId, const Vector2& screenPosition);
     void OnFingerUp(long fingerId);
 
-    [[nodiscard]] GameObject* JoystickObject() const { return _joystickObject; }
-    [[nodiscard]] JoystickProps* Props() const { return _joystickProps; }
+    [[nodiscard]] GameObject* JoystickObject() const { return _joystickObject.Get(); }
+    [[nodiscard]] JoystickProps* Props() const { return _joystickProps.Get(); }
 
 private:
     void OnGameState(GameState gameState);
@@ -83,7 +82,10 @@ private:
 
     IGameStateBroker* _gameStateBroker = nullptr;
     IGameEventStateBroker* _gameEventStateBroker = nullptr;
-    GameObject* _joystickObject = nullptr; // made in Start, owned by the scene
-    JoystickProps* _joystickProps = nullptr;
+    // Made in Start and owned by the scene, which may free it first when it unloads.
+    Ref<GameObject> _joystickObject;
+    Ref<JoystickProps> _joystickProps;
+    Ref<RectTransform> _background;
+    Ref<RectTransform> _handle;
     std::unique_ptr<FingerSubscription> _fingers; // while enabled
 };

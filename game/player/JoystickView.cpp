@@ -20,8 +20,8 @@ void JoystickSystem::Describe(FieldList<JoystickSystem>& f) {
         .Field("playerAnimator", &JoystickSystem::playerAnimator);
 }
 
-RectTransform* JoystickSystem::Background() const { return _joystickProps ? _joystickProps->background : nullptr; }
-RectTransform* JoystickSystem::Handle() const { return _joystickProps ? _joystickProps->handle : nullptr; }
+RectTransform* JoystickSystem::Background() const { return _background.Get(); }
+RectTransform* JoystickSystem::Handle() const { return _handle.Get(); }
 
 void JoystickSystem::MakeGraphic() {
     if (!joystickTemplate || !canvasManager) {
@@ -29,17 +29,23 @@ void JoystickSystem::MakeGraphic() {
         return;
     }
     Transform& canvas = canvasManager->GetTransform();
-    _joystickObject = joystickTemplate->Instantiate(GetScene(), &canvas);
-    if (!_joystickObject) return;
+    GameObject* graphic = joystickTemplate->Instantiate(GetScene(), &canvas);
+    if (!graphic) return;
+    _joystickObject = graphic;
     // The canvas's first child is the full-screen panel the touch positions are measured in.
     Transform* panel = canvas.GetChild(0);
-    if (panel != &_joystickObject->GetTransform()) _joystickObject->GetTransform().SetParent(panel);
-    _joystickProps = _joystickObject->GetComponent<JoystickProps>();
-    if (!_joystickProps || !Background() || !Handle())
+    if (panel != &graphic->GetTransform()) graphic->GetTransform().SetParent(panel);
+    JoystickProps* props = graphic->GetComponent<JoystickProps>();
+    _joystickProps = props;
+    if (props) {
+        _background = props->background;
+        _handle = props->handle;
+    }
+    if (!Background() || !Handle())
         Debug::LogError("JoystickSystem on '" + Name() + "': the joystick template '" + joystickTemplate->Path() +
                         "' needs a JoystickProps with background and handle");
     HideBackground();
-    _joystickObject->SetActive(!IsFocus(currentGameState));
+    graphic->SetActive(!IsFocus(currentGameState));
 }
 
 void JoystickSystem::ShowBackgroundAt(const Vector2& screenPosition) {
