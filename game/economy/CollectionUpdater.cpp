@@ -1,0 +1,111 @@
+#include "game/economy/CollectionUpdater.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/pool/PoolManager.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/economy/GlobalFunctions.h"
+
+void CollectionUpdater::Describe(FieldList<CollectionUpdater>& f) {
+    f.Field("collectTarget", &CollectionUpdater::collectTarget)
+        .Field("collectStarTarget", &CollectionUpdater::collectStarTarget)
+        .Field("collectDuration", &CollectionUpdater::collectDuration)
+        .Field("moneyText", &CollectionUpdater::moneyText)
+        .Field("starDataSO", &CollectionUpdater::starDataSO)
+        .Field("starIcon", &CollectionUpdater::starIcon)
+        .Field("starText", &CollectionUpdater::starText)
+        .Field("starLevelText", &CollectionUpdater::starLevelText)
+        .Field("starProgressImage", &CollectionUpdater::starProgressImage);
+}
+
+void CollectionUpdater::Construct(IPoolFactory* poolFactory, RDataMoney* rDataMoney, RDataStar* rDataStar) {
+    _poolFactory = poolFactory;
+    _rDataMoney = rDataMoney;
+    _rDataStar = rDataStar;
+    Init();
+}
+
+void CollectionUpdater::Init() {
+    if (!starDataSO || starDataSO->starList.empty())
+        Debug::LogError("CollectionUpdater '" + Name() + "': starDataSO has no star levels; the star goal reads 0");
+    SetLabel(moneyText, std::to_string(_rDataMoney->GetMoneyValue()));
+    const int level = _rDataStar->GetStarLevelValue();
+    ShowStars(_rDataStar->GetStarValue(), GoalForLevel(level));
+    SetLabel(starLevelText, std::to_string(level + 1));
+}
+
+void CollectionUpdater::CollectEarnWithoutUI(int amount) {
+    _rDataMoney->MoneyIncrease(amount);
+    SetLabel(moneyText, GlobalFunctions::FormatNumberOrMax(_rDataMoney->GetMoneyValue()));
+}
+
+void CollectionUpdater::DropMoneyWithAnimation(int amount) {
+    _rDataMoney->MoneyIncrease(-amount);
+    SetLabel(moneyText, GlobalFunctions::FormatNumberOrMax(_rDataMoney->GetMoneyValue()));
+}
+
+void CollectionUpdater::CollectStar(int starCount) {
+    _rDataStar->StarIncrease(starCount);
+    const int stars = _rDataStar->GetStarValue();
+    int need = GoalForLevel(_rDataStar->GetStarLevelValue());
+    if (starIcon) Tween::PunchScale(starIcon->GetTransform(), Vector3(0.5f), 0.5f, 10, 1.0f);
+    if (stars >= need) {
+        // One level per gain, however many goals the total has passed.
+        _rDataStar->StarLevelIncrease(1);
+        const int level = _rDataStar->GetStarLevelValue();
+        SetLabel(starLevelText, std::to_string(level + 1));
+        need = GoalForLevel(level);
+    }
+    ShowStars(stars, need);
+}
+
+void CollectionUpdater::CollectEarnWithUI(Transform& collectItem) {
+    Fly(PoolsEnum::CoinUI, collectItem, collectTarget, true);
+}
+
+void CollectionUpdater::CollectEarnWithUIStar(Transform& collectItem) {
+    Fly(PoolsEnum::StarUI, collectItem, collectStarTarget, false);
+}
+
+void CollectionUpdater::ShowStars(int stars, int need) {
+    SetLabel(starText, std::to_string(stars) + "/" + std::to_string(need));
+    if (starProgressImage) starProgressImage->SetFillAmount(static_cast<float>(stars) / static_cast<float>(need));
+}
+
+int CollectionUpdater::GoalForLevel(int level) const { return starDataSO ? starDataSO->GoalForLevel(level) : 0; }
+
+void CollectionUpdater::Fly(PoolsEnum icon, Transform& collectItem, GameObject* target, bool showBalanceOnArrival) {
+    if (!_poolFactory || !target) {
+        Debug::LogError("CollectionUpdater '" + Name() + "': no pool factory or no collect target for the icon flight");
+        return;
+    }
+    if (!_defaultProjector && !GetWorld().Service<IScreenProjector>())
+        _defaultProjector = std::make_unique<MainCameraProjector>(GetWorld());
+    const IScreenProjector& projector = ScreenProjectorFor(GetWorld(), *_defaultProjector);
+    const Vector2 screen = projector.WorldToScreen(collectItem.Position());
+    const Vector3 start(screen.x, screen.y, 0.0f);
+
+    GameObject* spawned = _poolFactory->Spawn_Object(icon, start, Math::Identity(), 0.0f);
+    if (!spawned) return;
+    Transform& flier = spawned->GetTransform().ChildCount() > 0 ? *spawned->GetTransform().GetChild(0)
+                                                                 : spawned->GetTransform();
+    flier.SetPosition(start);
+    World* world = &GetWorld();
+    Ref<GameObject> iconRef(spawned);
+    Ref<CollectionUpdater> self(this);
+    Tween::Move(flier, target->GetTransform().Position(), collectDuration)
+        .SetEase(Ease::InOutQuad)
+        .OnComplete([world, iconRef, self, showBalanceOnArrival] {
+            if (GameObject* arrived = iconRef.Get()) PoolManager::For(*world).Despawn(arrived);
+            if (showBalanceOnArrival && self)
+                SetLabel(self->moneyText, std::to_string(self->_rDataMoney->GetMoneyValue()));
+        });
+}
+
+void CollectionUpdater::SetLabel(Text* label, const std::string& text) {
+    if (label) label->text = text;
+}

@@ -1,0 +1,46 @@
+#include "game/economy/GameEconomyManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+void GameEconomyManager::Inject(IObjectResolver&) {
+    Constructor(GetScene().FindObjectOfType<IOpeningProgress>(true));
+}
+
+float GameEconomyManager::gameProgressPercent() const {
+    return _openScriptController ? _openScriptController->OpenProgress() : 0.0f;
+}
+
+int GameEconomyManager::ProgressTier(float progressPercent) {
+    if (progressPercent >= 75.0f) return 3;
+    if (progressPercent >= 50.0f) return 2;
+    if (progressPercent >= 25.0f) return 1;
+    return 0;
+}
+
+int GameEconomyManager::GetReservationRevenue() const {
+    return TieredRevenue(gameEconomySO ? &gameEconomySO->reservationRevenueList : nullptr, "reservationRevenueList");
+}
+
+int GameEconomyManager::GetMoneyboxRevenue() const {
+    return TieredRevenue(gameEconomySO ? &gameEconomySO->moneyboxRevenueList : nullptr, "moneyboxRevenueList");
+}
+
+int GameEconomyManager::TieredRevenue(const std::vector<int>* list, std::string_view listName) const {
+    constexpr size_t tierCount = 4; // one entry per progress tier
+    if (!list) {
+        Debug::LogError("GameEconomyManager '" + Name() + "': no gameEconomySO set; " + std::string(listName) +
+                        " reads as 0");
+        return 0;
+    }
+    const int tier = ProgressTier(gameProgressPercent());
+    if (list->size() < tierCount)
+        Debug::LogError("GameEconomySO: " + std::string(listName) + " has " + std::to_string(list->size()) +
+                        " entries, needs " + std::to_string(tierCount) + " (one per progress tier)");
+    if (list->empty()) return 0;
+    const size_t index = std::min(static_cast<size_t>(tier), list->size() - 1);
+    return (*list)[index];
+}

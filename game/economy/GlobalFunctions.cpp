@@ -1,0 +1,37 @@
+#include "game/economy/GlobalFunctions.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+std::string GlobalFunctions::FormatNumberOrMax(int value) {
+    if (value < 1000) return std::to_string(value);
+    const int thousands = value / 1000;
+    const int rest = value % 1000;
+    if (rest == 0) return std::to_string(thousands) + " K";
+    return std::to_string(thousands) + "." + std::to_string(rest / 100) + " K";
+}
+
+std::string GlobalFunctions::FormatNumberOrMax(std::string_view text) {
+    const std::optional<int> parsed = ParseInt(text);
+    return parsed ? FormatNumberOrMax(*parsed) : "0K";
+}
+
+std::optional<int> GlobalFunctions::ParseInt(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+    std::int64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    const std::int64_t signedValue = negative ? -magnitude : magnitude;
+    if (signedValue < std::numeric_limits<int>::min() || signedValue > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(signedValue);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/data/FieldReader.h"
+#include "engine/di/IObjectResolver.h"
+#include "engine/physics/Rigidbody.h"
+
+class CollectionUpdater;
+
+// A pooled banknote or star thrown out with physics: jumps up, spins and falls, and
+// either lies until the player picks it up or collects itself after a delay, when it
+// vanishes and an icon flies to its counter. A drop never changes the wallet or the
+// stars itself. Injected by the pool factory on every spawn; belongs to its pool.
+class PhysicsDrop : public Component {
+public:
+    void Inject(IObjectResolver& resolver) override;
+    void Construct(CollectionUpdater* collectionUpdater) { _collectionUpdater = collectionUpdater; }
+
+    // Launches the drop; with instantCollect it collects itself collectDelay seconds later.
+    void PhysicJump(float jumpForce, float spreadForce, float maxRotationForce, bool instantCollect,
+                    float collectDelay);
+    // Runs DelayCollect once, `delay` seconds from now.
+    void OnCollect(float delay);
+    // Hides the drop, flies its icon and returns the drop to its pool.
+    void DelayCollect();
+
+    Rigidbody* rb = nullptr;
+
+protected:
+    // The icon flight of this kind of drop, from `from`.
+    virtual void FlyIcon(CollectionUpdater& collectionUpdater, Transform& from) = 0;
+
+private:
+    CollectionUpdater* _collectionUpdater = nullptr;
+};

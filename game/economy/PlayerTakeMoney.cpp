@@ -1,0 +1,91 @@
+#include "game/economy/PlayerTakeMoney.h"
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/pool/PoolManager.h"
+#include "engine/tween/Tween.h"
+#include "game/economy/CollectionUpdater.h"
+#include "game/economy/GlobalFunctions.h"
+#include "game/economy/HapticPulse.h"
+#include "game/economy/MoneySpawner.h"
+#include "game/player/Tags.h"
+#include "platform/IRemoteConfig.h"
+
+void PlayerTakeMoney::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &PlayerTakeMoney::Construct); }
+
+void PlayerTakeMoney::Start() {
+    if (IRemoteConfig* remote = RemoteConfig::DefaultInstance()) ApplyRemoteMoneyValue(remote->GetString("moneyValue"));
+}
+
+void PlayerTakeMoney::ApplyRemoteMoneyValue(const std::string& text) {
+    Debug::Log(text);
+    if (const std::optional<int> parsed = GlobalFunctions::ParseInt(text)) {
+        moneyValue = *parsed;
+        return;
+    }
+    Debug::LogWarning("remote \"moneyValue\" is \"" + text + "\", not a whole number; a banknote stays worth " +
+                      std::to_string(moneyValue));
+}
+
+void PlayerTakeMoney::OnTriggerEnter(Collider& other) {
+    GameObject& body = other.GetGameObject();
+    if (body.CompareTag(Tags::MONEYSTACK)) {
+        if (!_moneySpawner || _moneySpawner->GetTransform().ChildCount() == 0) return;
+        CollectPile();
+    } else if (body.CompareTag(Tags::MONEY)) {
+        CollectLooseNote(body);
+    } else {
+        return;
+    }
+    PlayLightImpact(GetWorld());
+}
+
+void PlayerTakeMoney::CollectPile() {
+    MoneySpawner& pile = *_moneySpawner;
+    pile.StopTransfer();
+    Transform& pileTransform = pile.GetTransform();
+    const int notes = pileTransform.ChildCount();
+    if (_collectionUpdater) _collectionUpdater->CollectEarnWithoutUI(notes * moneyValue);
+
+    // Shared by the notes' completions: the pile opens again when the last one lands.
+    auto remaining = std::make_shared<int>(notes);
+    Ref<MoneySpawner> pileRef(&pile);
+    const std::vector<Transform*> children = pileTransform.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        HopOntoPlayer((*it)->GetGameObject(), [remaining, pileRef] {
+            if (--*remaining == 0 && pileRef) pileRef->ResetMoneyStack();
+        });
+}
+
+void PlayerTakeMoney::CollectLooseNote(GameObject& note) {
+    // A dropped note still flies under physics; the hop drives it from here on.
+    if (auto* body = note.GetComponent<Rigidbody>()) {
+        body->isKinematic = true;
+        body->velocity = Vector3(0.0f);
+        body->angularVelocity = Vector3(0.0f);
+    }
+    HopOntoPlayer(note, {});
+    if (_collectionUpdater) _collectionUpdater->CollectEarnWithoutUI(moneyValue);
+}
+
+void PlayerTakeMoney::HopOntoPlayer(GameObject& note, std::function<void()> onLanded) {
+    Random& rng = GetWorld().Rng();
+    const float duration = rng.Range(animationTimeMin, animationTimeMax);
+    Transform& t = note.GetTransform();
+    t.SetParent(&GetTransform(), true);
+    World* world = &GetWorld();
+    Ref<GameObject> noteRef(&note);
+    Tween::LocalJump(t, Vector3(0.0f, 1.0f, 0.0f), 1.0f, 1, duration).OnComplete([world, noteRef, onLanded] {
+        if (GameObject* landed = noteRef.Get()) PoolManager::For(*world).Despawn(landed);
+        if (onLanded) onLanded();
+    });
+    const float turn = rng.Range(0.0f, 360.0f); // degrees about the vertical
+    Tween::LocalRotate(t, Vector3(0.0f, turn, 0.0f), duration);
+    Tween::Scale(t, 0.5f, duration);
+}

@@ -1,0 +1,5 @@
+#include "game/economy/StarDrop.h"
+
+#include "game/economy/CollectionUpdater.h"
+
+void StarDrop::FlyIcon(CollectionUpdater& collectionUpdater, Transform& from) { collectionUpdater.CollectEarnWithUIStar(from); }

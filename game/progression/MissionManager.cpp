@@ -1,0 +1,107 @@
+#include "game/progression/MissionManager.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/GameTime.h"
+#include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "game/progression/ITutorialPoint.h"
+#include "game/progression/MissionNotification.h"
+#include "game/save/RDataMission.h"
+
+void MissionManager::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &MissionManager::Construct); }
+
+void MissionManager::Construct(RDataMission* rDataMission, IGameEventStateBroker* gameEventStateBroker) {
+    _rDataMission = rDataMission;
+    _gameEventStateBroker = gameEventStateBroker;
+    int saved = _rDataMission->GetMissionValue();
+    const int count = static_cast<int>(missions.size());
+    if (saved < 0) {
+        Debug::LogError("saved mission count " + std::to_string(saved) + " is negative; the mission list starts over");
+        saved = 0;
+    }
+    // The last entry is terminal; a count at or past it leaves the list finished.
+    if (saved + 1 >= count) {
+        if (saved + 1 > count && count > 0)
+            Debug::LogWarning("saved mission count " + std::to_string(saved) + " is past the list of " +
+                              std::to_string(count) + " missions; the mission list is finished");
+        return;
+    }
+    _missionProgressIndex = saved;
+    _listener = _gameEventStateBroker->AddOnGameEventStateChange(
+        ListenerOf(this, [this](GameEventState e) { OnGameEventStateChange(e); }));
+}
+
+void MissionManager::OnGameEventStateChange(GameEventState eventState) {
+    const Mission& mission = Current();
+    if (eventState == mission.missionShowEvent) {
+        _timer = 0.0f;
+        _countForNewMission = true;
+        if (mission.missionCompleteEvent == GameEventState::Undefined) _countForUndefined = true;
+    }
+    if (eventState == mission.missionCompleteEvent) CompleteMission();
+}
+
+void MissionManager::Update() {
+    if (_countForNewMission) {
+        _timer += Time().deltaTime;
+        if (_timer > ShowDelay) {
+            _countForNewMission = false;
+            ShowMissionNotification();
+        }
+    }
+    if (_countForUndefined) {
+        _timer += Time().deltaTime;
+        if (_timer > TutorialWait()) {
+            _countForUndefined = false;
+            CompleteMission();
+        }
+    }
+}
+
+void MissionManager::ShowMissionNotification() {
+    Mission& mission = Current();
+    if (!mission.missionText.empty()) {
+        if (missionNotf) missionNotf->SetText(mission.missionText);
+        SlidePanel(PanelShownX);
+    }
+    if (mission.tutorialPoint)
+        if (auto* point = mission.tutorialPoint->GetComponent<ITutorialPoint>()) point->ApplyTutorial();
+}
+
+void MissionManager::CompleteMission() {
+    SlidePanel(PanelHiddenX);
+    Mission& mission = Current();
+    if (mission.tutorialPoint) mission.tutorialPoint->SetActive(false);
+    if (_missionProgressIndex + 1 == static_cast<int>(missions.size())) {
+        _gameEventStateBroker->RemoveOnGameEventStateChange(_listener);
+        _listener = 0;
+        return;
+    }
+    for (GameObject* object : mission.openListOnComplete)
+        if (object) object->SetActive(true);
+    ++_missionProgressIndex;
+    _rDataMission->SetMissionValue();
+}
+
+float MissionManager::TutorialWait() {
+    const Mission& mission = Current();
+    if (auto* point = mission.tutorialPoint ? mission.tutorialPoint->GetComponent<ITutorialPoint>() : nullptr)
+        return point->WaitTimeOnReached();
+    Debug::LogError("mission \"" + mission.missionText +
+                    "\" completes by itself but has no tutorial point to wait on; it completes at once");
+    return 0.0f;
+}
+
+void MissionManager::SlidePanel(float anchoredX) {
+    if (!missionNotf) return;
+    auto* panel = missionNotf->GetComponent<RectTransform>();
+    if (!panel) return;
+    _panelTween.Kill();
+    Ref<RectTransform> panelRef(panel);
+    const float from = panel->AnchoredPosition().x;
+    _panelTween = Tween::Value(*this, from, anchoredX, PanelSlide, [panelRef](float x) {
+        if (RectTransform* p = panelRef.Get()) p->SetAnchoredPosition(Vector2(x, p->AnchoredPosition().y));
+    });
+}

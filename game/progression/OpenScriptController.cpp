@@ -1,0 +1,21 @@
+#include "game/progression/OpenScriptController.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "game/progression/OpenScript.h"
+
+void OpenScriptController::Awake() {
+    _totalOpenScripts = static_cast<int>(GetGameObject().GetComponentsInChildren<OpenScript>(false).size());
+}
+
+void OpenScriptController::CountOpenScript() {
+    ++_currentOpenScriptCount;
+    openProgress = Progress(_currentOpenScriptCount, _totalOpenScripts);
+}
+
+float OpenScriptController::Progress(int opened, int total) {
+    if (total <= 0) return 0.0f;
+    constexpr float whole = 100.0f; // percent
+    return std::min(whole, whole * static_cast<float>(opened) / static_cast<float>(total));
+}

@@ -1,0 +1,68 @@
+#include "game/economy/DropManager.h"
+#include "game/economy/PlayerTakeMoney.h"
+#include "game/economy/MoneySpawner.h"
+#include "tests/game/economy/EconomyFixture.h"
+
+namespace {
+class DropTest : public EconomyTest {
+protected:
+    void SetUp() override {
+        EconomyTest::SetUp();
+        MakeWallet();
+        drops = world.GetScene().CreateGameObject("Drops")->AddComponent<DropManager>();
+        drops->Construct(&pools);
+    }
+    DropManager* drops = nullptr;
+};
+} // namespace
+
+TEST_F(DropTest, NoDropsSpawnNothingWithOrWithoutDelay) {
+    drops->SpawnMoney(Vector3(0), 0, false, false);
+    drops->SpawnMoney(Vector3(0), 0, true, false);
+    Run(0.5);
+    EXPECT_EQ(pools.Spawned(PoolsEnum::Money), 0);
+}
+
+TEST_F(DropTest, AStarBurstCollectsEachStarAfterATenthAndLeavesTheSavedStars) {
+    drops->SpawnStar(Vector3(0, 1, 0), 3, true);
+    ObjectPool* stars = pools.Pool(PoolsEnum::Star);
+    EXPECT_EQ(stars->SpawnedCount(), 3);
+    for (GameObject* o : world.GetScene().FindGameObjectsWithTag("Star"))
+        EXPECT_GT(o->GetComponent<Rigidbody>()->velocity.y, 0.0f); // launched upwards
+    Run(0.05);
+    EXPECT_EQ(stars->SpawnedCount(), 3);
+    Run(0.1);
+    EXPECT_EQ(stars->SpawnedCount(), 0);
+    EXPECT_EQ(pools.Spawned(PoolsEnum::StarUI), 3);
+    EXPECT_EQ(star.GetStarValue(), 0);
+}
+
+TEST_F(DropTest, OneAtATimeBurstsWaitBetweenDrops) {
+    drops->withDelay = true;
+    drops->delayTime = 0.5f;
+    drops->SpawnStar(Vector3(0), 3, false);
+    EXPECT_EQ(pools.Spawned(PoolsEnum::Star), 1);
+    Run(0.55);
+    EXPECT_EQ(pools.Spawned(PoolsEnum::Star), 2);
+}
+
+TEST_F(DropTest, ALooseNoteLiesUntilThePlayerTouchesItAndIsCreditedOnce) {
+    drops->randomPosition = true;
+    drops->randomPositionOffset = Vector3(2, 0, 0);
+    drops->SpawnMoney(Vector3(0, 1, 0), 1, false, false);
+    Run(3.0);
+    std::vector<GameObject*> notes = world.GetScene().FindGameObjectsWithTag(Tags::MONEY);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(pools.Pool(PoolsEnum::Money)->SpawnedCount(), 1);
+
+    GameObject* player = world.GetScene().CreateGameObject("Player");
+    auto* pile = world.GetScene().CreateGameObject("Pile")->AddComponent<MoneySpawner>();
+    auto* taker = player->AddComponent<PlayerTakeMoney>();
+    taker->Construct(pile, wallet);
+    taker->OnTriggerEnter(*notes[0]->GetComponent<SphereCollider>());
+    EXPECT_EQ(money.GetMoneyValue(), 55);
+    Run(1.0);
+    EXPECT_EQ(money.GetMoneyValue(), 55);
+    EXPECT_EQ(pools.Pool(PoolsEnum::Money)->SpawnedCount(), 0);
+    EXPECT_EQ(haptics.LightImpactCount(), 1);
+}

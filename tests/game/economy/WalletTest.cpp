@@ -1,0 +1,96 @@
+#include <cmath>
+
+#include "game/economy/GlobalFunctions.h"
+#include "tests/game/economy/EconomyFixture.h"
+
+TEST(FormatNumberOrMaxTest, CompactsThousandsWithOneTruncatedDigit) {
+    struct Case {
+        int value;
+        const char* expected;
+    };
+    const Case cases[] = {{999, "999"},    {1000, "1 K"},     {1001, "1.0 K"},     {1050, "1.0 K"}, {1999, "1.9 K"},
+                          {10100, "10.1 K"}, {12345, "12.3 K"}, {1000000, "1000 K"}, {-2500, "-2500"}, {0, "0"}};
+    for (const Case& c : cases) EXPECT_EQ(GlobalFunctions::FormatNumberOrMax(c.value), c.expected) << c.value;
+}
+
+TEST(FormatNumberOrMaxTest, ParsesTextAndReadsAnythingElseAsZeroK) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {{"2500", "2.5 K"}, {" -7 ", "-7"}, {"+1000", "1 K"}, {"abc", "0K"},
+                          {"", "0K"},        {"12.5", "0K"}, {"99999999999", "0K"}, {"--1", "0K"}};
+    for (const Case& c : cases) EXPECT_EQ(GlobalFunctions::FormatNumberOrMax(std::string_view(c.text)), c.expected) << c.text;
+}
+
+TEST_F(EconomyTest, NewPlayerSeesFiftyMoneyZeroStarsOverTheFirstGoalAndLevelOne) {
+    MakeWallet();
+    EXPECT_EQ(moneyText->text, "50");
+    EXPECT_EQ(starText->text, "0/30");
+    EXPECT_EQ(starLevelText->text, "1");
+    EXPECT_FLOAT_EQ(starBar->FillAmount(), 0.0f);
+}
+
+TEST_F(EconomyTest, CollectedMoneyShowsCompactNowAndPlainAfterARestart) {
+    MakeWallet().CollectEarnWithoutUI(1000);
+    EXPECT_EQ(moneyText->text, "1.0 K");
+    EXPECT_EQ(money.GetMoneyValue(), 1050);
+    wallet->Init();
+    EXPECT_EQ(moneyText->text, "1050");
+}
+
+TEST_F(EconomyTest, PaymentLeavesTheWallet) {
+    MakeWallet().DropMoneyWithAnimation(50);
+    EXPECT_EQ(money.GetMoneyValue(), 0);
+    EXPECT_EQ(moneyText->text, "0");
+}
+
+TEST_F(EconomyTest, StarGainCompletesOneLevelAtATimeAndFillsAgainstTheNextGoal) {
+    star.StarIncrease(28);
+    MakeWallet().CollectStar(5);
+    EXPECT_EQ(star.GetStarValue(), 33);
+    EXPECT_EQ(star.GetStarLevelValue(), 1);
+    EXPECT_EQ(starText->text, "33/60");
+    EXPECT_EQ(starLevelText->text, "2");
+    EXPECT_FLOAT_EQ(starBar->FillAmount(), 33.0f / 60.0f);
+
+    wallet->CollectStar(100); // passes 60 and 90 at once
+    EXPECT_EQ(star.GetStarLevelValue(), 2);
+    EXPECT_EQ(starText->text, "133/90");
+}
+
+TEST_F(EconomyTest, PastTheEndOfTheTableTheLastGoalStaysAndTheLevelStillRises) {
+    star.StarIncrease(95);
+    star.StarLevelIncrease(3); // one past the three entries
+    MakeWallet();
+    EXPECT_EQ(starText->text, "95/90");
+    EXPECT_EQ(starLevelText->text, "4");
+    wallet->CollectStar(1);
+    EXPECT_EQ(star.GetStarLevelValue(), 4);
+    EXPECT_EQ(starText->text, "96/90");
+    EXPECT_EQ(starLevelText->text, "5");
+    EXPECT_FLOAT_EQ(starBar->FillAmount(), 1.0f);
+}
+
+TEST_F(EconomyTest, CoinFlightReturnsItsIconAndLeavesTheBalance) {
+    MakeWallet();
+    GameObject* item = world.GetScene().CreateGameObject("Item");
+    wallet->CollectEarnWithUI(item->GetTransform());
+    EXPECT_EQ(pools.Pool(PoolsEnum::CoinUI)->SpawnedCount(), 1);
+    Run(wallet->collectDuration + 0.1);
+    EXPECT_EQ(pools.Pool(PoolsEnum::CoinUI)->SpawnedCount(), 0);
+    EXPECT_EQ(money.GetMoneyValue(), 50);
+    EXPECT_EQ(moneyText->text, "50");
+}
+
+TEST_F(EconomyTest, MainCameraProjectorPutsWhatTheCameraFacesAtTheScreenCentre) {
+    MainCameraProjector projector(world);
+    GameObject* camera = world.GetScene().CreateGameObject("Camera");
+    camera->SetTag("MainCamera");
+    camera->GetTransform().SetPosition(Vector3(0, 10, -10));
+    const Vector2 centre = projector.WorldToScreen(Vector3(0, 10, 0));
+    EXPECT_NEAR(centre.x, 540.0f, 0.01f);
+    EXPECT_NEAR(centre.y, 960.0f, 0.01f);
+    const Vector2 right = projector.WorldToScreen(Vector3(1, 10, 0));
+    EXPECT_GT(right.x, 540.0f);
+}
