@@ -57,6 +57,8 @@ protected:
     JoystickSystem* AddJoystick() {
         joystick = scene().CreateGameObject("joystick")->AddComponent<JoystickSystem>();
         joystick->Construct(&stateBroker, &eventBroker);
+        // Only its input is read here: no graphic and no fingers.
+        joystick->SetEnabled(false);
         return joystick;
     }
 
