@@ -1,0 +1,210 @@
+#include "engine/core/Log.h"
+#include "game/core/GameEventStateBroker.h"
+#include "game/economy/DropManager.h"
+#include "game/player/JoystickSystem.h"
+#include "game/player/NavMeshBaker.h"
+#include "game/progression/OpenScript.h"
+#include "game/progression/OpenScriptController.h"
+#include "tests/game/economy/EconomyFixture.h"
+
+namespace {
+class ZoneTest : public EconomyTest {
+protected:
+    void SetUp() override {
+        EconomyTest::SetUp();
+        MakeWallet();
+        GameObject* services = world.GetScene().CreateGameObject("Services");
+        joystick = services->AddComponent<JoystickSystem>();
+        joystick->SetEnabled(false); // driven by hand: only normalizedInput is read
+        baker = services->AddComponent<NavMeshBaker>();
+        drops = services->AddComponent<DropManager>();
+        drops->Construct(&pools);
+        broker.AddOnGameEventStateChange([this](GameEventState e) { events.push_back(e); });
+        player = world.GetScene().CreateGameObject("Player");
+        player->SetTag(Tags::PLAYER);
+        playerCollider = player->AddComponent<SphereCollider>();
+        controllerObject = world.GetScene().CreateGameObject("Zones");
+        controllerObject->SetActive(false);
+    }
+    OpenScript& AddZone(int price, int id, OpenObjectType type = OpenObjectType::Room) {
+        GameObject* zone = world.GetScene().CreateGameObject("Zone", &controllerObject->GetTransform());
+        world.GetScene().CreateGameObject("Pad", &zone->GetTransform());
+        GameObject* label = world.GetScene().CreateGameObject("Price", &zone->GetTransform());
+        auto* script = zone->AddComponent<OpenScript>();
+        script->priceText = label->AddComponent<Text>();
+        script->priceValue = price;
+        script->saveId = id;
+        script->openObjectType = type;
+        script->collectStartAmount = 3;
+        script->starSpawnPoint = &label->GetTransform();
+        GameObject* room = world.GetScene().CreateGameObject("Room");
+        room->SetActive(false);
+        script->openList = {room};
+        zones.push_back(script);
+        return *script;
+    }
+    // Wakes the controller (it counts its zones), injects the zones and lets them restore.
+    void Start() {
+        controllerObject->SetActive(true);
+        controller = controllerObject->AddComponent<OpenScriptController>();
+        for (OpenScript* z : zones) z->Construct(joystick, &money, wallet, &open, baker, drops, &broker);
+        Run(0.05);
+    }
+    void StepOn(OpenScript& zone) { zone.OnTriggerEnter(*playerCollider); }
+
+    JoystickSystem* joystick = nullptr;
+    NavMeshBaker* baker = nullptr;
+    DropManager* drops = nullptr;
+    GameEventStateBroker broker;
+    std::vector<GameEventState> events;
+    GameObject* player = nullptr;
+    SphereCollider* playerCollider = nullptr;
+    GameObject* controllerObject = nullptr;
+    OpenScriptController* controller = nullptr;
+    std::vector<OpenScript*> zones;
+};
+} // namespace
+
+TEST_F(ZoneTest, FirstRunPricedAHundredTakesTheFiftyAndSavesWhatIsLeftAtOnce) {
+    OpenScript& zone = AddZone(100, 7);
+    Start();
+    EXPECT_EQ(zone.priceText->text, "100");
+    EXPECT_TRUE(open.GetOpenDone(7));
+    StepOn(zone);
+    Run(kFrame);
+    EXPECT_EQ(money.GetMoneyValue(), 0);
+    EXPECT_EQ(open.GetOpenValue(7), 50); // saved with the charge
+    Run(zone.animationDuration + 0.1);
+    EXPECT_EQ(zone.priceText->text, "50");
+    EXPECT_EQ(zone.priceValue, 50);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ZoneTest, PayingInFullOpensOnceWithStarsOneEventAndAPulse) {
+    money.MoneyIncrease(150);
+    OpenScript& zone = AddZone(100, 1);
+    Start();
+    StepOn(zone);
+    Run(kFrame);
+    EXPECT_EQ(money.GetMoneyValue(), 100);
+    EXPECT_EQ(open.GetOpenValue(1), 0);
+    StepOn(zone); // back on the pad while counting: nothing left to pay
+    Run(zone.animationDuration + 0.5);
+    EXPECT_EQ(money.GetMoneyValue(), 100);
+    EXPECT_EQ(events, std::vector<GameEventState>{GameEventState::BuyRoom});
+    EXPECT_EQ(star.GetStarValue(), 3);
+    EXPECT_EQ(pools.Spawned(PoolsEnum::Star), 3);
+    EXPECT_EQ(haptics.LightImpactCount(), 1);
+    EXPECT_TRUE(zone.openList[0]->ActiveSelf());
+    EXPECT_FALSE(zone.GetGameObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(controller->openProgress, 100.0f);
+}
+
+TEST_F(ZoneTest, AnUndefinedZoneOpensWithoutAnEventButWithStarsAndAPulse) {
+    OpenScript& zone = AddZone(50, 2, OpenObjectType::Undefined);
+    Start();
+    StepOn(zone);
+    Run(zone.animationDuration + 0.1);
+    EXPECT_EQ(money.GetMoneyValue(), 0);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(star.GetStarValue(), 3);
+    EXPECT_EQ(haptics.LightImpactCount(), 1);
+}
+
+TEST_F(ZoneTest, WithNothingInTheWalletAPaymentChargesNothing) {
+    money.MoneyIncrease(-50);
+    OpenScript& zone = AddZone(100, 3);
+    Start();
+    StepOn(zone);
+    Run(zone.animationDuration + 0.1);
+    EXPECT_EQ(money.GetMoneyValue(), 0);
+    EXPECT_EQ(open.GetOpenValue(3), 100);
+    EXPECT_EQ(zone.priceText->text, "100");
+}
+
+TEST_F(ZoneTest, StandingWithTheJoystickHeldPaysNothingAndReleasingPaysOnce) {
+    OpenScript& zone = AddZone(100, 4);
+    Start();
+    joystick->normalizedInput = 0.8f;
+    StepOn(zone);
+    Run(0.2);
+    EXPECT_EQ(money.GetMoneyValue(), 50);
+    joystick->normalizedInput = 0.0f;
+    Run(0.2);
+    EXPECT_EQ(money.GetMoneyValue(), 0);
+    money.MoneyIncrease(20);
+    Run(2.0);
+    EXPECT_EQ(money.GetMoneyValue(), 20); // still inside, not served again
+}
+
+TEST_F(ZoneTest, WalkingOffCutsThePartialCountShortAndLosesNothing) {
+    OpenScript& zone = AddZone(100, 5);
+    Start();
+    StepOn(zone);
+    Run(0.1);
+    zone.OnTriggerExit(*playerCollider);
+    EXPECT_FALSE(zone.IsCountingDown());
+    EXPECT_EQ(zone.priceText->text, "50");
+    EXPECT_EQ(open.GetOpenValue(5), 50);
+    money.MoneyIncrease(50);
+    StepOn(zone);
+    Run(zone.animationDuration + 0.1);
+    EXPECT_EQ(money.GetMoneyValue(), 0); // charged 50 in all the second time, not 100
+    EXPECT_EQ(events.size(), 1u);
+}
+
+TEST_F(ZoneTest, WalkingOffDuringTheCountToZeroStillOpens) {
+    money.MoneyIncrease(50);
+    OpenScript& zone = AddZone(100, 6);
+    Start();
+    StepOn(zone);
+    Run(0.1);
+    zone.OnTriggerExit(*playerCollider);
+    Run(zone.animationDuration + 0.1);
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(star.GetStarValue(), 3);
+}
+
+TEST_F(ZoneTest, NoDurationShowsTheEndValueAtOnceAndSavesOnlyWhatWasPaid) {
+    OpenScript& zone = AddZone(100, 8);
+    zone.animationDuration = 0.0f;
+    Start();
+    StepOn(zone);
+    Run(0.1);
+    EXPECT_EQ(zone.priceText->text, "50");
+    EXPECT_EQ(open.GetOpenValue(8), 50);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ZoneTest, ARestartRestoresOpenAndPartlyPaidZonesWithoutStarsEventsOrPulses) {
+    open.SetOpenDone(true, 1);
+    open.SetOpenValue(0, 1);
+    open.SetOpenDone(true, 2);
+    open.SetOpenValue(40, 2);
+    OpenScript& opened = AddZone(100, 1);
+    OpenScript& partly = AddZone(100, 2);
+    AddZone(100, 3);
+    LogCapture log;
+    Start();
+    EXPECT_TRUE(opened.openList[0]->ActiveSelf());
+    EXPECT_FALSE(opened.GetGameObject().ActiveSelf());
+    EXPECT_EQ(log.Count("Null Nav Mesh Surface"), 1); // one rebuild
+    EXPECT_EQ(partly.priceText->text, "40");
+    EXPECT_EQ(partly.priceValue, 40);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(star.GetStarValue(), 0);
+    EXPECT_EQ(haptics.LightImpactCount(), 0);
+    EXPECT_NEAR(controller->openProgress, 100.0f / 3.0f, 1e-4f);
+}
+
+TEST(OpenProgressTest, IsTheShareOfZonesOpenedInPercent) {
+    struct Case {
+        int opened;
+        int total;
+        float percent;
+    };
+    const Case cases[] = {{2, 4, 50.0f}, {2, 3, 200.0f / 3.0f}, {1, 20, 5.0f}, {3, 20, 15.0f},
+                          {5, 4, 100.0f}, {0, 0, 0.0f},        {1, 0, 0.0f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(OpenScriptController::Progress(c.opened, c.total), c.percent, 1e-4f) << c.opened << "/" << c.total;
+}
