@@ -1,0 +1,235 @@
+#include "game/hospital/Customer.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/PlayableDirector.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/pool/PoolManager.h"
+#include "engine/tween/Tween.h"
+#include "game/economy/DropManager.h"
+#include "game/economy/GameEconomyManager.h"
+#include "game/economy/MoneySpawner.h"
+#include "game/hospital/EmergencyRoom.h"
+#include "game/hospital/ExaminationRoom.h"
+#include "game/hospital/ICafe.h"
+#include "game/hospital/ReceptionManager.h"
+
+namespace {
+constexpr float kCafeChance = 0.25f;         // draws below this walk out: three in four visit the cafe
+constexpr float kExitTimeout = 30.0f;        // seconds; a patient stuck on its way out is removed anyway
+constexpr float kDrinkingTime = 6.0f;        // seconds of drinking, waiting for the cup not counted
+constexpr float kDropSpread = 1.5f;          // metres around the patient that dropped notes start from
+constexpr float kDropHeight = 1.0f;          // metres above the patient's feet
+constexpr float kSettleTurnTime = 0.5f;      // seconds to face the room's way
+constexpr float kSettleMoveTime = 0.1f;      // seconds to step onto the patient place
+constexpr float kCafeTurnTime = 1.0f;        // seconds to turn to the counter after ordering
+
+// Entry `index` of a revenue list; past the end is a data error of the economy record,
+// reported, and read as the last entry (or nothing for an empty list).
+int RevenueAt(const std::vector<int>& list, int index) {
+    if (index >= 0 && static_cast<size_t>(index) < list.size()) return list[static_cast<size_t>(index)];
+    Debug::LogError("GameEconomySO.examinationRoomRevenueList has no entry for room level " + std::to_string(index) +
+                    " (" + std::to_string(list.size()) + " entries); add one per room level");
+    return list.empty() ? 0 : list.back();
+}
+} // namespace
+
+void Customer::Awake() {
+    _agent = GetComponent<NavMeshAgent>();
+    _animator = GetComponentInChildren<Animator>(true);
+    _receptionManager = GetScene().FindObjectOfType<ReceptionManager>(true);
+    _cafeManager = GetScene().FindObjectOfType<ICafe>(true);
+}
+
+void Customer::Update() {
+    if (!_agent || !_agent->Enabled()) return;
+    if (_animator) _animator->SetFloat("Movement", _agent->RemainingDistance());
+    if (_agent->RemainingDistance() <= _agent->stoppingDistance && !_agent->PathPending()) Arrive();
+}
+
+void Customer::Arrive() {
+    _agent->SetEnabled(false);
+    switch (_targetLocation) {
+    case LocationType::ExaminationRoom: StartRoutine(ExaminationRoomEvent()); break;
+    case LocationType::EmergencyRoom: StartRoutine(EmergencyRoomEvent()); break;
+    case LocationType::Cafe: StartRoutine(CafeRoomEvent()); break;
+    case LocationType::Exit: DespawnSelf(); break;
+    }
+}
+
+void Customer::DoWalk() {
+    if (_animator) _animator->SetTrigger("InitWalk");
+}
+
+void Customer::DoIdle() {
+    if (_animator) _animator->SetTrigger("Idle");
+}
+
+void Customer::GiveMoney(MoneyAction action, int count) {
+    if (action == MoneyAction::Spawn) {
+        if (auto* spawner = GetScene().FindObjectOfType<MoneySpawner>())
+            spawner->SpawnMoney(count);
+        else
+            Debug::LogError("Customer: the scene has no active MoneySpawner to pay " + std::to_string(count) + " notes onto");
+        return;
+    }
+    auto* drops = GetScene().FindObjectOfType<DropManager>();
+    if (!drops) {
+        Debug::LogError("Customer: the scene has no active DropManager to drop " + std::to_string(count) + " notes");
+        return;
+    }
+    // Only the horizontal part of a point in the unit sphere spreads the burst.
+    Vector3 r;
+    Random& rng = GetWorld().Rng();
+    do {
+        r = Vector3(rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f));
+    } while (glm::dot(r, r) > 1.0f);
+    const Vector3 p = GetTransform().Position();
+    drops->SpawnMoney(Vector3(p.x + kDropSpread * r.x, p.y + kDropHeight, p.z + kDropSpread * r.z), count, false, false);
+}
+
+void Customer::WalkTo(const Vector3& destination) {
+    if (!_agent) {
+        Debug::LogError("Customer '" + Name() + "' has no NavMeshAgent to walk with");
+        return;
+    }
+    _agent->SetEnabled(true);
+    _agent->SetDestination(destination);
+}
+
+void Customer::GoToRoom(RoomBase& room) {
+    _targetRoom = &room;
+    _targetLocation = dynamic_cast<EmergencyRoom*>(&room) ? LocationType::EmergencyRoom : LocationType::ExaminationRoom;
+    WalkTo(room.customerHolder ? room.customerHolder->Position() : room.GetTransform().Position());
+}
+
+void Customer::GoToCafe() {
+    _targetLocation = LocationType::Cafe;
+    _targetCafeTable = &_cafeManager->GetAvailableTable();
+    WalkTo(_cafeManager->CustomerPoint(*_targetCafeTable));
+}
+
+void Customer::GoToExit() {
+    _targetLocation = LocationType::Exit;
+    if (_receptionManager && _receptionManager->exitPoint)
+        WalkTo(_receptionManager->exitPoint->Position());
+    else
+        Debug::LogError("Customer '" + Name() + "': no reception with an exitPoint to walk out to");
+}
+
+void Customer::DespawnSelf() {
+    if (GetScene().IsDestroyPending(GetGameObject())) return;
+    // Patients are copies, not pool members, so leaving means being destroyed.
+    GetScene().Destroy(&GetGameObject());
+}
+
+void Customer::SettleIntoRoom(RoomBase& room) {
+    Tween::LocalRotate(GetTransform(), Math::Identity(), kSettleTurnTime).SetLink(*this);
+    PlayableDirector* director = room.customerDirector;
+    Tween::LocalMove(GetTransform(), Vector3(0.0f), kSettleMoveTime).SetLink(*this).OnComplete([director] {
+        if (director) director->Play();
+    });
+}
+
+void Customer::EndTreatment(RoomBase& room) {
+    GetTransform().SetParent(nullptr, true);
+    if (PlayableDirector* director = room.customerDirector) {
+        // Rewound and evaluated so that the room's figures return to their first pose.
+        director->Stop();
+        director->SetTime(0.0);
+        director->Evaluate();
+    }
+}
+
+Routine Customer::ExaminationRoomEvent() {
+    auto* room = dynamic_cast<ExaminationRoom*>(_targetRoom);
+    if (!room) co_return;
+    float timer = 0.0f; // seconds since arrival, covering the step onto the place
+    GetTransform().SetParent(room->customerHolder, true);
+    SettleIntoRoom(*room);
+    const float duration = room->customerDirector ? room->customerDirector->duration : 0.0f;
+    while (duration > timer) {
+        timer += Time().deltaTime;
+        co_await NextFrame{};
+    }
+    // The fee follows the room's level at the end of the treatment.
+    if (auto* economy = GetScene().FindObjectOfType<GameEconomyManager>(); economy && economy->gameEconomySO)
+        GiveMoney(MoneyAction::Drop, RevenueAt(economy->gameEconomySO->examinationRoomRevenueList, room->GetRoomLevelIndex()));
+    else
+        Debug::LogError("Customer: no GameEconomyManager with a gameEconomySO to read the examination fee from");
+    room->isEmpty = true;
+    room->SetRoomDirty();
+    EndTreatment(*room);
+    const float draw = GetWorld().Rng().Value();
+    if (draw >= kCafeChance && _cafeManager && _cafeManager->HasAvailableAnyTable()) {
+        GoToCafe();
+    } else {
+        GoToExit();
+        Invoke("DespawnSelf", kExitTimeout, [this] { DespawnSelf(); });
+    }
+}
+
+Routine Customer::EmergencyRoomEvent() {
+    auto* room = dynamic_cast<EmergencyRoom*>(_targetRoom);
+    if (!room) co_return;
+    float timer = 0.0f; // seconds of treatment; runs only once serum is there
+    bool started = false;
+    GetTransform().SetParent(room->customerHolder, true);
+    const float duration = room->customerDirector ? room->customerDirector->duration : 0.0f;
+    for (;;) {
+        if (room->serumCount() > 0) {
+            if (!started) {
+                SettleIntoRoom(*room);
+                started = true;
+            }
+            timer += Time().deltaTime;
+            if (timer >= duration) {
+                room->isEmpty = true;
+                room->DecreaseSerum();
+                if (auto* economy = GetScene().FindObjectOfType<GameEconomyManager>(); economy && economy->gameEconomySO)
+                    GiveMoney(MoneyAction::Drop, economy->gameEconomySO->emergencyRoomRevenue);
+                GoToExit();
+                EndTreatment(*room);
+                co_return;
+            }
+        }
+        co_await NextFrame{};
+    }
+}
+
+Routine Customer::CafeRoomEvent() {
+    if (!_cafeManager || !_targetCafeTable) co_return;
+    float timer = 0.0f; // seconds of drinking only
+    Task<void> order = _cafeManager->OrderCoffee(*_targetCafeTable);
+    // Face the cafe about the vertical axis only, so the seated patient stays upright.
+    Vector3 toCafe = _cafeManager->CafePosition() - GetTransform().Position();
+    toCafe.y = 0.0f;
+    if (glm::dot(toCafe, toCafe) > 1e-6f)
+        Tween::Rotate(GetTransform(), Math::LookRotation(glm::normalize(toCafe)), kCafeTurnTime).SetLink(*this);
+    _isOrderedCoffee = true;
+    if (_animator) _animator->SetTrigger("RaiseHand");
+    co_await WaitUntil{[order] { return order.IsCompleted(); }};
+
+    if (coffeeHolderPoint) {
+        _coffeeInstance = _cafeManager->SpawnCoffee(coffeeHolderPoint->Position());
+        if (_coffeeInstance) {
+            _coffeeInstance->GetTransform().SetParent(coffeeHolderPoint, true);
+            _coffeeInstance->GetTransform().SetLocalRotation(Math::Identity());
+        }
+    }
+    _isServedCoffee = true;
+    if (_animator) _animator->SetTrigger("Drink");
+    for (;;) {
+        timer += Time().deltaTime;
+        if (timer >= kDrinkingTime) break;
+        co_await NextFrame{};
+    }
+    _cafeManager->FreeTable(*_targetCafeTable);
+    _isServedCoffee = false;
+    if (_coffeeInstance) PoolManager::For(GetWorld()).Despawn(_coffeeInstance);
+    _coffeeInstance = nullptr;
+    if (auto* economy = GetScene().FindObjectOfType<GameEconomyManager>(); economy && economy->gameEconomySO)
+        GiveMoney(MoneyAction::Drop, economy->gameEconomySO->cafeRevenue);
+    GoToExit();
+}

@@ -1,0 +1,55 @@
+#include "game/hospital/EmergencyManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+#include "game/hospital/Customer.h"
+#include "game/hospital/EmergencyRoom.h"
+#include "game/hospital/RoomManager.h"
+
+void EmergencyManager::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &EmergencyManager::Construct); }
+
+namespace {
+constexpr float kRoutineLoopDelay = 1.0f; // seconds between polls for a free emergency room
+}
+
+void EmergencyManager::Describe(FieldList<EmergencyManager>& f) {
+    f.Field("customerDataSO", &EmergencyManager::customerDataSO)
+        .Field("spawnPoint", &EmergencyManager::spawnPoint)
+        .Field("_customerSpawnTime", &EmergencyManager::_customerSpawnTime);
+}
+
+void EmergencyManager::Start() { StartRoutine(GetCustomerRoutine()); }
+
+Routine EmergencyManager::GetCustomerRoutine() {
+    for (;;) {
+        co_await WaitSeconds{kRoutineLoopDelay};
+        if (_roomManager && _roomManager->HasAvailableAnyRoom<EmergencyRoom>(false)) {
+            SpawnAndGetCustomer(_roomManager->GetAvailableRoom<EmergencyRoom>(false));
+            co_await WaitSeconds{_customerSpawnTime};
+        }
+    }
+}
+
+void EmergencyManager::SpawnAndGetCustomer(EmergencyRoom& room) {
+    if (!customerDataSO || customerDataSO->customerList.empty()) {
+        Debug::LogError("EmergencyManager: customerDataSO has no patient templates in customerList; no patient spawned");
+        room.isEmpty = true; // nobody is coming, so the reservation is given back
+        return;
+    }
+    const auto& list = customerDataSO->customerList;
+    const auto& tpl = list[static_cast<size_t>(GetWorld().Rng().Range(0, static_cast<int>(list.size())))];
+    GameObject* copy = tpl->Instantiate(GetScene(), &GetTransform());
+    if (!copy) {
+        room.isEmpty = true;
+        return;
+    }
+    Transform& t = copy->GetTransform();
+    t.SetPosition(spawnPoint ? spawnPoint->Position() : GetTransform().Position());
+    t.SetRotation(Math::Identity());
+    t.SetParent(nullptr, true);
+    if (auto* customer = copy->GetComponent<Customer>()) {
+        customer->DoIdle();
+        customer->GoToRoom(room);
+    }
+}

@@ -1,0 +1,15 @@
+#include "game/core/IGameEventStateBroker.h"
+#include "game/hospital/RoomManager.h"
+
+void RoomManager::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &RoomManager::Construct); }
+
+ExaminationRoom* RoomManager::GetDirtyRoom(RoomArea area) {
+    std::vector<ExaminationRoom*> dirty;
+    for (RoomBase* room : rooms) {
+        auto* r = dynamic_cast<ExaminationRoom*>(room);
+        if (!r || r->IsCleanAllRoomParts()) continue;
+        if (area == RoomArea::Shared || r->area == area) dirty.push_back(r);
+    }
+    if (dirty.empty()) return nullptr;
+    return dirty[static_cast<size_t>(GetWorld().Rng().Range(0, static_cast<int>(dirty.size())))];
+}

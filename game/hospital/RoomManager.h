@@ -1,0 +1,60 @@
+#pragma once
+#include <stdexcept>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+#include "engine/di/IObjectResolver.h"
+#include "engine/data/FieldReader.h"
+#include "game/hospital/ExaminationRoom.h"
+#include "game/hospital/RoomArea.h"
+
+class IGameEventStateBroker;
+
+// The room search failed: no room of the asked kind is available. Callers test
+// availability first, in the same frame, so this does not happen in play.
+class RoomNotFoundError : public std::runtime_error {
+public:
+    RoomNotFoundError() : std::runtime_error("Uygun bir oda bulunamadı!") {}
+};
+
+// The registry of every room of both kinds, opened or not. Tells whether a room is free
+// for a patient or the cleaner and hands one out. Registered in the composition root as
+// itself; every examination room lies below it and broadcasts through its broker.
+class RoomManager : public Component {
+public:
+    static void Describe(FieldList<RoomManager>& f) { f.Field("rooms", &RoomManager::rooms); }
+    void Inject(IObjectResolver& resolver) override;
+    void Construct(IGameEventStateBroker* gameEventStateBroker) { _gameEventStateBroker = gameEventStateBroker; }
+
+    [[nodiscard]] IGameEventStateBroker* GameEventStateBroker() const { return _gameEventStateBroker; }
+
+    // Any room of kind T free for this purpose.
+    template <class T> [[nodiscard]] bool HasAvailableAnyRoom(bool forCleaner) const {
+        for (RoomBase* room : rooms)
+            if (auto* r = dynamic_cast<T*>(room); r && r->IsAvailable(forCleaner)) return true;
+        return false;
+    }
+
+    // A room of kind T free for this purpose, each with equal chance; a search for a
+    // patient reserves it at once, so two quick calls never share a room.
+    // Throws RoomNotFoundError when there is none.
+    template <class T> T& GetAvailableRoom(bool forCleaner) {
+        std::vector<T*> available;
+        for (RoomBase* room : rooms)
+            if (auto* r = dynamic_cast<T*>(room); r && r->IsAvailable(forCleaner)) available.push_back(r);
+        if (available.empty()) throw RoomNotFoundError();
+        T* chosen = available[static_cast<size_t>(GetWorld().Rng().Range(0, static_cast<int>(available.size())))];
+        if (!forCleaner) chosen->isEmpty = false;
+        return *chosen;
+    }
+
+    // An examination room of `area` (any area for Shared) with a dirty part, at random;
+    // null when there is none. Opened or occupied is not looked at.
+    [[nodiscard]] ExaminationRoom* GetDirtyRoom(RoomArea area);
+
+    std::vector<RoomBase*> rooms; // every room of the hospital, both kinds
+
+private:
+    IGameEventStateBroker* _gameEventStateBroker = nullptr;
+};
