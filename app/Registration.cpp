@@ -4,6 +4,7 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/input/InputSystem.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/navigation/RegisterNavigation.h"
 #include "engine/physics/PhysicsRegistration.h"
@@ -11,17 +12,48 @@
 #include "engine/pool/PoolManager.h"
 #include "engine/routines/TaskRunner.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiSystem.h"
+#include "game/boot/BootComponents.h"
+#include "game/core/GameCoreComponents.h"
+#include "game/core/GameLifeTimeScope.h"
+#include "game/economy/CollectionUpdater.h"
+#include "game/economy/DropManager.h"
+#include "game/economy/EconomyComponents.h"
+#include "game/economy/GameEconomyManager.h"
+#include "game/economy/MoneySpawner.h"
+#include "game/player/JoystickSystem.h"
+#include "game/player/NavMeshBaker.h"
+#include "game/player/PlayerComponents.h"
+#include "game/progression/OpenScriptController.h"
+#include "game/progression/ProgressionComponents.h"
+
+// The composition root's scene components, in the order the container registers
+// and injects them (after the brokers, records, GameSystem, PoolFactory, GameInjector
+// and GameEventSystem that GameLifeTimeScope itself registers).
+using MainSceneScope = GameLifeTimeScopeOf<DropManager, CollectionUpdater, JoystickSystem, MoneySpawner,
+                                           GameEconomyManager, NavMeshBaker, OpenScriptController>;
 
 void RegisterAllComponents(ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);
     RegisterNavigationComponents(registry);
     RegisterAnimationComponents(registry);
+    RegisterUiComponents(registry);
+    RegisterGameCoreComponents(registry);
+    RegisterPlayerComponents(registry);
+    RegisterEconomyComponents(registry);
+    RegisterProgressionComponents(registry);
+    RegisterBootComponents(registry);
+    registry.Register<MainSceneScope>("GameLifeTimeScope");
 }
 
 void AddEngineSystems(World& world) {
     // Within a phase systems run in this order: physics before anything reads contacts,
-    // tweens before animators and agents place their objects for the frame.
+    // the UI before input (fingers ask it whether they are over a control), tweens
+    // before animators and agents place their objects for the frame.
     world.AddSystem(std::make_unique<PhysicsWorld>(world));
+    world.AddSystem(std::make_unique<UiSystem>(world));
+    world.AddSystem(std::make_unique<InputSystem>());
     world.AddSystem(std::make_unique<TweenManager>());
     world.AddSystem(std::make_unique<AnimationSystem>());
     world.AddSystem(std::make_unique<NavigationSystem>());

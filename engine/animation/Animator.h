@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/ISignalReceiver.h"
+#include "engine/core/ISignalReceiver.h"
 #include "engine/core/Component.h"
 #include "engine/data/FieldReader.h"
 

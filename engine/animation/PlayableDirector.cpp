@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "engine/animation/ISignalReceiver.h"
+#include "engine/core/ISignalReceiver.h"
 #include "engine/core/Log.h"
 
 void TimelineSignal::Describe(FieldList<TimelineSignal>& f) {

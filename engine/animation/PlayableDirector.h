@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/Multicast.h"
+#include "engine/core/EventList.h"
 #include "engine/core/Component.h"
 #include "engine/data/FieldReader.h"
 
@@ -73,9 +73,9 @@ public:
 
     // Raised when the playhead reaches the end (once per pass, either wrap mode), before
     // a None director stops.
-    [[nodiscard]] Multicast<PlayableDirector&>& Finished() { return _finished; }
+    [[nodiscard]] EventList<PlayableDirector&>& Finished() { return _finished; }
     // Raised when the director stops: Stop() while playing or paused, or the end with None.
-    [[nodiscard]] Multicast<PlayableDirector&>& Stopped() { return _stopped; }
+    [[nodiscard]] EventList<PlayableDirector&>& Stopped() { return _stopped; }
 
     // The animation step: moves the playhead by dt seconds of game time and fires what it passes.
     void Advance(float dt);
@@ -93,6 +93,6 @@ private:
     std::vector<bool> _fired;    // by signal index, for the current pass
     bool _finishedThisPass = false;
     int _generation = 0;         // bumped by Stop/SetTime/Play from stopped, so a signal handler that rewinds ends the walk
-    Multicast<PlayableDirector&> _finished;
-    Multicast<PlayableDirector&> _stopped;
+    EventList<PlayableDirector&> _finished;
+    EventList<PlayableDirector&> _stopped;
 };

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/animation/Multicast.h"
+#include "engine/core/EventList.h"
 #include "engine/core/Component.h"
 #include "engine/core/WorldSystem.h"
 #include "engine/input/Finger.h"
@@ -31,9 +31,9 @@ public:
     // Owned by the input system; polled at the start of every input step.
     IFingerSource& AddSource(std::unique_ptr<IFingerSource> source);
 
-    [[nodiscard]] Multicast<const Finger&>& OnFingerDown() { return _down; }
-    [[nodiscard]] Multicast<const Finger&>& OnFingerUpdate() { return _update; }
-    [[nodiscard]] Multicast<const Finger&>& OnFingerUp() { return _up; }
+    [[nodiscard]] EventList<const Finger&>& OnFingerDown() { return _down; }
+    [[nodiscard]] EventList<const Finger&>& OnFingerUpdate() { return _update; }
+    [[nodiscard]] EventList<const Finger&>& OnFingerUp() { return _up; }
 
     // Fingers on the screen now, in touch order.
     [[nodiscard]] std::vector<const Finger*> Fingers() const;
@@ -61,7 +61,7 @@ private:
     std::vector<std::unique_ptr<Finger>> _released; // lifted in the last input step; freed at the next
     std::vector<std::pair<long, Ref<Button>>> _pressedButtons; // finger id -> the button it touched down on
     long _lastId = 0;
-    Multicast<const Finger&> _down;
-    Multicast<const Finger&> _update;
-    Multicast<const Finger&> _up;
+    EventList<const Finger&> _down;
+    EventList<const Finger&> _update;
+    EventList<const Finger&> _up;
 };

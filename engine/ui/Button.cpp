@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
 
-#include "engine/animation/ISignalReceiver.h"
+#include "engine/core/ISignalReceiver.h"
 
 void ButtonBinding::Describe(FieldList<ButtonBinding>& f) {
     f.Custom("target",

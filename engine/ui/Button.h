@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/Multicast.h"
+#include "engine/core/EventList.h"
 #include "engine/core/Component.h"
 #include "engine/data/FieldReader.h"
 
@@ -37,6 +37,6 @@ public:
     [[nodiscard]] int ClickCount() const { return _clicks; } // clicks that ran
 
 private:
-    Multicast<> _listeners;
+    EventList<> _listeners;
     int _clicks = 0;
 };

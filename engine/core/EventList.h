@@ -6,7 +6,7 @@
 // A list of listeners called in subscription order. Raising calls a snapshot, so a
 // listener may subscribe or unsubscribe (itself or others) while it is being called;
 // the change takes effect from the next raise. Header-only: the input module uses it too.
-template <class... Args> class Multicast {
+template <class... Args> class EventList {
 public:
     using Listener = std::function<void(Args...)>;
 
