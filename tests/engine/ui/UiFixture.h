@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/ISignalReceiver.h"
+#include "engine/core/ISignalReceiver.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
