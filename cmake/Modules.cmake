@@ -30,6 +30,8 @@ function(clinic_test name dir)
   add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_compile_definitions(${name} PRIVATE CLINIC_TEST_ASSETS="${CMAKE_SOURCE_DIR}/assets"
+                                             CLINIC_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
 
