@@ -1,0 +1,66 @@
+#include "game/presentation/CamFollowObject.h"
+
+#include <algorithm>
+
+#include "engine/core/GameTime.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "game/player/Tags.h"
+
+namespace {
+Transform* TransformOf(const Ref<GameObject>& object) {
+    GameObject* o = object.Get();
+    return o ? &o->GetTransform() : nullptr;
+}
+} // namespace
+
+void CamFollowObject::Describe(FieldList<CamFollowObject>& f) {
+    f.Field("smoothSpeed", &CamFollowObject::smoothSpeed).Field("updateType", &CamFollowObject::updateType);
+}
+
+void CamFollowObject::Start() {
+    offset = GetTransform().Position();
+    GameObject* player = GetScene().FindWithTag(Tags::PLAYER);
+    if (!player)
+        Debug::LogError("CamFollowObject '" + Name() + "': no active object tagged \"" + Tags::PLAYER +
+                        "\" in the scene; the rig stays where it is until it is given a target");
+    _playerTransform = player;
+    _targetTransform = player;
+}
+
+Transform* CamFollowObject::TargetTransform() const { return TransformOf(_targetTransform); }
+Transform* CamFollowObject::PlayerTransform() const { return TransformOf(_playerTransform); }
+
+void CamFollowObject::SetTargetTransform(Transform* target, std::function<void()> onComplete) {
+    _targetTransform = target ? &target->GetGameObject() : nullptr;
+    if (!onComplete) return;
+    StartRoutine(ReachedTargetRoutine(std::move(onComplete)));
+}
+
+void CamFollowObject::SetRotationY(float value) {
+    _yawTween.Kill(); // one writer of the rig's rotation at a time
+    _yawTween = Tween::LocalRotate(GetTransform(), Vector3(0.0f, value, 0.0f), YawSeconds);
+}
+
+void CamFollowObject::UpdateTransform(UpdateType kind) {
+    if (kind != updateType) return;
+    const Transform* target = TargetTransform();
+    if (!target) return;
+    Transform& rig = GetTransform();
+    const Vector3 goal = target->Position() + offset;
+    // A long step (or a sharp speed) lands exactly on the goal instead of overshooting.
+    const float t = std::clamp(Time().deltaTime * smoothSpeed, 0.0f, 1.0f);
+    const Vector3 current = rig.Position();
+    rig.SetPosition(t >= 1.0f ? goal : current + (goal - current) * t);
+}
+
+bool CamFollowObject::IsOnGoal() const {
+    const Transform* target = TargetTransform();
+    if (!target) return false;
+    return glm::distance(GetTransform().Position(), target->Position() + offset) <= ReachedDistance;
+}
+
+Routine CamFollowObject::ReachedTargetRoutine(std::function<void()> onReached) {
+    while (!IsOnGoal()) co_await NextFrame{};
+    onReached();
+}

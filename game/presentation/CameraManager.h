@@ -1,0 +1,65 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/data/FieldReader.h"
+#include "engine/di/IObjectResolver.h"
+#include "engine/tween/Sequence.h"
+#include "game/core/IGameStateBroker.h"
+#include "game/economy/IScreenProjector.h"
+
+#include "game/presentation/CamFollowObject.h"
+class CameraView;
+
+// Picks the camera, follow speed and rig angle of every game state. A change blends the
+// camera in use onto the new state's camera over lerpTime, then swaps the two; a change
+// that arrives during a blend keeps the camera but still sets speed and angle. Also the
+// world's screen projector, through whichever camera is in use. Needs to lie below an
+// Injector. Owned by its GameObject; the cameras and the rig belong to the scene.
+class CameraManager : public Component {
+public:
+    CameraView* mainCamera = nullptr;          // in use when the scene starts
+    CameraView* waitingCamera = nullptr;       // WaitingToStart
+    CameraView* runningCamera = nullptr;       // Running
+    CameraView* rightRoomCamera = nullptr;     // RightRoom
+    CameraView* leftRoomCamera = nullptr;      // LeftRoom
+    CameraView* focusRoomCamera = nullptr;     // FocusRoom
+    CameraView* focusTutorialCamera = nullptr; // FocusTutorial
+    float lerpTime = 0.25f;                    // seconds of a camera blend, >= 0
+
+    GameState currentGameState = GameState::WaitingToStart; // last state received
+    CameraView* currentCamera = nullptr;       // the camera in use
+    bool canMove = true;                       // false while a blend runs
+
+    static void Describe(FieldList<CameraManager>& f);
+
+    void Inject(IObjectResolver& resolver) override { resolver.Invoke(this, &CameraManager::Construct); }
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // Follow speeds the states give the rig (per second; see CamFollowObject::smoothSpeed).
+    static constexpr float WalkingFollowSpeed = 7.5f;
+    static constexpr float FocusRoomFollowSpeed = 5.0f;
+    static constexpr float FocusTutorialFollowSpeed = 2.0f;
+    static constexpr float WingYaw = 45.0f; // degrees the rig turns for the right wing (negative for the left)
+
+private:
+    // Projects through the camera in use; the world hands it to the flying icons.
+    class Projector : public IScreenProjector {
+    public:
+        explicit Projector(const CameraManager& owner) : _owner(owner) {}
+        [[nodiscard]] Vector2 WorldToScreen(const Vector3& worldPosition) const override;
+
+    private:
+        const CameraManager& _owner;
+    };
+
+    void Construct(CamFollowObject* camFollowObject, IGameStateBroker* gameStateBroker);
+    void OnGameStateChanged(GameState gameState);
+    void SetCurrentCamera(CameraView* targetCamera);
+    void SetCameraFollowRotaitonY(float value);
+    void SetCameraFollowSpeed(float speed);
+
+    CamFollowObject* _camFollowObject = nullptr;
+    IGameStateBroker* _gameStateBroker = nullptr;
+    Projector _projector{*this};
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/data/FieldReader.h"
+
+// Turns a world-space sign about the vertical axis so that it faces the main camera,
+// keeping its own pitch and roll. Owned by its GameObject; the camera is only watched.
+class LookAtCamera : public Component {
+public:
+    Vector3 startRotation{0.0f}; // Euler degrees; x and z are kept as pitch and roll
+
+    static void Describe(FieldList<LookAtCamera>& f) { f.Field("startRotation", &LookAtCamera::startRotation); }
+
+    void Start() override;
+    void Update() override;
+
+    [[nodiscard]] GameObject* MainCameraObject() const { return _mainCamera.Get(); } // null when none was found
+
+private:
+    Ref<GameObject> _mainCamera;
+};

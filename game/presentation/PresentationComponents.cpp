@@ -1,0 +1,28 @@
+#include "game/presentation/PresentationComponents.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "game/presentation/CamFollowObject.h"
+#include "game/presentation/CameraManager.h"
+#include "game/presentation/CameraView.h"
+#include "game/presentation/CanvasManager.h"
+#include "game/presentation/HandClick.h"
+#include "game/presentation/LookAtCamera.h"
+#include "game/presentation/SoundManager.h"
+#include "game/presentation/SoundSource.h"
+#include "game/presentation/TutorialController.h"
+#include "game/presentation/TutorialManager.h"
+#include "game/presentation/TutorialPoint.h"
+
+void RegisterPresentationComponents(ComponentRegistry& registry) {
+    registry.Register<CameraView>("CameraView");
+    registry.Register<CamFollowObject>("CamFollowObject");
+    registry.Register<CameraManager>("CameraManager");
+    registry.Register<CanvasManager>("CanvasManager");
+    registry.Register<TutorialManager>("TutorialManager");
+    registry.Register<TutorialPoint>("TutorialPoint");
+    registry.Register<TutorialController>("TutorialController");
+    registry.Register<HandClick>("HandClick");
+    registry.Register<LookAtCamera>("LookAtCamera");
+    registry.Register<SoundSource>("SoundSource");
+    registry.Register<SoundManager>("SoundManager");
+}

@@ -1,0 +1,19 @@
+#include "game/presentation/SoundManager.h"
+
+#include "engine/core/Log.h"
+#include "game/presentation/SoundSource.h"
+#include "platform/IRemoteConfig.h"
+
+void SoundManager::Start() {
+    if (IRemoteConfig* config = RemoteConfig::DefaultInstance()) {
+        const bool startWithMusic = config->GetBool(StartWithMusicKey);
+        Debug::Log(startWithMusic ? "True" : "False");
+        canPlay = startWithMusic;
+        if (!canPlay) return;
+    }
+    if (!audioSource) {
+        Debug::LogError("SoundManager '" + Name() + "': audioSource is not set; no music");
+        return;
+    }
+    audioSource->Play();
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/data/FieldReader.h"
+
+// A tutorial target: the camera flies here and its arrows show. The mission list
+// applies it when it shows a mission and hides this object when the mission is done.
+// Finds its TutorialManager on its own object or above it. Owned by its GameObject.
+class TutorialPoint : public Component {
+public:
+    bool waitRunningState = true;             // wait for Running before the camera flies
+    float waitTimeOnReached = 0.0f;           // seconds the camera rests here; the missions read it too
+    std::vector<GameObject*> tutorialArrows;  // shown at once, in list order
+
+    static void Describe(FieldList<TutorialPoint>& f);
+
+    void ApplyTutorial();
+};

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/presentation/CameraManager.h"
+#include "game/presentation/CameraView.h"
+#include "tests/game/presentation/PresentationScene.h"
+
+namespace {
+
+// Degrees from a to b the short way, so 359.9 and 0 count as equal.
+float YawGap(float a, float b) {
+    const float d = std::fmod(std::fabs(a - b), 360.0f);
+    return std::min(d, 360.0f - d);
+}
+
+enum class Cam { Waiting, Running, Right, Left, FocusRoom, FocusTutorial };
+
+// The seven state cameras under the rig, each at its own pose and lens; only the
+// waiting camera (also the main camera) is on at start.
+class CameraTest : public ::testing::Test, public PresentationScene {
+protected:
+    void SetUp() override {
+        manager = marked->AddComponent<CameraManager>();
+        for (int i = 0; i < 6; ++i) {
+            GameObject* o = Make("camera" + std::to_string(i), rig);
+            o->GetTransform().SetLocalPosition(Vector3(static_cast<float>(i), 1.0f, -2.0f));
+            o->GetTransform().SetLocalEulerAngles(Vector3(30.0f + 5.0f * static_cast<float>(i), 0.0f, 0.0f));
+            cams[i] = o->AddComponent<CameraView>();
+            cams[i]->fieldOfView = 40.0f + 4.0f * static_cast<float>(i);
+            o->SetActive(i == 0);
+        }
+        manager->mainCamera = cams[0];
+        manager->waitingCamera = cams[0];
+        manager->runningCamera = cams[1];
+        manager->rightRoomCamera = cams[2];
+        manager->leftRoomCamera = cams[3];
+        manager->focusRoomCamera = cams[4];
+        manager->focusTutorialCamera = cams[5];
+        ASSERT_TRUE(Build());
+        Frames(1);
+    }
+    CameraView* CamOf(Cam c) const { return cams[static_cast<int>(c)]; }
+    [[nodiscard]] int ActiveCameras() const {
+        int n = 0;
+        for (CameraView* c : cams) n += c->GetGameObject().ActiveSelf() ? 1 : 0;
+        return n;
+    }
+    void Request(GameState s) {
+        switch (s) {
+        case GameState::WaitingToStart: ResetToWaiting(); break;
+        case GameState::Running: states->SetGameRunning(); break;
+        case GameState::RightRoom: states->SetGameRightRoom(); break;
+        case GameState::LeftRoom: states->SetGameLeftRoom(); break;
+        case GameState::FocusRoom: states->SetGameFocusRoom(); break;
+        case GameState::FocusTutorial: states->SetGameFocusTutorial(); break;
+        case GameState::FocusUI: states->SetGameFocusUI(); break;
+        }
+    }
+    [[nodiscard]] float RigYaw() const { return rig->GetTransform().LocalEulerAngles().y; }
+
+    CameraManager* manager = nullptr;
+    CameraView* cams[6] = {};
+};
+
+TEST_F(CameraTest, EachStateHasItsCameraFollowSpeedAndRigYaw) {
+    struct Case {
+        GameState before; // a wing state first, so an unchanged yaw is visible
+        GameState state;
+        Cam camera;
+        float smoothSpeed; // 1 means left as it was
+        float yaw;         // degrees
+    };
+    const Case cases[] = {
+        {GameState::LeftRoom, GameState::WaitingToStart, Cam::Waiting, 7.5f, 315.0f},
+        {GameState::LeftRoom, GameState::Running, Cam::Running, 7.5f, 0.0f},
+        {GameState::LeftRoom, GameState::RightRoom, Cam::Right, 7.5f, 45.0f},
+        {GameState::RightRoom, GameState::LeftRoom, Cam::Left, 7.5f, 315.0f},
+        {GameState::LeftRoom, GameState::FocusRoom, Cam::FocusRoom, 5.0f, 315.0f},
+        {GameState::LeftRoom, GameState::FocusTutorial, Cam::FocusTutorial, 2.0f, 315.0f},
+        {GameState::LeftRoom, GameState::FocusUI, Cam::Left, 1.0f, 315.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        Request(c.before);
+        Seconds(1.0);
+        follow->SetSmoothSpeed(1.0f); // a marker: only the states that set a speed replace it
+        Request(c.state);
+        EXPECT_EQ(manager->currentGameState, c.state);
+        Seconds(1.0);
+        EXPECT_EQ(manager->currentCamera, CamOf(c.camera));
+        EXPECT_TRUE(CamOf(c.camera)->GetGameObject().ActiveSelf());
+        EXPECT_EQ(ActiveCameras(), 1);
+        EXPECT_FLOAT_EQ(follow->smoothSpeed, c.smoothSpeed);
+        EXPECT_LT(YawGap(RigYaw(), c.yaw), 0.01f) << RigYaw();
+        EXPECT_TRUE(manager->canMove);
+    }
+}
+
+TEST_F(CameraTest, BlendCarriesTheOldCameraOntoTheNewPoseThenSwaps) {
+    CameraView* waiting = CamOf(Cam::Waiting);
+    CameraView* running = CamOf(Cam::Running);
+    const Vector3 waitingPose = waiting->GetTransform().LocalPosition();
+    states->SetGameRunning();
+    EXPECT_FALSE(manager->canMove);
+    Seconds(0.125); // half way
+    EXPECT_EQ(manager->currentCamera, waiting);
+    EXPECT_TRUE(waiting->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(running->GetGameObject().ActiveSelf());
+    EXPECT_GT(waiting->GetTransform().LocalPosition().x, waitingPose.x);
+    EXPECT_GT(waiting->FieldOfView(), 40.0f);
+
+    Seconds(0.2);
+    EXPECT_TRUE(manager->canMove);
+    EXPECT_EQ(manager->currentCamera, running);
+    EXPECT_TRUE(running->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(waiting->GetGameObject().ActiveSelf());
+    // The old camera is back at its own pose and lens, ready for a later blend.
+    EXPECT_EQ(waiting->GetTransform().LocalPosition(), waitingPose);
+    EXPECT_FLOAT_EQ(waiting->FieldOfView(), 40.0f);
+    EXPECT_LT(Math::Angle(waiting->GetTransform().LocalRotation(), Math::Euler(Vector3(30.0f, 0.0f, 0.0f))), 0.01f);
+    EXPECT_EQ(running->GetTransform().LocalPosition(), Vector3(1.0f, 1.0f, -2.0f));
+}
+
+TEST_F(CameraTest, ASecondChangeDuringABlendKeepsTheCameraButSetsSpeedAndYaw) {
+    states->SetGameFocusTutorial();
+    Frames(3);
+    states->SetGameRightRoom();
+    Seconds(1.0);
+    EXPECT_EQ(manager->currentCamera, CamOf(Cam::FocusTutorial));
+    EXPECT_EQ(ActiveCameras(), 1);
+    EXPECT_FLOAT_EQ(follow->smoothSpeed, 7.5f);
+    EXPECT_LT(YawGap(RigYaw(), 45.0f), 0.01f);
+
+    states->SetGameRunning(); // the next change blends again
+    Seconds(1.0);
+    EXPECT_EQ(manager->currentCamera, CamOf(Cam::Running));
+}
+
+TEST_F(CameraTest, ProjectsThroughTheCameraInUse) {
+    const IScreenProjector* projector = world.Service<IScreenProjector>();
+    ASSERT_NE(projector, nullptr);
+    const Transform& lens = CamOf(Cam::Waiting)->GetTransform();
+    const Vector2 centre = projector->WorldToScreen(lens.Position() + lens.Forward() * 5.0f);
+    EXPECT_NEAR(centre.x, 540.0f, 0.01f);
+    EXPECT_NEAR(centre.y, 960.0f, 0.01f);
+    // Above the line of sight is higher on the screen.
+    EXPECT_GT(projector->WorldToScreen(lens.Position() + lens.Forward() * 5.0f + lens.Up()).y, 960.0f);
+}
+
+// The rig alone: following and arriving.
+class RigTest : public ::testing::Test, public PresentationScene {
+protected:
+    void SetUp() override {
+        player->GetTransform().SetPosition(Vector3(4.0f, 0.0f, 2.0f));
+        ASSERT_TRUE(Build());
+    }
+    [[nodiscard]] Vector3 RigPosition() const { return rig->GetTransform().Position(); }
+};
+
+TEST_F(RigTest, FollowStepMovesByTimeStepTimesSpeedAndLandsOnTheGoalBeyondOne) {
+    struct Case {
+        float dt;
+        float smoothSpeed;
+        float fraction; // of the way to the goal after one frame
+    };
+    const Case cases[] = {{Frame, 7.5f, 0.125f}, {0.2f, 7.5f, 1.0f}, {Frame, 120.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.smoothSpeed * c.dt);
+        rig->GetTransform().SetPosition(RigStart);
+        follow->smoothSpeed = c.smoothSpeed;
+        world.Tick(c.dt);
+        const Vector3 goal = player->GetTransform().Position() + RigStart;
+        const Vector3 expected = RigStart + (goal - RigStart) * c.fraction;
+        if (c.fraction >= 1.0f) {
+            EXPECT_EQ(RigPosition(), goal); // exactly, no overshoot
+        } else {
+            EXPECT_NEAR(glm::distance(RigPosition(), expected), 0.0f, 1e-4f);
+        }
+    }
+    EXPECT_EQ(follow->offset, RigStart);
+    EXPECT_EQ(follow->PlayerTransform(), &player->GetTransform());
+}
+
+TEST_F(RigTest, MovesOnlyInItsOwnPhaseWithThatPhasesTimeStep) {
+    follow->updateType = UpdateType::FixedUpdate;
+    follow->smoothSpeed = 5.0f;
+    world.Tick(0.01f); // shorter than a physics step: no step, no move
+    EXPECT_EQ(RigPosition(), RigStart);
+    world.Tick(0.01f); // one physics step of 0.02 s
+    const Vector3 goal = player->GetTransform().Position() + RigStart;
+    EXPECT_NEAR(glm::distance(RigPosition(), RigStart + (goal - RigStart) * 0.1f), 0.0f, 1e-4f);
+}
+
+TEST_F(RigTest, ReachedCallbackRunsAtOnceWhenAlreadyWithinAQuarterUnit) {
+    Frames(1);
+    rig->GetTransform().SetPosition(player->GetTransform().Position() + RigStart + Vector3(0.2f, 0.0f, 0.0f));
+    GameObject* spot = Make("spot");
+    spot->GetTransform().SetPosition(player->GetTransform().Position());
+    int calls = 0;
+    follow->SetTargetTransform(&spot->GetTransform(), [&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    Frames(5);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(RigTest, ANewTargetTakesOverAnEarlierCallback) {
+    Frames(1);
+    GameObject* east = Make("east");
+    east->GetTransform().SetPosition(Vector3(30.0f, 0.0f, 0.0f));
+    GameObject* west = Make("west");
+    west->GetTransform().SetPosition(Vector3(-30.0f, 0.0f, 0.0f));
+    follow->smoothSpeed = 2.0f;
+
+    int calls = 0;
+    float distanceToWest = -1.0f;
+    follow->SetTargetTransform(&east->GetTransform(), [&] {
+        ++calls;
+        distanceToWest = glm::distance(rig->GetTransform().Position(), west->GetTransform().Position() + RigStart);
+    });
+    Frames(2);
+    follow->SetTargetTransform(&west->GetTransform());
+    Seconds(1.0);
+    EXPECT_EQ(calls, 0); // never near the east
+    Seconds(10.0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_GE(distanceToWest, 0.0f);
+    EXPECT_LE(distanceToWest, CamFollowObject::ReachedDistance);
+
+    follow->SetPlayerTransform();
+    EXPECT_EQ(follow->TargetTransform(), &player->GetTransform());
+}
+
+} // namespace
