@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "game/presentation/HandClick.h"
+#include "game/presentation/LookAtCamera.h"
+#include "game/presentation/MainCamera.h"
+#include "game/presentation/SoundManager.h"
+#include "game/presentation/SoundSource.h"
+#include "platform/IRemoteConfig.h"
+#include "tests/game/presentation/PresentationScene.h"
+
+namespace {
+
+class CueTest : public ::testing::Test, public PresentationScene {};
+
+TEST_F(CueTest, HandHidesAtWakeThenFollowsAndPressesWithThePrimaryFinger) {
+    GameObject* canvasObject = Make("HudCanvas");
+    canvasObject->AddComponent<Canvas>();
+    GameObject* handObject = Make("hand", canvasObject);
+    auto* animator = handObject->AddComponent<Animator>();
+    auto* hand = handObject->AddComponent<HandClick>();
+    hand->offset = Vector3(30.0f, -40.0f, 7.0f);
+    EXPECT_FALSE(handObject->ActiveSelf());
+    EXPECT_EQ(hand->animator, animator);
+    EXPECT_EQ(hand->myCanvas, canvasObject->GetComponent<Canvas>());
+
+    handObject->SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(animator->GetBool(HandClick::CLICK));
+    input->PressFinger(0, Vector2(300.0f, 500.0f));
+    Frames(1);
+    EXPECT_TRUE(animator->GetBool(HandClick::CLICK));
+    input->MoveFinger(0, Vector2(320.0f, 900.0f));
+    Frames(1);
+    const Vector3 placed = handObject->GetTransform().Position();
+    EXPECT_NEAR(placed.x, 350.0f, 1e-3f);
+    EXPECT_NEAR(placed.y, 860.0f, 1e-3f);
+    EXPECT_TRUE(animator->GetBool(HandClick::CLICK));
+
+    input->ReleaseFinger(0);
+    Frames(1);
+    EXPECT_FALSE(animator->GetBool(HandClick::CLICK));
+}
+
+TEST_F(CueTest, SignTurnsAboutTheVerticalToFaceTheMainCameraKeepingPitchAndRoll) {
+    GameObject* camera = Make("camera");
+    camera->SetTag(MainCameraTag);
+    camera->GetTransform().SetPosition(Vector3(10.0f, 8.0f, 0.0f));
+    GameObject* sign = Make("sign");
+    sign->GetTransform().SetPosition(Vector3(0.0f, 1.0f, 0.0f));
+    auto* look = sign->AddComponent<LookAtCamera>();
+    look->startRotation = Vector3(20.0f, 0.0f, 5.0f);
+    LogCapture log;
+    Frames(1);
+    EXPECT_TRUE(log.Lines().empty());
+    const Vector3 euler = sign->GetTransform().EulerAngles();
+    EXPECT_NEAR(euler.x, 20.0f, 0.01f);
+    EXPECT_NEAR(euler.y, 90.0f, 0.01f); // +x is a quarter turn from +z
+    EXPECT_NEAR(euler.z, 5.0f, 0.01f);
+
+    camera->GetTransform().SetPosition(Vector3(0.0f, 3.0f, -10.0f)); // goes on facing it
+    Frames(1);
+    EXPECT_NEAR(sign->GetTransform().EulerAngles().y, 180.0f, 0.01f);
+}
+
+TEST_F(CueTest, SignWithoutAMainCameraSaysSoOnceAndKeepsItsRotation) {
+    GameObject* sign = Make("sign");
+    sign->GetTransform().SetEulerAngles(Vector3(0.0f, 30.0f, 0.0f));
+    sign->AddComponent<LookAtCamera>();
+    LogCapture log;
+    Frames(3);
+    EXPECT_EQ(log.Count("Main camera not found in the scene!"), 1);
+    EXPECT_NEAR(sign->GetTransform().EulerAngles().y, 30.0f, 0.01f);
+}
+
+// Remote configuration holding only "startWithMusic".
+class MusicConfig final : public IRemoteConfig {
+public:
+    explicit MusicConfig(bool music) : _music(music) {}
+    void FetchAsync(double, FetchCallback) override {}
+    void ActivateAsync(ActivateCallback) override {}
+    [[nodiscard]] ConfigInfo Info() const override { return {}; }
+    [[nodiscard]] std::int64_t GetLong(std::string_view) const override { return 0; }
+    [[nodiscard]] bool GetBool(std::string_view key) const override { return key == "startWithMusic" && _music; }
+    [[nodiscard]] std::string GetString(std::string_view) const override { return ""; }
+    [[nodiscard]] bool HasKey(std::string_view key) const override { return key == "startWithMusic"; }
+
+private:
+    bool _music;
+};
+
+class MusicTest : public CueTest {
+protected:
+    void TearDown() override { RemoteConfig::SetDefaultInstance(nullptr); }
+};
+
+TEST_F(MusicTest, MusicPlaysUnlessTheRemoteConfigurationSaysNo) {
+    struct Case {
+        std::optional<bool> startWithMusic; // none: no configuration service at all
+        bool plays;
+        const char* logged; // null: nothing logged
+    };
+    const Case cases[] = {{std::nullopt, true, nullptr}, {true, true, "True"}, {false, false, "False"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged ? c.logged : "no service");
+        std::optional<MusicConfig> config;
+        if (c.startWithMusic) config.emplace(*c.startWithMusic);
+        RemoteConfig::SetDefaultInstance(config ? &*config : nullptr);
+        GameObject* o = Make("Sound");
+        auto* source = o->AddComponent<SoundSource>();
+        source->clip = "music";
+        auto* sound = o->AddComponent<SoundManager>();
+        sound->audioSource = source;
+        LogCapture log;
+        Frames(1);
+        EXPECT_EQ(source->IsPlaying(), c.plays);
+        EXPECT_EQ(sound->canPlay, c.plays);
+        if (c.logged) {
+            EXPECT_EQ(log.Count(c.logged), 1);
+        } else {
+            EXPECT_TRUE(log.Lines().empty());
+        }
+        RemoteConfig::SetDefaultInstance(nullptr);
+    }
+}
+
+} // namespace
