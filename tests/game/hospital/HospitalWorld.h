@@ -1,0 +1,65 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/data/DataLoader.h"
+#include "game/core/IPoolFactory.h"
+
+class PlayableDirector;
+
+constexpr float kFrame = 1.0f / 60.0f; // headless frame, seconds
+
+// Pools by kind straight from the pool library, without the container: copies are not injected.
+class TestPools : public IPoolFactory {
+public:
+    explicit TestPools(World& world) : _world(world) {}
+    std::map<PoolsEnum, std::shared_ptr<Template>> templates;
+
+    GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, const Vector3& localPosition,
+                             const Quaternion& localRotation, bool isWorldPos, float despawnTime) override;
+    GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, bool isWorldPos, float despawnTime) override;
+    GameObject* Spawn_Object(PoolsEnum pool, const Vector3& position, const Quaternion& rotation, float despawnTime) override;
+    int spawned = 0;
+
+private:
+    World& _world;
+};
+
+// A headless world with every engine system, a 60 x 60 m walkable floor, a registry of
+// the engine's, economy's and hospital's components, and templates for a patient, a
+// serum, a banknote and a cup. Tests build their rooms and desks on it in code.
+class HospitalWorld {
+public:
+    HospitalWorld();
+
+    GameObject* Make(const std::string& name, GameObject* parent = nullptr, Vector3 position = Vector3(0.0f));
+    std::shared_ptr<Template> MakeTemplate(const std::string& name, const nlohmann::json& description);
+    void RunSeconds(double seconds) { world.RunFor(seconds, kFrame); }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) world.Tick(kFrame);
+    }
+    // Ticks until done() or the time runs out; returns done().
+    template <class F> bool RunUntil(F done, double maxSeconds) {
+        for (double t = 0; t < maxSeconds && !done(); t += kFrame) world.Tick(kFrame);
+        return done();
+    }
+    [[nodiscard]] int CountTagged(const std::string& tag) const; // active objects with the tag
+
+    World world;
+    Scene& scene;
+    ComponentRegistry registry;
+    DataLoader loader{registry, "."};
+    TestPools pools{world};
+    std::shared_ptr<Template> patient; // Customer, Animator, disabled NavMeshAgent, hand point "Hand"
+};
+
+// Treatment sequences live in this fixture's own file: a test file that names the game
+// core's brokers cannot also include the animation module's headers (both define Multicast).
+PlayableDirector* AddTreatment(GameObject& object, float duration);
+bool TreatmentPlaying(const PlayableDirector& director);
+double TreatmentTime(const PlayableDirector& director);
+int TreatmentEvaluations(const PlayableDirector& director);
+int TriggerCount(GameObject& object, const std::string& trigger); // on the object's Animator
+bool AnimatorBool(GameObject& object, const std::string& name);
