@@ -4,7 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
 #include "game/presentation/CamFollowObject.h"
-#include "game/presentation/CameraView.h"
+#include "engine/visual/Camera.h"
 
 void CameraManager::Describe(FieldList<CameraManager>& f) {
     f.Field("mainCamera", &CameraManager::mainCamera)
@@ -73,7 +73,7 @@ void CameraManager::OnGameStateChanged(GameState gameState) {
     }
 }
 
-void CameraManager::SetCurrentCamera(CameraView* targetCamera) {
+void CameraManager::SetCurrentCamera(Camera* targetCamera) {
     if (!canMove) return; // dropped, not queued: the running blend decides the camera
     canMove = false;
     if (!targetCamera || targetCamera == currentCamera || !currentCamera) {
@@ -86,11 +86,11 @@ void CameraManager::SetCurrentCamera(CameraView* targetCamera) {
         return;
     }
 
-    CameraView* oldCamera = currentCamera;
+    Camera* oldCamera = currentCamera;
     Transform& oldTransform = oldCamera->GetTransform();
     const Vector3 oldPosition = oldTransform.LocalPosition();
     const Quaternion oldRotation = oldTransform.LocalRotation();
-    const float oldFieldOfView = oldCamera->FieldOfView();
+    const float oldFieldOfView = oldCamera->fieldOfView;
     const Transform& targetTransform = targetCamera->GetTransform();
 
     // The old camera travels onto the new one's pose, then the two swap, so the old one
@@ -98,14 +98,14 @@ void CameraManager::SetCurrentCamera(CameraView* targetCamera) {
     Sequence blend = Sequence::Create(*this);
     blend.Append(Tween::LocalMove(oldTransform, targetTransform.LocalPosition(), lerpTime))
         .Join(Tween::LocalRotate(oldTransform, targetTransform.LocalRotation(), lerpTime))
-        .Join(Tween::Value(*this, oldFieldOfView, targetCamera->FieldOfView(), lerpTime,
-                           [oldCamera](float fov) { oldCamera->SetFieldOfView(fov); }));
+        .Join(Tween::Value(*this, oldFieldOfView, targetCamera->fieldOfView, lerpTime,
+                           [oldCamera](float fov) { oldCamera->fieldOfView = fov; }));
     blend.OnComplete([this, oldCamera, targetCamera, oldPosition, oldRotation, oldFieldOfView] {
         oldCamera->GetGameObject().SetActive(false);
         Transform& t = oldCamera->GetTransform();
         t.SetLocalPosition(oldPosition);
         t.SetLocalRotation(oldRotation);
-        oldCamera->SetFieldOfView(oldFieldOfView);
+        oldCamera->fieldOfView = oldFieldOfView;
         currentCamera = targetCamera;
         targetCamera->GetGameObject().SetActive(true);
         canMove = true;
@@ -124,7 +124,7 @@ Vector2 CameraManager::Projector::WorldToScreen(const Vector3& worldPosition) co
     World& world = _owner.GetWorld();
     const UiSystem* ui = world.GetSystem<UiSystem>();
     const Vector2 screen = ui ? ui->ScreenSize() : UiSystem::DefaultScreenSize();
-    const CameraView* camera = _owner.currentCamera;
+    const Camera* camera = _owner.currentCamera;
     if (!camera) return screen * 0.5f; // no camera yet: the icon still flies, from the centre
-    return camera->WorldToScreen(worldPosition, screen);
+    return Vector2(camera->WorldToScreenPoint(worldPosition, screen));
 }

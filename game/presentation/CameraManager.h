@@ -3,11 +3,10 @@
 #include "engine/data/FieldReader.h"
 #include "engine/di/IObjectResolver.h"
 #include "engine/tween/Sequence.h"
+#include "engine/visual/Camera.h"
 #include "game/core/IGameStateBroker.h"
 #include "game/economy/IScreenProjector.h"
-
 #include "game/presentation/CamFollowObject.h"
-class CameraView;
 
 // Picks the camera, follow speed and rig angle of every game state. A change blends the
 // camera in use onto the new state's camera over lerpTime, then swaps the two; a change
@@ -16,18 +15,18 @@ class CameraView;
 // Injector. Owned by its GameObject; the cameras and the rig belong to the scene.
 class CameraManager : public Component {
 public:
-    CameraView* mainCamera = nullptr;          // in use when the scene starts
-    CameraView* waitingCamera = nullptr;       // WaitingToStart
-    CameraView* runningCamera = nullptr;       // Running
-    CameraView* rightRoomCamera = nullptr;     // RightRoom
-    CameraView* leftRoomCamera = nullptr;      // LeftRoom
-    CameraView* focusRoomCamera = nullptr;     // FocusRoom
-    CameraView* focusTutorialCamera = nullptr; // FocusTutorial
-    float lerpTime = 0.25f;                    // seconds of a camera blend, >= 0
+    Camera* mainCamera = nullptr;          // in use when the scene starts
+    Camera* waitingCamera = nullptr;       // WaitingToStart
+    Camera* runningCamera = nullptr;       // Running
+    Camera* rightRoomCamera = nullptr;     // RightRoom
+    Camera* leftRoomCamera = nullptr;      // LeftRoom
+    Camera* focusRoomCamera = nullptr;     // FocusRoom
+    Camera* focusTutorialCamera = nullptr; // FocusTutorial
+    float lerpTime = 0.25f;                // seconds of a camera blend, >= 0
 
     GameState currentGameState = GameState::WaitingToStart; // last state received
-    CameraView* currentCamera = nullptr;       // the camera in use
-    bool canMove = true;                       // false while a blend runs
+    Camera* currentCamera = nullptr;       // the camera in use
+    bool canMove = true;                   // false while a blend runs
 
     static void Describe(FieldList<CameraManager>& f);
 
@@ -55,7 +54,7 @@ private:
 
     void Construct(CamFollowObject* camFollowObject, IGameStateBroker* gameStateBroker);
     void OnGameStateChanged(GameState gameState);
-    void SetCurrentCamera(CameraView* targetCamera);
+    void SetCurrentCamera(Camera* targetCamera);
     void SetCameraFollowRotaitonY(float value);
     void SetCameraFollowSpeed(float speed);
 

@@ -2,15 +2,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/presentation/MainCamera.h"
+#include "engine/visual/Camera.h"
 
 void LookAtCamera::Start() {
-    _mainCamera = FindMainCamera(GetScene());
+    _mainCamera = Camera::Main(GetScene());
     if (!_mainCamera) Debug::LogError("Main camera not found in the scene!");
 }
 
 void LookAtCamera::Update() {
-    GameObject* camera = _mainCamera.Get();
+    const Camera* camera = _mainCamera.Get();
     if (!camera) return;
     Transform& self = GetTransform();
     const Quaternion look = Math::LookRotation(camera->GetTransform().Position() - self.Position());

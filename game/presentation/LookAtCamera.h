@@ -2,9 +2,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/FieldReader.h"
+#include "engine/visual/Camera.h"
 
-// Turns a world-space sign about the vertical axis so that it faces the main camera,
-// keeping its own pitch and roll. Owned by its GameObject; the camera is only watched.
+// Turns a world-space sign about the vertical axis so that it faces the main camera (as
+// Camera::Main reports it before the first frame), keeping its own pitch and roll.
+// Owned by its GameObject; the camera is only watched.
 class LookAtCamera : public Component {
 public:
     Vector3 startRotation{0.0f}; // Euler degrees; x and z are kept as pitch and roll
@@ -14,8 +16,8 @@ public:
     void Start() override;
     void Update() override;
 
-    [[nodiscard]] GameObject* MainCameraObject() const { return _mainCamera.Get(); } // null when none was found
+    [[nodiscard]] Camera* MainCamera() const { return _mainCamera.Get(); } // null when none was found
 
 private:
-    Ref<GameObject> _mainCamera;
+    Ref<Camera> _mainCamera; // found once, before the first frame
 };

@@ -3,7 +3,6 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/presentation/CamFollowObject.h"
 #include "game/presentation/CameraManager.h"
-#include "game/presentation/CameraView.h"
 #include "game/presentation/CanvasManager.h"
 #include "game/presentation/HandClick.h"
 #include "game/presentation/LookAtCamera.h"
@@ -14,7 +13,6 @@
 #include "game/presentation/TutorialPoint.h"
 
 void RegisterPresentationComponents(ComponentRegistry& registry) {
-    registry.Register<CameraView>("CameraView");
     registry.Register<CamFollowObject>("CamFollowObject");
     registry.Register<CameraManager>("CameraManager");
     registry.Register<CanvasManager>("CanvasManager");

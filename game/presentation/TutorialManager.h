@@ -2,7 +2,6 @@
 #include "engine/core/Component.h"
 #include "engine/di/IObjectResolver.h"
 #include "game/core/IGameStateBroker.h"
-
 #include "game/presentation/CamFollowObject.h"
 
 // Flies the camera to a tutorial target, rests there, and hands the camera back to the

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/presentation/CameraManager.h"
-#include "game/presentation/CameraView.h"
+#include "engine/visual/Camera.h"
 #include "tests/game/presentation/PresentationScene.h"
 
 namespace {
@@ -26,7 +26,7 @@ protected:
             GameObject* o = Make("camera" + std::to_string(i), rig);
             o->GetTransform().SetLocalPosition(Vector3(static_cast<float>(i), 1.0f, -2.0f));
             o->GetTransform().SetLocalEulerAngles(Vector3(30.0f + 5.0f * static_cast<float>(i), 0.0f, 0.0f));
-            cams[i] = o->AddComponent<CameraView>();
+            cams[i] = o->AddComponent<Camera>();
             cams[i]->fieldOfView = 40.0f + 4.0f * static_cast<float>(i);
             o->SetActive(i == 0);
         }
@@ -40,10 +40,10 @@ protected:
         ASSERT_TRUE(Build());
         Frames(1);
     }
-    CameraView* CamOf(Cam c) const { return cams[static_cast<int>(c)]; }
+    Camera* CamOf(Cam c) const { return cams[static_cast<int>(c)]; }
     [[nodiscard]] int ActiveCameras() const {
         int n = 0;
-        for (CameraView* c : cams) n += c->GetGameObject().ActiveSelf() ? 1 : 0;
+        for (Camera* c : cams) n += c->GetGameObject().ActiveSelf() ? 1 : 0;
         return n;
     }
     void Request(GameState s) {
@@ -60,7 +60,7 @@ protected:
     [[nodiscard]] float RigYaw() const { return rig->GetTransform().LocalEulerAngles().y; }
 
     CameraManager* manager = nullptr;
-    CameraView* cams[6] = {};
+    Camera* cams[6] = {};
 };
 
 TEST_F(CameraTest, EachStateHasItsCameraFollowSpeedAndRigYaw) {
@@ -98,8 +98,8 @@ TEST_F(CameraTest, EachStateHasItsCameraFollowSpeedAndRigYaw) {
 }
 
 TEST_F(CameraTest, BlendCarriesTheOldCameraOntoTheNewPoseThenSwaps) {
-    CameraView* waiting = CamOf(Cam::Waiting);
-    CameraView* running = CamOf(Cam::Running);
+    Camera* waiting = CamOf(Cam::Waiting);
+    Camera* running = CamOf(Cam::Running);
     const Vector3 waitingPose = waiting->GetTransform().LocalPosition();
     states->SetGameRunning();
     EXPECT_FALSE(manager->canMove);
@@ -108,7 +108,7 @@ TEST_F(CameraTest, BlendCarriesTheOldCameraOntoTheNewPoseThenSwaps) {
     EXPECT_TRUE(waiting->GetGameObject().ActiveSelf());
     EXPECT_FALSE(running->GetGameObject().ActiveSelf());
     EXPECT_GT(waiting->GetTransform().LocalPosition().x, waitingPose.x);
-    EXPECT_GT(waiting->FieldOfView(), 40.0f);
+    EXPECT_GT(waiting->fieldOfView, 40.0f);
 
     Seconds(0.2);
     EXPECT_TRUE(manager->canMove);
@@ -117,7 +117,7 @@ TEST_F(CameraTest, BlendCarriesTheOldCameraOntoTheNewPoseThenSwaps) {
     EXPECT_FALSE(waiting->GetGameObject().ActiveSelf());
     // The old camera is back at its own pose and lens, ready for a later blend.
     EXPECT_EQ(waiting->GetTransform().LocalPosition(), waitingPose);
-    EXPECT_FLOAT_EQ(waiting->FieldOfView(), 40.0f);
+    EXPECT_FLOAT_EQ(waiting->fieldOfView, 40.0f);
     EXPECT_LT(Math::Angle(waiting->GetTransform().LocalRotation(), Math::Euler(Vector3(30.0f, 0.0f, 0.0f))), 0.01f);
     EXPECT_EQ(running->GetTransform().LocalPosition(), Vector3(1.0f, 1.0f, -2.0f));
 }

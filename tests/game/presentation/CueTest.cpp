@@ -6,9 +6,9 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "engine/visual/Camera.h"
 #include "game/presentation/HandClick.h"
 #include "game/presentation/LookAtCamera.h"
-#include "game/presentation/MainCamera.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/SoundSource.h"
 #include "platform/IRemoteConfig.h"
@@ -49,7 +49,8 @@ TEST_F(CueTest, HandHidesAtWakeThenFollowsAndPressesWithThePrimaryFinger) {
 
 TEST_F(CueTest, SignTurnsAboutTheVerticalToFaceTheMainCameraKeepingPitchAndRoll) {
     GameObject* camera = Make("camera");
-    camera->SetTag(MainCameraTag);
+    camera->SetTag(Camera::kMainCameraTag);
+    camera->AddComponent<Camera>();
     camera->GetTransform().SetPosition(Vector3(10.0f, 8.0f, 0.0f));
     GameObject* sign = Make("sign");
     sign->GetTransform().SetPosition(Vector3(0.0f, 1.0f, 0.0f));
