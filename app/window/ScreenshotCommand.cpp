@@ -1,0 +1,135 @@
+#include <cmath>
+#include <iostream>
+#include <optional>
+
+#include "app/FrontEnd.h"
+#include "app/window/WindowSession.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedFingerSource.h"
+#include "render/RenderSystem.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f; // the headless fixed frame, so a screenshot replays exactly
+constexpr int kMaxSide = 8192;         // pixels; beyond what any driver gives an off-screen target
+
+struct ScreenshotArgs {
+    double seconds = -1.0;
+    std::string out;
+    int width = 540;
+    int height = 960;
+    std::optional<std::string> script;
+    uint32_t seed = 1;
+    std::string scene = "Loading";
+};
+
+const char* kUsage = "usage: clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE] [--seed N] [--scene NAME]\n";
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        size_t usedW = 0, usedH = 0;
+        width = std::stoi(text.substr(0, x), &usedW);
+        height = std::stoi(text.substr(x + 1), &usedH);
+        return usedW == x && usedH == text.size() - x - 1 && width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Returns an error message, empty when the arguments are fine.
+std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        const bool hasValue = i + 1 < args.size();
+        if (hasValue) v = args[i + 1];
+        if (a == "--seconds") {
+            try {
+                size_t used = 0;
+                shot.seconds = hasValue ? std::stod(v, &used) : -1.0;
+                if (used != v.size() || !std::isfinite(shot.seconds)) shot.seconds = -1.0;
+            } catch (...) {
+                shot.seconds = -1.0;
+            }
+            if (shot.seconds < 0) return "--seconds needs a number of at least 0";
+        } else if (a == "--out") {
+            if (!hasValue || v.empty()) return "--out needs a PNG file name";
+            shot.out = v;
+        } else if (a == "--size") {
+            if (!hasValue || !ParseSize(v, shot.width, shot.height))
+                return "--size needs WIDTHxHEIGHT in pixels, each 1.." + std::to_string(kMaxSide) + " (for example 540x960)";
+        } else if (a == "--script") {
+            if (!hasValue || v.empty()) return "--script needs a finger script file";
+            shot.script = v;
+        } else if (a == "--seed") {
+            try {
+                size_t used = 0;
+                const unsigned long seed = hasValue ? std::stoul(v, &used) : 0;
+                if (!hasValue || used != v.size() || seed > 4294967295UL) return "--seed needs a whole number from 0 to 4294967295";
+                shot.seed = static_cast<uint32_t>(seed);
+            } catch (...) {
+                return "--seed needs a whole number from 0 to 4294967295";
+            }
+        } else if (a == "--scene") {
+            if (!hasValue || v.empty()) return "--scene needs a scene name";
+            shot.scene = v;
+        } else {
+            return "unknown option '" + a + "'";
+        }
+        ++i;
+    }
+    if (shot.seconds < 0) return "--seconds is required";
+    if (shot.out.empty()) return "--out is required";
+    return {};
+}
+
+} // namespace
+
+int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ScreenshotArgs shot;
+    if (std::string problem = Parse(args, shot); !problem.empty()) {
+        err << "clinic screenshot: " << problem << "\n" << kUsage;
+        return 2;
+    }
+    std::vector<FingerStep> steps;
+    if (shot.script) {
+        try {
+            steps = ScriptedFingerSource::LoadSteps(*shot.script);
+        } catch (const std::exception& e) {
+            err << "clinic screenshot: " << e.what() << "\n";
+            return 2;
+        }
+    }
+
+    WindowSession::Options options;
+    options.host.seed = shot.seed;
+    options.host.firstScene = shot.scene;
+    options.host.inMemorySave = true; // a screenshot must not touch the player's saved game
+    options.width = shot.width;
+    options.height = shot.height;
+    options.visible = false;
+    std::string error;
+    std::unique_ptr<WindowSession> session = WindowSession::Open(options, error);
+    if (!session) {
+        err << "clinic screenshot: " << error << "\n";
+        return 1;
+    }
+    World& world = session->Host().GetWorld();
+    if (!steps.empty()) {
+        if (InputSystem* input = world.GetSystem<InputSystem>()) input->AddSource(std::make_unique<ScriptedFingerSource>(std::move(steps)));
+        else err << "clinic screenshot: this game has no input system; the script is ignored\n";
+    }
+    // Whole frames up to the asked time, and at least one so there is a frame to capture.
+    const long frames = std::max(1L, static_cast<long>(std::ceil(shot.seconds / kFrame - 1e-6)));
+    for (long i = 0; i < frames; ++i) session->Host().Tick(kFrame);
+
+    if (!session->Capture().CaptureToFile(shot.out)) {
+        err << "clinic screenshot: could not write '" << shot.out << "' (see the log above)\n";
+        return 1;
+    }
+    out << "wrote " << shot.out << " (" << shot.width << " x " << shot.height << ", " << frames << " frames, scene "
+        << world.GetScene().Name() << ")\n";
+    return 0;
+}

@@ -1,0 +1,51 @@
+#include "app/window/WindowSession.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/UiSystem.h"
+#include "render/GlRenderer.h"
+#include "render/RenderSystem.h"
+
+WindowSession::~WindowSession() {
+    if (ScreenCapture::DefaultInstance() == _capture.get()) ScreenCapture::SetDefaultInstance(nullptr);
+    _host.reset(); // the render system's GL objects go while the context is still current
+}
+
+std::unique_ptr<WindowSession> WindowSession::Open(const Options& options, std::string& error) {
+    std::unique_ptr<WindowSession> session(new WindowSession());
+    if (!session->_window.Open(options.width, options.height, "Pocket Clinic", options.visible)) {
+        error = session->_window.LastError();
+        return nullptr;
+    }
+    auto renderer = std::make_unique<GlRenderer>();
+    GlRenderer* gl = renderer.get();
+    std::unique_ptr<RenderSystem> render = RenderSystem::Create(std::move(renderer));
+    if (!render) {
+        error = "the OpenGL renderer did not start";
+        return nullptr;
+    }
+    if (!options.visible && !gl->UseOffscreenTarget(options.width, options.height)) {
+        error = "no off-screen target of " + std::to_string(options.width) + " x " + std::to_string(options.height) + " pixels";
+        return nullptr;
+    }
+    session->_audio.Open();
+    session->_host = std::make_unique<GameHost>(options.host);
+    session->_render = &session->_host->GetWorld().AddSystem(std::move(render));
+    session->_capture = std::make_unique<FrameCapture>(*session->_render);
+    ScreenCapture::SetDefaultInstance(session->_capture.get());
+
+    int width = options.width, height = options.height;
+    if (options.visible) session->_window.FramebufferSize(width, height);
+    session->SetScreenSize(width, height);
+    if (!session->_host->Start()) {
+        error = "the scene '" + options.host.firstScene + "' did not load (see the log above)";
+        return nullptr;
+    }
+    return session;
+}
+
+void WindowSession::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) return; // minimised: keep the last layout
+    _render->SetScreenSize(width, height);
+    if (UiSystem* ui = _host->GetWorld().GetSystem<UiSystem>())
+        ui->SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+}

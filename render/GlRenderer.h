@@ -1,0 +1,51 @@
+#pragma once
+#include <array>
+
+#include "render/GlApi.h"
+#include "render/IRenderer.h"
+
+// The OpenGL 3.3 core back-end. Draw calls per frame: one instanced draw per primitive,
+// one for the world batch and one for the UI, whatever the size of the hospital.
+// Owns its GL objects; the caller keeps the context current and alive longer than it.
+// With an off-screen size it draws into its own framebuffer (screenshots, tests);
+// otherwise into the window's.
+class GlRenderer : public IRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    bool Initialize(const FontAtlas& atlas) override;
+    void Draw(const FrameList& frame) override;
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+    [[nodiscard]] int DrawCallCount() const override { return _drawCalls; }
+
+    // Draws into a framebuffer of its own from now on; false (after a log line) when the
+    // driver refuses it. Pixels, both above 0.
+    bool UseOffscreenTarget(int width, int height);
+
+private:
+    struct MeshBuffers {
+        GLuint vao = 0;
+        GLuint vertices = 0;
+        GLuint instances = 0;
+        GLsizei vertexCount = 0;
+    };
+    void DrawMeshes(const FrameList& frame);
+    void DrawQuads(const std::vector<QuadVertex>& quads, const Matrix4& matrix, bool depthTest);
+
+    GLuint _meshProgram = 0;
+    GLuint _quadProgram = 0;
+    std::array<MeshBuffers, kPrimitiveCount> _meshes{};
+    GLuint _quadVao = 0;
+    GLuint _quadBuffer = 0;
+    GLuint _atlasTexture = 0;
+    GLuint _framebuffer = 0; // 0: the window's
+    GLuint _colorBuffer = 0;
+    GLuint _depthBuffer = 0;
+    int _width = 0;          // pixels of the last Draw
+    int _height = 0;
+    int _drawCalls = 0;
+    bool _drawn = false;
+};

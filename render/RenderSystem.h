@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/WorldSystem.h"
+#include "render/FontAtlas.h"
+#include "render/FrameList.h"
+#include "render/IRenderer.h"
+#include "render/SceneBatcher.h"
+#include "render/UiBatcher.h"
+
+// Draws the world's scene in the frame's render step, the last step of World::Tick: builds
+// a FrameList from the main camera, the visuals, labels and canvases, and hands it to the
+// back-end. Owns the back-end and the font atlas; the window owns the render system's
+// graphics context and keeps it current on this thread.
+class RenderSystem : public WorldSystem {
+public:
+    // The renderer must already be initialised with `atlas` (see Create).
+    RenderSystem(std::unique_ptr<IRenderer> renderer, std::unique_ptr<FontAtlas> atlas);
+
+    // Bakes the default font and initialises the renderer with it; null (after a log line)
+    // when the renderer cannot start. A missing font only loses the text.
+    static std::unique_ptr<RenderSystem> Create(std::unique_ptr<IRenderer> renderer);
+
+    // Pixels of the target, both above 0; the window sets it when its framebuffer changes.
+    void SetScreenSize(int width, int height);
+    [[nodiscard]] Vector2 ScreenSize() const { return _screenSize; }
+
+    void Render(World& world) override;
+    // Builds the frame without drawing it (what Render hands to the back-end).
+    void BuildFrame(World& world, FrameList& frame) const;
+    // Draws the last built frame again, so its pixels can be read back right now.
+    void RedrawLastFrame();
+
+    [[nodiscard]] IRenderer& Renderer() { return *_renderer; }
+    [[nodiscard]] const FrameList& LastFrame() const { return _frame; }
+    [[nodiscard]] const FontAtlas& Atlas() const { return *_atlas; }
+
+    // Where the one light comes from: high, from the front left, so faces towards the
+    // game's camera are lit and shadows fall back and right.
+    static Vector3 LightDirection();
+
+private:
+    std::unique_ptr<IRenderer> _renderer;
+    std::unique_ptr<FontAtlas> _atlas;
+    SceneBatcher _sceneBatcher;
+    UiBatcher _uiBatcher;
+    FrameList _frame; // kept between frames, so its lists keep their memory
+    Vector2 _screenSize{540.0f, 960.0f}; // pixels
+};

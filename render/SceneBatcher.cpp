@@ -1,0 +1,98 @@
+#include "render/SceneBatcher.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/visual/Camera.h"
+#include "engine/visual/Label.h"
+#include "engine/visual/Visual.h"
+#include "render/CharacterPose.h"
+#include "render/Composites.h"
+#include "render/FontAtlas.h"
+#include "render/QuadWriter.h"
+
+namespace {
+glm::vec4 ToVec4(const VisualColor& c) { return {c.r, c.g, c.b, c.a}; }
+
+glm::vec4 PartColor(const ShapePart& part, const VisualColor& main) {
+    if (part.fixedRgb == 0) return ToVec4(main.Scaled(part.shade));
+    constexpr float kByte = 255.0f;
+    return {static_cast<float>((part.fixedRgb >> 16) & 0xFF) / kByte, static_cast<float>((part.fixedRgb >> 8) & 0xFF) / kByte,
+            static_cast<float>(part.fixedRgb & 0xFF) / kByte, main.a};
+}
+
+// A small per-object phase, so that figures of a crowd swing their arms out of step.
+float PhaseSeed(int instanceId) { return static_cast<float>(static_cast<unsigned>(instanceId) * 2654435761u % 1000u) / 1000.0f; }
+} // namespace
+
+void SceneBatcher::Build(const Scene& scene, const Camera& camera, FrameList& frame) const {
+    const double time = scene.GetWorld().Time().time;
+    for (const Visual* visual : scene.FindObjectsOfType<Visual>())
+        if (visual->Enabled()) AddVisual(*visual, time, frame);
+    if (!_atlas.Loaded()) return;
+    for (const Label* label : scene.FindObjectsOfType<Label>())
+        if (label->Enabled() && !label->text.empty()) AddLabel(*label, camera, frame);
+}
+
+void SceneBatcher::AddVisual(const Visual& visual, double time, FrameList& frame) const {
+    const Transform& transform = visual.GetTransform();
+    const Matrix4 objectToWorld = transform.LocalToWorldMatrix();
+    const Matrix4 shapeToWorld = glm::translate(objectToWorld, visual.offset); // origin at the shape's bottom centre
+
+    LimbAngles angles;
+    if (visual.shape == VisualShape::Person)
+        angles = CharacterPose::Angles(CharacterPose::Choose(visual.GetComponent<Animator>(), time), time,
+                                       PhaseSeed(visual.GetInstanceID()));
+
+    for (const ShapePart& part : ShapeParts(visual.shape)) {
+        const Vector3 center = part.center * visual.size + Vector3(0, angles.bob * visual.size.y, 0);
+        Matrix4 m = shapeToWorld;
+        if (part.limb != Limb::None) {
+            const Vector3 pivot = part.pivot * visual.size + Vector3(0, angles.bob * visual.size.y, 0);
+            // Forward is +z: a positive swing about -x lifts the limb towards the front.
+            m = glm::translate(m, pivot);
+            m = glm::rotate(m, angles.Of(part.limb) * Math::Deg2Rad, Vector3(-1, 0, 0));
+            m = glm::translate(m, center - pivot);
+        } else {
+            m = glm::translate(m, center);
+        }
+        if (part.roll != 0.0f) m = glm::rotate(m, part.roll * Math::Deg2Rad, Vector3(0, 0, 1));
+        m = glm::scale(m, part.extent * visual.size);
+        if (part.sideways) m = glm::rotate(m, Math::Pi * 0.5f, Vector3(0, 0, 1));
+        frame.meshes[static_cast<size_t>(part.primitive)].push_back({m, PartColor(part, visual.color)});
+    }
+
+    if (!visual.castShadow) return;
+    // The blob covers the shape's footprint as scaled in the world, a little wider than it.
+    constexpr float kShadowSpread = 1.15f;
+    const Vector3 base = Vector3(shapeToWorld * glm::vec4(0, 0, 0, 1));
+    const Vector3 right = Vector3(shapeToWorld * glm::vec4(visual.size.x * 0.5f * kShadowSpread, 0, 0, 0));
+    const Vector3 forward = Vector3(shapeToWorld * glm::vec4(0, 0, visual.size.z * 0.5f * kShadowSpread, 0));
+    const Vector3 flatRight(right.x, 0, right.z), flatForward(forward.x, 0, forward.z);
+    const Vector3 ground(base.x, kShadowHeight, base.z);
+    AppendQuad(frame.world, ground - flatRight - flatForward, ground + flatRight - flatForward, ground + flatRight + flatForward,
+               ground - flatRight + flatForward, _atlas.DiscUvMin(), _atlas.DiscUvMax(), {0, 0, 0, kShadowAlpha});
+}
+
+void SceneBatcher::AddLabel(const Label& label, const Camera& camera, FrameList& frame) const {
+    const Transform& transform = label.GetTransform();
+    const Vector3 anchor = transform.Position() + label.offset;
+    Vector3 right, up;
+    if (label.billboard) {
+        right = camera.GetTransform().Right();
+        up = camera.GetTransform().Up();
+    } else {
+        right = glm::normalize(transform.Right());
+        up = glm::normalize(transform.Up());
+    }
+    const float width = _atlas.Width(label.text);
+    // Centred on the anchor both ways, the way price tags and names sit over their objects.
+    const Vector2 origin(-width * 0.5f, -(_atlas.Ascent() - _atlas.Descent()) * 0.5f);
+    const glm::vec4 color = ToVec4(label.color);
+    for (const GlyphQuad& g : _atlas.Layout(label.text)) {
+        auto at = [&](float x, float y) { return anchor + (right * (origin.x + x) + up * (origin.y + y)) * label.size; };
+        // uv v runs down the bitmap while y runs up: the glyph's top edge samples uvMin.y.
+        AppendQuad(frame.world, at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y), at(g.min.x, g.min.y), g.uvMin,
+                   g.uvMax, color);
+    }
+}

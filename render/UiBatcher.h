@@ -1,0 +1,33 @@
+#pragma once
+#include <vector>
+
+#include "render/FrameList.h"
+
+class Canvas;
+class FontAtlas;
+class GameObject;
+class Image;
+class Scene;
+class Text;
+struct UiRect;
+
+// Turns the scene's canvases into quads: images as tinted rectangles (or discs for the
+// "Circle" sprite) cut to their fill amount, texts as glyphs laid out in their rectangles.
+// Screen-space canvases go to the UI batch in pixels, lowest sortingOrder first; world-space
+// ones (bars over desks) to the world batch. Hierarchy order is drawing order.
+// Reads the scene; owns nothing.
+class UiBatcher {
+public:
+    explicit UiBatcher(const FontAtlas& atlas) : _atlas(atlas) {}
+
+    void Build(const Scene& scene, FrameList& frame) const;
+
+    static constexpr const char* kCircleSprite = "Circle"; // the joystick's background and handle
+
+private:
+    void AddSubtree(GameObject& object, float alpha, std::vector<QuadVertex>& out) const;
+    void AddImage(const Image& image, float alpha, std::vector<QuadVertex>& out) const;
+    void AddText(const Text& text, float alpha, std::vector<QuadVertex>& out) const;
+
+    const FontAtlas& _atlas;
+};
