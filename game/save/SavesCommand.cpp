@@ -1,0 +1,209 @@
+#include "game/save/SavesCommand.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "game/save/SaveManager.h"
+#include "platform/SavePaths.h"
+#include "platform/sqlite/SqliteSaveStore.h"
+
+namespace {
+constexpr int kOk = 0;
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+
+constexpr const char* kUsageText =
+    "usage: clinic saves list [--save-dir DIR]\n"
+    "       clinic saves get KEY [--save-dir DIR]\n"
+    "       clinic saves set KEY VALUE [--type int|bool|int_list|double|string] [--save-dir DIR]\n"
+    "       clinic saves delete KEY [--save-dir DIR]\n"
+    "VALUE is read as true/false, a 32-bit integer, a list such as [1,2,3], a number with a\n"
+    "fraction, or else a string; an existing key keeps its type unless --type says otherwise.\n"
+    "DIR defaults to $CLINIC_SAVE_DIR, then $XDG_DATA_HOME/pocket-clinic, then ~/.local/share/pocket-clinic.\n";
+
+struct Arguments {
+    std::vector<std::string> words; // the sub-command and its operands
+    std::optional<std::string> saveDir;
+    std::optional<std::string> type;
+    bool help = false;
+};
+
+// Takes "--name VALUE" or "--name=VALUE" at input[i]; false when input[i] is another word.
+bool TakeOption(const std::string& name, const std::vector<std::string>& input, std::size_t& i,
+                std::optional<std::string>& target, std::optional<std::string>& problem) {
+    const std::string& word = input[i];
+    if (word == name) {
+        if (i + 1 >= input.size()) {
+            problem = name + " needs a value";
+            return true;
+        }
+        target = input[++i];
+    } else if (word.rfind(name + "=", 0) == 0) {
+        target = word.substr(name.size() + 1);
+    } else {
+        return false;
+    }
+    if (target->empty()) problem = name + " needs a non-empty value";
+    return true;
+}
+
+// Fills `args` or returns the usage problem. Only words starting with "--" are
+// options, so a negative VALUE such as -5 needs no "--" before it.
+std::optional<std::string> Parse(const std::vector<std::string>& input, Arguments& args) {
+    bool optionsEnded = false;
+    std::optional<std::string> problem;
+    for (std::size_t i = 0; i < input.size() && !problem; ++i) {
+        const std::string& word = input[i];
+        if (optionsEnded || word.rfind("--", 0) != 0) {
+            if (word == "-h" && !optionsEnded)
+                args.help = true;
+            else
+                args.words.push_back(word);
+        } else if (word == "--") {
+            optionsEnded = true;
+        } else if (word == "--help") {
+            args.help = true;
+        } else if (!TakeOption("--save-dir", input, i, args.saveDir, problem) &&
+                   !TakeOption("--type", input, i, args.type, problem)) {
+            problem = "unknown option " + word;
+        }
+    }
+    return problem;
+}
+
+// Sends the log lines of the store and SaveManager to the command's streams while it lives.
+class LogToStreams {
+public:
+    LogToStreams(std::ostream& out, std::ostream& err) {
+        _previous = Debug::SetSink([&out, &err](LogLevel level, std::string_view line) {
+            if (level == LogLevel::Info)
+                out << line << '\n';
+            else
+                err << (level == LogLevel::Error ? "error: " : "warning: ") << line << '\n';
+        });
+    }
+    ~LogToStreams() { Debug::SetSink(std::move(_previous)); }
+    LogToStreams(const LogToStreams&) = delete;
+    LogToStreams& operator=(const LogToStreams&) = delete;
+
+private:
+    LogSink _previous;
+};
+
+SaveKeyValuePair* Find(SaveManager& manager, const std::string& key) {
+    auto it = std::find_if(manager.saveDataList.begin(), manager.saveDataList.end(),
+                           [&](const SaveKeyValuePair& pair) { return pair.key == key; });
+    return it == manager.saveDataList.end() ? nullptr : &*it;
+}
+
+std::string Shown(const std::optional<SaveValue>& value) { return value ? FormatSaveValue(*value) : "null"; }
+
+int Run(const Arguments& args, SqliteSaveStore& store, std::ostream& out, std::ostream& err) {
+    const std::string& command = args.words[0];
+    const std::string where = store.DatabaseFile().string();
+    SaveManager manager(store);
+    manager.LoadSaveData();
+    if (store.IsMemoryFallback()) {
+        err << "error: cannot use the save file " << where << "; nothing was read or written\n";
+        return kFailure;
+    }
+
+    if (command == "list") {
+        if (!store.SaveFileExists()) {
+            err << "no save file at " << where << " (nothing has been saved yet)\n";
+            return kOk;
+        }
+        for (const auto& pair : manager.saveDataList) out << pair.key << " = " << Shown(pair.value) << '\n';
+        return kOk;
+    }
+
+    const std::string& key = args.words[1];
+    SaveKeyValuePair* pair = Find(manager, key);
+    if (command == "get" || command == "delete") {
+        if (!pair) {
+            err << "error: no key " << key << " in " << where << " (clinic saves list shows the keys)\n";
+            return kFailure;
+        }
+        if (command == "get") {
+            out << Shown(pair->value) << '\n';
+        } else {
+            pair->DeleteData(manager);
+            if (store.HasKey(key)) {
+                err << "error: key " << key << " is still in " << where << " after deleting it\n";
+                return kFailure;
+            }
+        }
+        return kOk;
+    }
+
+    // set: an existing key keeps its type unless --type names another.
+    std::optional<SaveValueType> type;
+    if (args.type) {
+        type = TypeFromName(*args.type);
+        if (!type) {
+            err << "error: unknown --type " << *args.type << " (int, bool, int_list, double or string)\n" << kUsageText;
+            return kUsage;
+        }
+    } else if (pair && pair->value) {
+        type = TypeOf(*pair->value);
+    }
+    std::string problem;
+    std::optional<SaveValue> value = ParseSaveValue(args.words[2], type, problem);
+    if (!value) {
+        err << "error: " << problem;
+        if (!args.type && pair && pair->value)
+            err << "; " << key << " holds " << TypeNameWithArticle(*type) << " (pass --type to store another type)";
+        err << '\n';
+        return kUsage;
+    }
+    if (!pair) pair = &manager.saveDataList.emplace_back(key, std::nullopt);
+    pair->value = *value;
+    pair->isSelected = true;
+    manager.SaveDataList();
+    pair = Find(manager, key);
+    if (store.IsMemoryFallback() || !pair || pair->value != value) {
+        err << "error: writing " << key << " to " << where << " failed\n";
+        return kFailure;
+    }
+    return kOk;
+}
+} // namespace
+
+int RunSavesCommand(const std::vector<std::string>& input, std::ostream& out, std::ostream& err) {
+    Arguments args;
+    if (auto problem = Parse(input, args)) {
+        err << "error: " << *problem << '\n' << kUsageText;
+        return kUsage;
+    }
+    if (args.help) {
+        out << kUsageText;
+        return kOk;
+    }
+    static const std::vector<std::pair<std::string, std::size_t>> kOperands = {
+        {"list", 0}, {"get", 1}, {"set", 2}, {"delete", 1}};
+    if (args.words.empty()) {
+        err << "error: missing sub-command\n" << kUsageText;
+        return kUsage;
+    }
+    auto known =
+        std::find_if(kOperands.begin(), kOperands.end(), [&](const auto& c) { return c.first == args.words[0]; });
+    if (known == kOperands.end()) {
+        err << "error: unknown sub-command " << args.words[0] << '\n' << kUsageText;
+        return kUsage;
+    }
+    if (args.words.size() != known->second + 1) {
+        err << "error: saves " << known->first << " takes " << known->second << " operand(s), got "
+            << args.words.size() - 1 << '\n'
+            << kUsageText;
+        return kUsage;
+    }
+    if (args.type && known->first != "set") {
+        err << "error: --type only goes with saves set\n" << kUsageText;
+        return kUsage;
+    }
+
+    LogToStreams logLines(out, err);
+    SqliteSaveStore store(ResolveSaveDirectory(args.saveDir) / kSaveDatabaseFileName);
+    return Run(args, store, out, err);
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/SaveValue.h"
+
+// The device's key-value save store: typed values with
+// defaults, untyped values that keep their own type, key listing and deletion.
+// Back-ends: SqliteSaveStore (desktop and headless), MemorySaveStore (tests),
+// and later browser storage on the web. Main thread only.
+//
+// Failure contract, shared by every back-end: no call throws or crashes. A
+// typed read of a key stored with another type, or of a value that cannot be
+// read, returns the default and writes one log line naming the key. A write
+// that cannot be stored writes one log line naming the key; the game goes on.
+class ISaveStore {
+public:
+    virtual ~ISaveStore() = default;
+
+    // Replaces any earlier value of the key, whatever its type. A write that
+    // has returned is durable against the process being killed right after.
+    virtual void SetInt(std::string_view key, std::int32_t value) = 0;
+    virtual void SetBool(std::string_view key, bool value) = 0;
+    virtual void SetIntList(std::string_view key, const std::vector<std::int32_t>& value) = 0;
+    virtual void SetValue(std::string_view key, const SaveValue& value) = 0;
+
+    // The stored value, or `defaultValue` when the key is absent or holds another type.
+    [[nodiscard]] virtual std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) = 0;
+    [[nodiscard]] virtual bool GetBool(std::string_view key, bool defaultValue) = 0;
+    [[nodiscard]] virtual std::vector<std::int32_t> GetIntList(std::string_view key,
+                                                               const std::vector<std::int32_t>& defaultValue) = 0;
+    // The value as stored, or nullopt when the key is absent or unreadable.
+    [[nodiscard]] virtual std::optional<SaveValue> GetValue(std::string_view key) = 0;
+
+    [[nodiscard]] virtual bool HasKey(std::string_view key) = 0;
+    // False until the first write ever; stays true after every key is deleted.
+    [[nodiscard]] virtual bool SaveFileExists() = 0;
+    // Every key present, sorted by byte value.
+    [[nodiscard]] virtual std::vector<std::string> GetAllKeys() = 0;
+    // Removes the key; removing an absent key does nothing.
+    virtual void DeleteKey(std::string_view key) = 0;
+
+    // Named in SaveManager's "Data with key ... saved to <name>" line.
+    [[nodiscard]] virtual std::string ProductName() const = 0;
+};

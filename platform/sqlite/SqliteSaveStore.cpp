@@ -1,0 +1,442 @@
+#include "platform/sqlite/SqliteSaveStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "platform/SaveStoreLog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Long enough for a developer's `clinic saves` command to finish while the game
+// holds the same file; short enough that a stuck lock shows up as a log line.
+constexpr int kBusyTimeoutMs = 2000;
+// Write failures repeat every frame when the disk is full; the first few say it all.
+constexpr int kLoggedWriteFailures = 5;
+
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS save_values("
+                                "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
+
+bool IsCorruptionCode(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Runs SQLite's quick integrity check; `result` is its first line, "ok" when sound.
+int QuickCheck(sqlite3* db, std::string& result) {
+    return sqlite3_exec(
+        db, "PRAGMA quick_check",
+        [](void* out, int, char** values, char**) {
+            auto* text = static_cast<std::string*>(out);
+            if (text->empty() && values[0]) *text = values[0];
+            return 0;
+        },
+        &result, nullptr);
+}
+
+std::string LocalTimeStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Resets a cached statement when the call that used it returns, whatever the path.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* statement) : _statement(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* _statement;
+};
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (!text) return {};
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+// Binds without copying: every cached statement is reset before the text goes away.
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+std::string_view StorageClassName(int storageClass) {
+    switch (storageClass) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_FLOAT: return "a real";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "a blob";
+    default: return "null";
+    }
+}
+} // namespace
+
+SqliteSaveStore::SqliteSaveStore(fs::path databaseFile) : _file(std::move(databaseFile)) {
+    // Open an existing file now, so that a damaged one is found (and moved aside) at
+    // start-up rather than at some later read. A missing file waits for the first write.
+    EnsureOpen(false);
+}
+
+SqliteSaveStore::~SqliteSaveStore() { Close(); }
+
+void SqliteSaveStore::Close() {
+    for (sqlite3_stmt** statement : {&_select, &_upsert, &_delete, &_keys}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    if (_db) sqlite3_close_v2(_db);
+    _db = nullptr;
+}
+
+bool SqliteSaveStore::CheckExistingFile(std::string& error, bool& corrupt, bool& checked) const {
+    corrupt = false;
+    checked = false;
+    // Look at the header by hand first: SQLite, shown a file that is not a database,
+    // may still delete a journal lying beside it when the connection closes.
+    std::error_code ec;
+    const auto size = fs::file_size(_file, ec);
+    if (ec) return true; // let the real open report it
+    if (size > 0) {
+        char header[16] = {};
+        std::ifstream in(_file, std::ios::binary);
+        in.read(header, sizeof header);
+        if (!in || std::memcmp(header, "SQLite format 3", sizeof header) != 0) {
+            error = "it does not start with the SQLite header";
+            corrupt = true;
+            return false;
+        }
+    }
+    // Then the pages, through a read-only connection, which can neither repair nor
+    // delete anything: a damaged file and its journals must stay as they were found.
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(_file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string check;
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        rc = QuickCheck(db, check);
+    }
+    if (rc != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        corrupt = IsCorruptionCode(rc);
+    }
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) return !corrupt; // other trouble: the read-write open checks again
+    checked = true;
+    if (check == "ok") return true;
+    error = "integrity check: " + check;
+    corrupt = true;
+    return false;
+}
+
+bool SqliteSaveStore::OpenFile(bool create, std::string& error, bool& corrupt) {
+    corrupt = false;
+    const bool memory = _memoryFallback;
+    std::error_code ec;
+    bool checkIntegrity = false; // a file made by this open needs no check
+    if (!memory && fs::exists(_file, ec)) {
+        bool checked = false;
+        if (!CheckExistingFile(error, corrupt, checked)) return false;
+        checkIntegrity = !checked;
+    }
+    if (create && !memory && _file.has_parent_path()) fs::create_directories(_file.parent_path(), ec);
+
+    const std::string name = memory ? ":memory:" : _file.string();
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(name.c_str(), &_db, flags, nullptr);
+    auto fail = [&](int code) {
+        error = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
+        corrupt = IsCorruptionCode(code);
+        Close();
+        return false;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+
+    if (checkIntegrity) {
+        std::string check;
+        rc = QuickCheck(_db, check);
+        if (rc != SQLITE_OK) return fail(rc);
+        if (check != "ok") {
+            Close();
+            error = "integrity check: " + check;
+            corrupt = true;
+            return false;
+        }
+    }
+
+    std::string journal;
+    rc = sqlite3_exec(
+        _db, "PRAGMA journal_mode=WAL",
+        [](void* out, int, char** values, char**) {
+            if (values[0]) *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &journal, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    if (!memory && journal != "wal")
+        Debug::LogWarning("save store: " + _file.string() + " cannot use a WAL journal here (got '" + journal +
+                          "'); saving still works, each write is a little slower");
+    if ((rc = sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&_select, "SELECT type, value FROM save_values WHERE key = ?1"},
+        {&_upsert, "INSERT OR REPLACE INTO save_values(key, type, value) VALUES(?1, ?2, ?3)"},
+        {&_delete, "DELETE FROM save_values WHERE key = ?1"},
+        {&_keys, "SELECT key FROM save_values ORDER BY key"},
+    };
+    for (const auto& [statement, sql] : statements)
+        if ((rc = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr)) != SQLITE_OK)
+            return fail(rc);
+
+    if (!memory && sqlite3_db_readonly(_db, "main") == 1)
+        Debug::LogError("save store: " + _file.string() +
+                        " is read-only; saved progress is read, but nothing of this run will be saved");
+    return true;
+}
+
+bool SqliteSaveStore::OpenMemoryFallback() {
+    _memoryFallback = true;
+    std::string error;
+    bool corrupt = false;
+    if (OpenFile(true, error, corrupt)) return true;
+    Debug::LogError("save store: cannot even open an in-memory database (" + error + "); nothing will be saved");
+    return false;
+}
+
+bool SqliteSaveStore::EnsureOpen(bool create) {
+    if (_db) return true;
+    if (_memoryFallback) return false; // the fall-back itself failed; already logged
+    std::error_code ec;
+    if (!create && !fs::exists(_file, ec)) return false;
+
+    std::string error;
+    bool corrupt = false;
+    if (OpenFile(create, error, corrupt)) return true;
+    if (corrupt) {
+        MoveAsideAndRestart(error);
+        if (_memoryFallback) return _db != nullptr;
+        if (!create || OpenFile(true, error, corrupt)) return _db != nullptr;
+    }
+    Debug::LogError("save store: cannot open " + _file.string() + " (" + error +
+                    "); progress of this run is kept in memory only and is lost when the game closes. "
+                    "Make the folder writable, or choose another one with --save-dir or CLINIC_SAVE_DIR");
+    return OpenMemoryFallback();
+}
+
+void SqliteSaveStore::MoveAsideAndRestart(const std::string& why) {
+    Close();
+    _corruptionSeen = false;
+    const fs::path folder = _file.parent_path();
+    const std::string stem = _file.stem().string() + ".corrupt-" + LocalTimeStamp();
+    fs::path target = folder / (stem + _file.extension().string());
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec); ++n)
+        target = folder / (stem + "-" + std::to_string(n) + _file.extension().string());
+
+    fs::rename(_file, target, ec);
+    if (ec) {
+        Debug::LogError("save store: " + _file.string() + " is not a readable SQLite database (" + why +
+                        ") and could not be moved aside to " + target.string() + " (" + ec.message() +
+                        "); it is left untouched and progress of this run is kept in memory only");
+        OpenMemoryFallback();
+        return;
+    }
+    // The journal files belong to the damaged file; a new database must not replay them.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path journal = _file.string() + suffix;
+        if (!fs::exists(journal, ec)) continue;
+        fs::rename(journal, target.string() + suffix, ec);
+        if (ec) Debug::LogError("save store: could not move " + journal.string() + " aside (" + ec.message() + ")");
+    }
+    Debug::LogError("save store: " + _file.string() + " is not a readable SQLite database (" + why +
+                    "); moved it aside to " + target.string() + " and started a new, empty store");
+}
+
+void SqliteSaveStore::CheckForCorruption(int code) {
+    if (IsCorruptionCode(code)) _corruptionSeen = true;
+}
+
+SqliteSaveStore::ReadResult SqliteSaveStore::Read(std::string_view key, SaveValue& value, std::string& why) {
+    if (!EnsureOpen(false)) return ReadResult::Absent;
+    ReadResult result = ReadResult::Absent;
+    {
+        StatementUse use(_select);
+        BindText(_select, 1, key);
+        int rc = sqlite3_step(_select);
+        if (rc == SQLITE_DONE) return ReadResult::Absent;
+        if (rc != SQLITE_ROW) {
+            why = std::string("the read failed: ") + sqlite3_errmsg(_db);
+            CheckForCorruption(rc);
+            result = ReadResult::Unreadable;
+        } else {
+            const std::string typeName = ColumnText(_select, 0);
+            const int storage = sqlite3_column_type(_select, 1);
+            const auto type = TypeFromName(typeName);
+            result = ReadResult::Unreadable;
+            why = "stored as '" + typeName + "' with " + std::string(StorageClassName(storage));
+            if (type == SaveValueType::Int && storage == SQLITE_INTEGER) {
+                sqlite3_int64 wide = sqlite3_column_int64(_select, 1);
+                if (wide >= std::numeric_limits<std::int32_t>::min() &&
+                    wide <= std::numeric_limits<std::int32_t>::max()) {
+                    value = static_cast<std::int32_t>(wide);
+                    result = ReadResult::Found;
+                } else {
+                    why = "stored as 'int' but " + std::to_string(wide) + " is outside the 32-bit range";
+                }
+            } else if (type == SaveValueType::Bool && storage == SQLITE_INTEGER) {
+                sqlite3_int64 wide = sqlite3_column_int64(_select, 1);
+                if (wide == 0 || wide == 1) {
+                    value = wide == 1;
+                    result = ReadResult::Found;
+                }
+            } else if (type == SaveValueType::IntList && storage == SQLITE_TEXT) {
+                std::string error;
+                if (auto list = ParseSaveValue(ColumnText(_select, 1), SaveValueType::IntList, error)) {
+                    value = std::move(*list);
+                    result = ReadResult::Found;
+                } else {
+                    why = "stored as 'int_list' but " + error;
+                }
+            } else if (type == SaveValueType::Double && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+                value = sqlite3_column_double(_select, 1);
+                result = ReadResult::Found;
+            } else if (type == SaveValueType::String && storage == SQLITE_TEXT) {
+                value = ColumnText(_select, 1);
+                result = ReadResult::Found;
+            }
+        }
+    }
+    if (_corruptionSeen) MoveAsideAndRestart(why);
+    return result;
+}
+
+template <class T> T SqliteSaveStore::GetTyped(std::string_view key, const T& defaultValue, SaveValueType wanted) {
+    SaveValue stored;
+    std::string why;
+    switch (Read(key, stored, why)) {
+    case ReadResult::Absent: return defaultValue;
+    case ReadResult::Unreadable: {
+        const SaveValue fallback(defaultValue);
+        LogSaveUnreadable(key, why, &fallback);
+        return defaultValue;
+    }
+    case ReadResult::Found: break;
+    }
+    if (const T* value = std::get_if<T>(&stored)) return *value;
+    LogSaveTypeMismatch(key, TypeOf(stored), wanted, SaveValue(defaultValue));
+    return defaultValue;
+}
+
+std::int32_t SqliteSaveStore::GetInt(std::string_view key, std::int32_t defaultValue) {
+    return GetTyped(key, defaultValue, SaveValueType::Int);
+}
+
+bool SqliteSaveStore::GetBool(std::string_view key, bool defaultValue) {
+    return GetTyped(key, defaultValue, SaveValueType::Bool);
+}
+
+std::vector<std::int32_t> SqliteSaveStore::GetIntList(std::string_view key,
+                                                      const std::vector<std::int32_t>& defaultValue) {
+    return GetTyped(key, defaultValue, SaveValueType::IntList);
+}
+
+std::optional<SaveValue> SqliteSaveStore::GetValue(std::string_view key) {
+    SaveValue stored;
+    std::string why;
+    switch (Read(key, stored, why)) {
+    case ReadResult::Absent: return std::nullopt;
+    case ReadResult::Unreadable: LogSaveUnreadable(key, why, nullptr); return std::nullopt;
+    case ReadResult::Found: break;
+    }
+    return stored;
+}
+
+void SqliteSaveStore::SetValue(std::string_view key, const SaveValue& value) {
+    // Two tries: the second only after a damaged file was moved aside by the first.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!EnsureOpen(true)) return;
+        int rc = SQLITE_OK;
+        std::string error;
+        {
+            StatementUse use(_upsert);
+            const std::string_view typeName = TypeName(TypeOf(value));
+            BindText(_upsert, 1, key);
+            BindText(_upsert, 2, typeName);
+            std::string text;
+            if (const auto* v = std::get_if<std::int32_t>(&value)) {
+                sqlite3_bind_int(_upsert, 3, *v);
+            } else if (const auto* b = std::get_if<bool>(&value)) {
+                sqlite3_bind_int(_upsert, 3, *b ? 1 : 0);
+            } else if (const auto* d = std::get_if<double>(&value)) {
+                sqlite3_bind_double(_upsert, 3, *d);
+            } else {
+                text =
+                    std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : FormatSaveValue(value);
+                BindText(_upsert, 3, text);
+            }
+            rc = sqlite3_step(_upsert);
+            if (rc != SQLITE_DONE) error = sqlite3_errmsg(_db);
+        }
+        if (rc == SQLITE_DONE) {
+            if (_memoryFallback) _fallbackWritten = true;
+            return;
+        }
+        CheckForCorruption(rc);
+        if (++_writeFailures <= kLoggedWriteFailures)
+            Debug::LogError("save store: writing key \"" + std::string(key) + "\" failed (" + error +
+                            "); the value is not saved" +
+                            (_writeFailures == kLoggedWriteFailures ? " (further write failures are not logged)" : ""));
+        if (!_corruptionSeen) return;
+        MoveAsideAndRestart(error);
+    }
+}
+
+bool SqliteSaveStore::HasKey(std::string_view key) {
+    if (!EnsureOpen(false)) return false;
+    StatementUse use(_select);
+    BindText(_select, 1, key);
+    return sqlite3_step(_select) == SQLITE_ROW;
+}
+
+bool SqliteSaveStore::SaveFileExists() {
+    if (_memoryFallback) return _fallbackWritten;
+    std::error_code ec;
+    return fs::exists(_file, ec);
+}
+
+std::vector<std::string> SqliteSaveStore::GetAllKeys() {
+    std::vector<std::string> keys;
+    if (!EnsureOpen(false)) return keys;
+    StatementUse use(_keys);
+    int rc;
+    while ((rc = sqlite3_step(_keys)) == SQLITE_ROW) keys.push_back(ColumnText(_keys, 0));
+    if (rc != SQLITE_DONE)
+        Debug::LogError(std::string("save store: listing the keys failed (") + sqlite3_errmsg(_db) + ")");
+    return keys;
+}
+
+void SqliteSaveStore::DeleteKey(std::string_view key) {
+    if (!EnsureOpen(false)) return;
+    StatementUse use(_delete);
+    BindText(_delete, 1, key);
+    if (sqlite3_step(_delete) != SQLITE_DONE)
+        Debug::LogError("save store: deleting key \"" + std::string(key) + "\" failed (" + sqlite3_errmsg(_db) + ")");
+}

@@ -1,0 +1,140 @@
+// Every save-store back-end keeps the same promises; each test runs once per back-end.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "platform/memory/MemorySaveStore.h"
+#include "platform/sqlite/SqliteSaveStore.h"
+#include "tests/support/TempSaveDir.h"
+
+namespace {
+struct Backend {
+    const char* name;
+    std::function<std::unique_ptr<ISaveStore>(const TempSaveDir&)> make;
+};
+
+class SaveStoreContractTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override { store = GetParam().make(folder); }
+
+    TempSaveDir folder;
+    std::unique_ptr<ISaveStore> store;
+};
+
+const Backend kBackends[] = {
+    {"Memory", [](const TempSaveDir&) { return std::make_unique<MemorySaveStore>(); }},
+    {"Sqlite", [](const TempSaveDir& dir) { return std::make_unique<SqliteSaveStore>(dir / "saves.db"); }},
+};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Backends, SaveStoreContractTest, ::testing::ValuesIn(kBackends),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(SaveStoreContractTest, NewStoreHoldsNothingAndReturnsDefaults) {
+    LogCapture log;
+    EXPECT_FALSE(store->SaveFileExists());
+    EXPECT_TRUE(store->GetAllKeys().empty());
+    EXPECT_FALSE(store->HasKey("MONEY"));
+    EXPECT_EQ(store->GetInt("MONEY", 50), 50);
+    EXPECT_TRUE(store->GetBool("OPTION_OPEN_DONE_1", true));
+    EXPECT_EQ(store->GetIntList("LEVEL_LIST", {4, 5}), (std::vector<std::int32_t>{4, 5}));
+    EXPECT_FALSE(store->GetValue("MONEY").has_value());
+    EXPECT_TRUE(log.Lines().empty()) << "an absent key is normal, not worth a log line";
+    EXPECT_FALSE(store->SaveFileExists()) << "reads must not create the save file";
+}
+
+TEST_P(SaveStoreContractTest, TypedValuesRoundTrip) {
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    store->SetInt("A", -5);
+    store->SetInt("MIN", kMin);
+    store->SetInt("MAX", kMax);
+    store->SetBool("B", true);
+    store->SetBool("F", false);
+    store->SetIntList("L", {1, -2, kMax});
+    store->SetIntList("EMPTY", {});
+    EXPECT_EQ(store->GetInt("A", 0), -5);
+    EXPECT_EQ(store->GetInt("MIN", 0), kMin);
+    EXPECT_EQ(store->GetInt("MAX", 0), kMax);
+    EXPECT_TRUE(store->GetBool("B", false));
+    EXPECT_FALSE(store->GetBool("F", true));
+    EXPECT_EQ(store->GetIntList("L", {}), (std::vector<std::int32_t>{1, -2, kMax}));
+    EXPECT_EQ(store->GetIntList("EMPTY", {9}), std::vector<std::int32_t>{});
+    EXPECT_TRUE(store->SaveFileExists());
+}
+
+TEST_P(SaveStoreContractTest, UntypedValueKeepsItsOwnType) {
+    const std::vector<std::pair<std::string, SaveValue>> values = {
+        {"int", SaveValue(std::int32_t{7})},
+        {"bool", SaveValue(true)},
+        {"list", SaveValue(std::vector<std::int32_t>{3, 2, 1})},
+        {"double", SaveValue(1.25)},
+        {"string", SaveValue(std::string("Gemüse \"quoted\""))},
+        {"empty string", SaveValue(std::string())},
+    };
+    for (const auto& [key, value] : values) store->SetValue(key, value);
+    for (const auto& [key, value] : values) {
+        auto loaded = store->GetValue(key);
+        ASSERT_TRUE(loaded.has_value()) << key;
+        EXPECT_EQ(*loaded, value) << key;
+        EXPECT_EQ(TypeOf(*loaded), TypeOf(value)) << key;
+    }
+    EXPECT_EQ(store->GetInt("int", 0), 7) << "an untyped int is an int for typed reads too";
+}
+
+TEST_P(SaveStoreContractTest, WriteReplacesEarlierValueOfAnyType) {
+    store->SetInt("K", 3);
+    store->SetInt("K", 4);
+    EXPECT_EQ(store->GetInt("K", 0), 4);
+    store->SetBool("K", true);
+    EXPECT_TRUE(store->GetBool("K", false));
+    EXPECT_EQ(store->GetAllKeys().size(), 1u);
+}
+
+TEST_P(SaveStoreContractTest, ReadOfAnotherTypeGivesDefaultAndOneLogLineNamingTheKey) {
+    store->SetBool("OPEN_DONE_7", true);
+    LogCapture log;
+    EXPECT_EQ(store->GetInt("OPEN_DONE_7", 42), 42);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("\"OPEN_DONE_7\""));
+    EXPECT_TRUE(log.Contains("42"));
+    log.Clear();
+    EXPECT_EQ(store->GetIntList("OPEN_DONE_7", {1}), std::vector<std::int32_t>{1});
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(store->GetBool("OPEN_DONE_7", false)) << "the stored value is untouched";
+}
+
+TEST_P(SaveStoreContractTest, ListsEveryKeySortedAndDeletes) {
+    store->SetInt("STAR", 1);
+    store->SetInt("MONEY", 2);
+    store->SetBool("OPEN_DONE_7", true);
+    store->SetInt("OPEN_7", 3);
+    EXPECT_EQ(store->GetAllKeys(), (std::vector<std::string>{"MONEY", "OPEN_7", "OPEN_DONE_7", "STAR"}));
+    EXPECT_TRUE(store->HasKey("OPEN_7"));
+    store->DeleteKey("OPEN_7");
+    store->DeleteKey("NEVER_THERE");
+    EXPECT_FALSE(store->HasKey("OPEN_7"));
+    EXPECT_EQ(store->GetInt("OPEN_7", 0), 0);
+    EXPECT_EQ(store->GetAllKeys(), (std::vector<std::string>{"MONEY", "OPEN_DONE_7", "STAR"}));
+}
+
+TEST_P(SaveStoreContractTest, SaveFileStaysAfterEveryKeyIsDeleted) {
+    store->SetInt("MONEY", 1);
+    store->DeleteKey("MONEY");
+    EXPECT_TRUE(store->GetAllKeys().empty());
+    EXPECT_TRUE(store->SaveFileExists());
+}
+
+TEST_P(SaveStoreContractTest, KeysAreExactBytes) {
+    store->SetInt("OPEN_7", 1);
+    store->SetInt("OPEN_70", 2);
+    store->SetInt("open_7", 3);
+    store->SetInt("", 4);
+    EXPECT_EQ(store->GetInt("OPEN_7", 0), 1);
+    EXPECT_EQ(store->GetInt("OPEN_70", 0), 2);
+    EXPECT_EQ(store->GetInt("open_7", 0), 3);
+    EXPECT_EQ(store->GetInt("", 0), 4);
+}
