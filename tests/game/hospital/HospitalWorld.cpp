@@ -103,3 +103,4 @@ bool AnimatorBool(GameObject& object, const std::string& name) {
     auto* animator = object.GetComponent<Animator>();
     return animator && animator->GetBool(name);
 }
+void AddFigure(GameObject& object) { object.AddComponent<Animator>(); }

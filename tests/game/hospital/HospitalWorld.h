@@ -63,3 +63,4 @@ double TreatmentTime(const PlayableDirector& director);
 int TreatmentEvaluations(const PlayableDirector& director);
 int TriggerCount(GameObject& object, const std::string& trigger); // on the object's Animator
 bool AnimatorBool(GameObject& object, const std::string& name);
+void AddFigure(GameObject& object); // an Animator
