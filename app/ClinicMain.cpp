@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrontEnd.h"
 #include "app/SimCommand.h"
 #include "game/save/SavesCommand.h"
 
@@ -12,6 +13,7 @@ namespace {
 void Usage(std::ostream& out) {
     out << "usage: clinic                 play in a window\n"
            "       clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]\n"
+           "       clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE] [--seed N] [--scene NAME]\n"
            "       clinic saves list | get KEY | set KEY VALUE | delete KEY  [--save-dir DIR]\n";
 }
 
@@ -19,15 +21,12 @@ void Usage(std::ostream& out) {
 
 int ClinicMain(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        // The window arrives with the renderer; until then playing means the headless run.
-        std::cerr << "No window in this build yet: running the game headless (clinic sim).\n";
-        return RunSimCommand({"--seconds", "60"}, std::cout, std::cerr);
-    }
+    if (args.empty()) return RunWindow({}, std::cout, std::cerr);
     const std::string command = args.front();
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "sim") return RunSimCommand(rest, std::cout, std::cerr);
     if (command == "saves") return RunSavesCommand(rest, std::cout, std::cerr);
+    if (command == "screenshot") return RunScreenshotCommand(rest, std::cout, std::cerr);
     if (command == "--can-open-window") return 1;
     if (command == "--help" || command == "-h" || command == "help") {
         Usage(std::cout);
