@@ -8,6 +8,8 @@
 #include "app/GameHost.h"
 #include "app/SimReport.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedFingerSource.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ struct SimArgs {
     std::optional<std::string> saveDir;
     std::optional<std::string> remoteConfig;
     std::string scene = "Loading";
+    std::optional<std::string> script; // finger script, times from the start of the run
     bool json = false;
     bool fresh = false;
 };
@@ -61,6 +64,9 @@ std::string Parse(const std::vector<std::string>& args, SimArgs& sim) {
         } else if (a == "--remote-config") {
             if (!value(v) || v.empty()) return "--remote-config needs a file";
             sim.remoteConfig = v;
+        } else if (a == "--script") {
+            if (!value(v) || v.empty()) return "--script needs a file";
+            sim.script = v;
         } else if (a == "--scene") {
             if (!value(v) || v.empty()) return "--scene needs a scene name";
             sim.scene = v;
@@ -77,7 +83,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     SimArgs sim;
     if (std::string problem = Parse(args, sim); !problem.empty()) {
         err << "clinic sim: " << problem << "\n"
-            << "usage: clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]\n";
+            << "usage: clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]\n"
+               "                  [--scene NAME] [--script FILE] [--remote-config FILE]\n";
         return 2;
     }
     if (sim.fresh && sim.saveDir) {
@@ -101,6 +108,18 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (!host.Start()) {
         err << "clinic sim: the scene \"" << sim.scene << "\" could not be loaded (see the log above)\n";
         return 1;
+    }
+    if (sim.script) {
+        // A relative script path is looked up from here first, then in the assets.
+        std::filesystem::path path(*sim.script);
+        if (path.is_relative() && !std::filesystem::exists(path)) path = host.Options().assetRoot / path;
+        try {
+            host.GetWorld().GetSystem<InputSystem>()->AddSource(
+                std::make_unique<ScriptedFingerSource>(ScriptedFingerSource::LoadSteps(path)));
+        } catch (const std::exception& e) {
+            err << "clinic sim: " << e.what() << "\n";
+            return 1;
+        }
     }
     const auto wallStart = std::chrono::steady_clock::now();
     SimReport report;

@@ -4,8 +4,9 @@
 #include <vector>
 
 // `clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]
-//             [--scene NAME] [--remote-config FILE]`
+//             [--scene NAME] [--script FILE] [--remote-config FILE]`
 // Runs the game headless at a fixed 1/60 s frame, as fast as the machine allows, and
-// prints one JSON object as its last line. Without --save-dir the run keeps its saves
+// prints one JSON object as its last line. A finger script's times count from the
+// start of the run. Without --save-dir the run keeps its saves
 // in memory, so a sim never touches the player's own progress.
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -3,15 +3,68 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
+#include "game/core/GameState.h"
+#include "game/core/GameSystem.h"
+#include "game/progression/MissionManager.h"
+#include "game/progression/MissionNotification.h"
+#include "game/progression/OpenScript.h"
+#include "game/save/RDataMission.h"
+#include "game/save/RDataMoney.h"
+#include "game/save/RDataOpen.h"
+#include "game/save/RDataStar.h"
+
+namespace {
+
+void AddOnce(std::vector<std::string>& list, const std::string& name) {
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+}
+
+std::string StateName(GameState state) {
+    const auto index = static_cast<size_t>(state);
+    const auto& names = EnumNames<GameState>::names;
+    return index < std::size(names) ? names[index] : std::to_string(index);
+}
+
+} // namespace
 
 void SimReport::Observe(World& world) {
-    const std::string& name = world.GetScene().Name();
-    if (std::find(_scenes.begin(), _scenes.end(), name) == _scenes.end()) _scenes.push_back(name);
+    AddOnce(_scenes, world.GetScene().Name());
+    if (auto* system = world.GetScene().FindObjectOfType<GameSystem>(true)) AddOnce(_states, StateName(system->CurrentState()));
 }
 
 nlohmann::json SimReport::Summary(World& world) const {
     nlohmann::json j;
-    j["scene"] = world.GetScene().Name();
+    Scene& scene = world.GetScene();
+    j["scene"] = scene.Name();
     j["scenes"] = _scenes;
+    j["game_states"] = _states;
+
+    ISaveStore* store = world.Service<ISaveStore>();
+    if (!store) return j;
+    j["money"] = RDataMoney(*store).GetMoneyValue();
+    const RDataStar stars(*store);
+    j["stars"] = stars.GetStarValue();
+    j["star_level"] = stars.GetStarLevelValue();
+
+    // A zone is open once its saved remaining price is 0; zones that have never been
+    // seen yet (switched off, no record) count as closed.
+    const RDataOpen open(*store);
+    int zonesOpen = 0;
+    const auto zones = scene.FindObjectsOfType<OpenScript>(true);
+    for (const OpenScript* zone : zones)
+        if (open.GetOpenDone(zone->saveId) && open.GetOpenValue(zone->saveId) == 0) ++zonesOpen;
+    j["zones_open"] = zonesOpen;
+    j["zones_total"] = zones.size();
+
+    const int missionIndex = RDataMission(*store).GetMissionValue();
+    if (const auto* missions = scene.FindObjectOfType<MissionManager>(true)) {
+        // The last entry is the terminal one, never completed.
+        const int total = std::max(0, static_cast<int>(missions->missions.size()) - 1);
+        j["missions_total"] = total;
+        j["missions_done"] = std::clamp(missionIndex, 0, total);
+    } else {
+        j["missions_total"] = 0;
+        j["missions_done"] = 0;
+    }
     return j;
 }

@@ -6,8 +6,8 @@
 class World;
 
 // What a headless run reports: watched every frame, summed up at the end as the
-// JSON line of `clinic sim`. Reads the scene the way a player reads the screen;
-// it never changes game state.
+// JSON line of `clinic sim`. It reads the scene and the save store the way a player
+// reads the screen; it never changes game state.
 class SimReport {
 public:
     void Observe(World& world);
@@ -15,4 +15,5 @@ public:
 
 private:
     std::vector<std::string> _scenes; // in the order they were first seen
+    std::vector<std::string> _states; // game states in the order they were first seen
 };

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/SimCommand.h"
+#include "game/save/SavesCommand.h"
+
+namespace {
+
+struct SimRun {
+    int code = 0;
+    std::string out;
+    std::string err;
+    nlohmann::json last; // the JSON object of the last output line
+};
+
+SimRun Sim(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    SimRun r;
+    r.code = RunSimCommand(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    const auto end = r.out.find_last_not_of('\n');
+    if (end != std::string::npos) {
+        const auto start = r.out.rfind('\n', end);
+        const std::string line = r.out.substr(start == std::string::npos ? 0 : start + 1, end + 1);
+        r.last = nlohmann::json::parse(line, nullptr, false);
+    }
+    return r;
+}
+
+class SimCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("clinic-sim-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(SimCommandTest, JsonLineIsLastAndPassesThroughTheLoadingScene) {
+    const SimRun r = Sim({"--seconds", "5", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_TRUE(r.last.is_object()) << r.out;
+    EXPECT_EQ(r.last["frames"], 300);
+    EXPECT_DOUBLE_EQ(r.last["sim_seconds"].get<double>(), 5.0);
+    EXPECT_EQ(r.last["scene"], "MainScene");
+    EXPECT_EQ(r.last["scenes"], (nlohmann::json{"Loading", "MainScene"}));
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "with --json the JSON line is all that is printed";
+}
+
+TEST_F(SimCommandTest, SameSeedSameSummaryButTheWallClock) {
+    SimRun a = Sim({"--seconds", "8", "--seed", "3", "--json"});
+    SimRun b = Sim({"--seconds", "8", "--seed", "3", "--json"});
+    ASSERT_EQ(a.code, 0);
+    a.last.erase("wall_seconds");
+    b.last.erase("wall_seconds");
+    EXPECT_EQ(a.last, b.last);
+    EXPECT_EQ(a.last["seed"], 3);
+}
+
+TEST_F(SimCommandTest, BadArgumentsAreUsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--seconds"}, {"--seconds", "abc"}, {"--seconds", "-1"}, {"--seed", "1.5"}, {"--bogus"}, {"--save-dir"}};
+    for (const auto& args : cases) {
+        const SimRun r = Sim(args);
+        EXPECT_EQ(r.code, 2) << args.front();
+        EXPECT_NE(r.err.find("usage: clinic sim"), std::string::npos);
+    }
+}
+
+TEST_F(SimCommandTest, AMissingSceneOrScriptFailsClearly) {
+    SimRun r = Sim({"--seconds", "1", "--scene", "NoSuchScene"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("NoSuchScene"), std::string::npos);
+    r = Sim({"--seconds", "1", "--script", (dir / "missing.json").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("missing.json"), std::string::npos);
+}
+
+TEST_F(SimCommandTest, FreshMovesTheOldSaveAsideInsteadOfDeletingIt) {
+    std::filesystem::create_directories(dir);
+    std::ostringstream out, err;
+    ASSERT_EQ(RunSavesCommand({"set", "MONEY", "777", "--save-dir", dir.string()}, out, err), 0) << err.str();
+    ASSERT_EQ(Sim({"--seconds", "1", "--save-dir", dir.string(), "--fresh", "--json"}).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "saves.db.before-fresh"));
+    std::ostringstream got, gotErr;
+    RunSavesCommand({"get", "MONEY", "--save-dir", dir.string()}, got, gotErr);
+    EXPECT_EQ(got.str().find("777"), std::string::npos) << "the fresh run does not see the old balance";
+}
+
+} // namespace
