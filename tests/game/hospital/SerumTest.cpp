@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/Collider.h"
+#include "game/core/GameEventStateBroker.h"
+#include "game/hospital/EmergencyManager.h"
+#include "game/hospital/EmergencyRoom.h"
+#include "game/hospital/PlayerTakeStack.h"
+#include "game/hospital/RoomManager.h"
+#include "game/hospital/SerumStackManager.h"
+#include "tests/game/hospital/HospitalWorld.h"
+
+namespace {
+
+class SerumTest : public ::testing::Test, public HospitalWorld {
+protected:
+    SerumTest() {
+        player = Make("Player");
+        player->SetTag("Player");
+        playerCollider = player->AddComponent<SphereColliderStandIn>();
+        carrier = player->AddComponent<PlayerTakeStack>();
+        carrier->stackPoint = Make("StackPoint", player, Vector3(0, 1, 0));
+        carrier->Construct(&events);
+        rooms = Make("Rooms")->AddComponent<RoomManager>();
+        rooms->Construct(&events);
+    }
+    // Collision shape is irrelevant here: the tests call the trigger hooks themselves.
+    class SphereColliderStandIn : public Collider {
+    public:
+        [[nodiscard]] WorldShape ComputeWorldShape() const override { return WorldShape{}; }
+    };
+    EmergencyRoom* AddRoom(int places, bool opened = true) {
+        GameObject* o = Make("Emergency", &rooms->GetGameObject(), Vector3(5, 0, 0));
+        auto* room = o->AddComponent<EmergencyRoom>();
+        GameObject* content = Make("Content", o);
+        content->SetActive(opened);
+        room->customerHolder = &Make("Holder", content, Vector3(5, 0, 0))->GetTransform();
+        room->customerDirector = AddTreatment(*content, 1.0f);
+        for (int i = 0; i < places; ++i) room->serumStackPoints.push_back(&Make("Place", content)->GetTransform());
+        room->Construct(&events);
+        rooms->rooms.push_back(room);
+        return room;
+    }
+    GameObject* PickUp() {
+        GameObject* serum = pools.Spawn_Object(PoolsEnum::Serum, Vector3(1, 0, 0), Math::Identity(), 0.0f);
+        carrier->OnTriggerEnter(*serum->GetComponent<Collider>());
+        return serum;
+    }
+
+    GameEventStateBroker events;
+    GameObject* player = nullptr;
+    Collider* playerCollider = nullptr;
+    PlayerTakeStack* carrier = nullptr;
+    RoomManager* rooms = nullptr;
+};
+
+TEST_F(SerumTest, TwoCarriedIntoOneFreePlaceMovesTheUpperAndTheNextPickUpLandsAtOne) {
+    EmergencyRoom* room = AddRoom(1);
+    GameObject* lower = PickUp();
+    GameObject* upper = PickUp();
+    RunSeconds(0.3);
+    EXPECT_NEAR(upper->GetTransform().LocalPosition().y, 1.0f, 1e-4f);
+    EXPECT_FALSE(lower->GetComponent<Collider>()->Enabled());
+    room->OnTriggerEnter(*playerCollider);
+    RunSeconds(0.3);
+    EXPECT_EQ(upper->GetTransform().Parent(), room->serumStackPoints[0]);
+    EXPECT_EQ(lower->GetTransform().Parent(), &carrier->stackPoint->GetTransform());
+    EXPECT_EQ(room->serumCount(), 1);
+    GameObject* next = PickUp();
+    RunSeconds(0.3);
+    EXPECT_NEAR(next->GetTransform().LocalPosition().y, 1.0f, 1e-4f);
+    room->DecreaseSerum();
+    EXPECT_EQ(room->serumCount(), 0);
+    EXPECT_TRUE(upper->GetComponent<Collider>()->Enabled()); // ready for its next shelf
+}
+
+TEST_F(SerumTest, FourthPickUpIsRefusedAndStaysWhereItIs) {
+    for (int i = 0; i < 3; ++i) PickUp();
+    GameObject* extra = PickUp();
+    EXPECT_EQ(extra->GetTransform().Parent(), nullptr);
+    EXPECT_TRUE(extra->GetComponent<Collider>()->Enabled());
+}
+
+TEST_F(SerumTest, ShelfHoldsItsTimerWhileFullAndRefillsEveryEmptyPlaceAtOnce) {
+    GameObject* shelfObject = Make("Shelf");
+    auto* shelf = shelfObject->AddComponent<SerumStackManager>();
+    shelf->Construct(&pools);
+    shelf->_spawnDelayTime = 1.0f;
+    for (int i = 0; i < 3; ++i) shelf->_spawnPoints.push_back(&Make("Slot", shelfObject)->GetTransform());
+    RunSeconds(1.1);
+    for (Transform* p : shelf->_spawnPoints) ASSERT_EQ(p->ChildCount(), 1);
+    RunSeconds(5.0); // full: nothing moves
+    const int spawned = pools.spawned;
+    for (int i = 0; i < 2; ++i) shelf->_spawnPoints[static_cast<size_t>(i)]->GetChild(0)->SetParent(nullptr, true);
+    RunSeconds(0.9);
+    EXPECT_EQ(pools.spawned, spawned);
+    RunSeconds(0.2);
+    EXPECT_EQ(pools.spawned, spawned + 2);
+}
+
+TEST_F(SerumTest, SupplySendsNobodyWithoutAnOpenRoomAndServesASecondRoomAfterThePause) {
+    auto* supply = Make("Supply")->AddComponent<EmergencyManager>();
+    supply->customerDataSO = std::make_shared<CustomerDataSO>();
+    supply->customerDataSO->customerList = {patient};
+    supply->spawnPoint = &Make("Door", nullptr, Vector3(-5, 0, 5))->GetTransform();
+    supply->Construct(rooms);
+    EmergencyRoom* closed = AddRoom(1, false);
+    RunSeconds(3.0);
+    EXPECT_EQ(CountTagged("Customer"), 0);
+    EmergencyRoom* second = AddRoom(1);
+    closed->GetTransform().GetChild(0)->GetGameObject().SetActive(true);
+    ASSERT_TRUE(RunUntil([&] { return CountTagged("Customer") == 1; }, 1.1));
+    const double first = world.Time().time;
+    ASSERT_TRUE(RunUntil([&] { return CountTagged("Customer") == 2; }, 7.0));
+    EXPECT_NEAR(world.Time().time - first, 6.0, 0.1); // the 5 s pause, then the next 1 s poll
+    EXPECT_FALSE(second->isEmpty);
+    EXPECT_FALSE(closed->isEmpty);
+}
+
+} // namespace
