@@ -209,7 +209,9 @@ Routine Customer::CafeRoomEvent() {
         Tween::Rotate(GetTransform(), Math::LookRotation(glm::normalize(toCafe)), kCafeTurnTime).SetLink(*this);
     _isOrderedCoffee = true;
     if (_animator) _animator->SetTrigger("RaiseHand");
-    co_await WaitUntil{[order] { return order.IsCompleted(); }};
+    // Polled once per frame; a plain loop, since a lambda temporary inside co_await is
+    // destroyed twice by our compiler.
+    while (!order.IsCompleted()) co_await NextFrame{};
 
     if (coffeeHolderPoint) {
         _coffeeInstance = _cafeManager->SpawnCoffee(coffeeHolderPoint->Position());

@@ -77,7 +77,8 @@ Routine EmergencyRoom::MoveStacks(std::vector<Ref<Stack>> stacks) {
         Sequence move = Sequence::Create(*this);
         move.Append(Tween::LocalJump(t, kRestPosition, kJumpPower, 1, kMoveTime))
             .Join(Tween::LocalRotate(t, kRestEuler, kMoveTime));
-        co_await WaitUntil{[move] { return !move.IsActive(); }};
+        // A plain loop: a lambda temporary inside co_await is destroyed twice by our compiler.
+        while (move.IsActive()) co_await NextFrame{};
     }
     if (serumCount() > 0 && serumProgressBar) serumProgressBar->SetActiveProgressBar(false);
 }
