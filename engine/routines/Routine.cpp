@@ -54,9 +54,19 @@ void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
     Record(h, Routine::WaitKind::RealSeconds, seconds);
 }
 
+namespace {
+std::function<bool()>& ParkedCondition() {
+    static std::function<bool()> parked; // between a WaitUntil's construction and its await_suspend
+    return parked;
+}
+} // namespace
+
+WaitUntil::WaitUntil(std::function<bool()> condition) { ParkedCondition() = std::move(condition); }
+
 void WaitUntil::await_suspend(Routine::Handle h) const noexcept {
     Record(h, Routine::WaitKind::Until);
-    h.promise().condition = condition;
+    h.promise().condition = std::move(ParkedCondition());
+    ParkedCondition() = nullptr;
 }
 
 void WaitFixedStep::await_suspend(Routine::Handle h) const noexcept { Record(h, Routine::WaitKind::FixedStep); }

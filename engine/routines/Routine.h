@@ -80,8 +80,16 @@ struct WaitRealSeconds {
 
 // co_await WaitUntil{pred}: resume in the first routine step where pred() is true
 // (checked every frame, first in the frame after the suspension).
+//
+// g++ 12 destroys a temporary awaitable of a co_await expression twice, which freed a
+// predicate's captured state twice. So the awaitable itself holds nothing that owns
+// memory: the constructor parks the predicate and await_suspend, which always follows
+// within the same co_await on the single game thread, moves it into the routine.
+// The same compiler fault hits a lambda written inside the co_await: a predicate that
+// captures anything owning memory must be a named local (`auto ready = [...]{...};
+// co_await WaitUntil{ready};`); capturing only `this` or plain values is safe either way.
 struct WaitUntil {
-    std::function<bool()> condition;
+    explicit WaitUntil(std::function<bool()> condition);
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}

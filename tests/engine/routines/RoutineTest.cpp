@@ -148,3 +148,31 @@ TEST_F(RoutineTest, RoutineMayStopItselfAndDeactivateItsObject) {
 }
 
 } // namespace
+
+namespace {
+
+// A wait condition that owns heap state (a capture too large for the function's
+// small buffer) must be kept and freed exactly once.
+TEST(RoutineWaitUntilTest, ConditionWithLargeCaptureIsKeptAndFreedOnce) {
+    struct Waiter : Component {
+        bool flag = false;
+        int resumed = 0;
+        Routine Run() {
+            auto big = std::make_shared<std::vector<int>>(100, 7);
+            std::string label(64, 'x');
+            auto ready = [this, big, label] { return flag && big->size() == 100 && label.size() == 64; };
+            co_await WaitUntil{ready};
+            ++resumed;
+        }
+    };
+    World world;
+    auto* w = world.GetScene().CreateGameObject("w")->AddComponent<Waiter>();
+    w->StartRoutine(w->Run());
+    world.RunFor(0.1);
+    EXPECT_EQ(w->resumed, 0);
+    w->flag = true;
+    world.Tick(kFrame);
+    EXPECT_EQ(w->resumed, 1);
+}
+
+} // namespace
