@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "platform/IRemoteConfig.h"
 #include "platform/PlatformPump.h"
+#include "platform/ads/IAdMediation.h"
 
 
 std::filesystem::path GameHost::DefaultAssetRoot() {
@@ -20,6 +21,7 @@ GameHost::GameHost(const HostOptions& options) : _options(options) {
     PlatformOptions platformOptions;
     platformOptions.saveDirOption = _options.saveDir;
     platformOptions.inMemory = _options.inMemorySave;
+    platformOptions.adSeed = _options.seed; // the simulated ad network replays with the run
     platformOptions.remoteConfigFile =
         _options.remoteConfig ? std::filesystem::path(*_options.remoteConfig) : _options.assetRoot / "config/remote.json";
     _platform = CreateLocalPlatformServices(platformOptions);
@@ -37,6 +39,7 @@ GameHost::GameHost(const HostOptions& options) : _options(options) {
     _world->SetService<IGameAnalyticsSdk>(_platform->gameAnalytics.get());
     _world->SetService<IPlatformServicesSdk>(_platform->platformSdk.get());
     _world->SetService<IHaptics>(_platform->haptics.get());
+    _world->SetService<IAdMediation>(_platform->ads.get());
     _world->SetService<DataLoader>(_loader.get());
     _world->SetSceneLoader(_loader->SceneLoader());
 }

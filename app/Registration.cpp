@@ -14,7 +14,11 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/visual/VisualRegistration.h"
+#include "game/boot/BootAdComponents.h"
 #include "game/boot/BootComponents.h"
+#include "game/cafe/CafeComponents.h"
+#include "game/cafe/CafeManager.h"
 #include "game/core/GameCoreComponents.h"
 #include "game/core/GameLifeTimeScope.h"
 #include "game/economy/CollectionUpdater.h"
@@ -22,28 +26,39 @@
 #include "game/economy/EconomyComponents.h"
 #include "game/economy/GameEconomyManager.h"
 #include "game/economy/MoneySpawner.h"
+#include "game/hospital/HospitalComponents.h"
+#include "game/hospital/ReceptionManager.h"
+#include "game/hospital/RoomManager.h"
 #include "game/player/JoystickSystem.h"
 #include "game/player/NavMeshBaker.h"
 #include "game/player/PlayerComponents.h"
+#include "game/presentation/CamFollowObject.h"
+#include "game/presentation/PresentationComponents.h"
 #include "game/progression/OpenScriptController.h"
 #include "game/progression/ProgressionComponents.h"
 
 // The composition root's scene components, in the order the container registers
 // and injects them (after the brokers, records, GameSystem, PoolFactory, GameInjector
 // and GameEventSystem that GameLifeTimeScope itself registers).
-using MainSceneScope = GameLifeTimeScopeOf<DropManager, CollectionUpdater, JoystickSystem, MoneySpawner,
-                                           GameEconomyManager, NavMeshBaker, OpenScriptController>;
+using MainSceneScope =
+    GameLifeTimeScopeOf<DropManager, CollectionUpdater, JoystickSystem, MoneySpawner, GameEconomyManager,
+                        ReceptionManager, RoomManager, CafeManager, NavMeshBaker, CamFollowObject, OpenScriptController>;
 
 void RegisterAllComponents(ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);
     RegisterNavigationComponents(registry);
     RegisterAnimationComponents(registry);
     RegisterUiComponents(registry);
+    RegisterVisualComponents(registry);
     RegisterGameCoreComponents(registry);
     RegisterPlayerComponents(registry);
     RegisterEconomyComponents(registry);
     RegisterProgressionComponents(registry);
+    RegisterHospitalComponents(registry);
+    RegisterCafeComponents(registry);
+    RegisterPresentationComponents(registry);
     RegisterBootComponents(registry);
+    RegisterBootAdComponents(registry);
     registry.Register<MainSceneScope>("GameLifeTimeScope");
 }
 
