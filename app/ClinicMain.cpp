@@ -1,5 +1,6 @@
 #include "app/ClinicMain.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@ namespace {
 
 void Usage(std::ostream& out) {
     out << "usage: clinic                 play in a window\n"
-           "       clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]\n"
+           "       clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json] [--scene NAME]\n"
+           "                  [--script FILE] [--remote-config FILE]\n"
            "       clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE] [--seed N] [--scene NAME]\n"
            "       clinic saves list | get KEY | set KEY VALUE | delete KEY  [--save-dir DIR]\n";
 }
@@ -21,13 +23,21 @@ void Usage(std::ostream& out) {
 
 int ClinicMain(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return RunWindow({}, std::cout, std::cerr);
+    if (args.empty()) {
+        // Without a display there is no window to open: play headless with the bot instead.
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+            std::cerr << "No display here: running the headless autoplay instead (clinic sim --minutes 10).\n";
+            return RunSimCommand({"--minutes", "10"}, std::cout, std::cerr);
+        }
+        return RunWindow({}, std::cout, std::cerr);
+    }
     const std::string command = args.front();
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "sim") return RunSimCommand(rest, std::cout, std::cerr);
     if (command == "saves") return RunSavesCommand(rest, std::cout, std::cerr);
     if (command == "screenshot") return RunScreenshotCommand(rest, std::cout, std::cerr);
-    if (command == "--can-open-window") return 1;
     if (command == "--help" || command == "-h" || command == "help") {
         Usage(std::cout);
         return 0;
