@@ -7,6 +7,7 @@
 #include "game/hospital/PlayerTakeStack.h"
 #include "game/hospital/RoomManager.h"
 #include "game/hospital/SerumStackManager.h"
+#include "game/hospital/StackFactory.h"
 #include "tests/game/hospital/HospitalWorld.h"
 
 namespace {
@@ -114,6 +115,79 @@ TEST_F(SerumTest, SupplySendsNobodyWithoutAnOpenRoomAndServesASecondRoomAfterThe
     EXPECT_NEAR(world.Time().time - first, 6.0, 0.1); // the 5 s pause, then the next 1 s poll
     EXPECT_FALSE(second->isEmpty);
     EXPECT_FALSE(closed->isEmpty);
+}
+
+TEST_F(SerumTest, SecondDeliveryContactStopsTheFirstAndCollectsTheRestAgain) {
+    EmergencyRoom* room = AddRoom(3);
+    GameObject* carried[] = {PickUp(), PickUp(), PickUp()};
+    RunSeconds(0.3);
+    room->OnTriggerEnter(*playerCollider);
+    Frames(6); // the top serum is half way through its jump
+    EXPECT_EQ(carried[2]->GetTransform().Parent(), room->serumStackPoints[2]);
+    EXPECT_EQ(carried[1]->GetTransform().Parent(), &carrier->stackPoint->GetTransform());
+    room->OnTriggerEnter(*playerCollider); // the player steps out and in again
+    RunSeconds(0.6);
+    // Nothing is moved twice and nobody shares a place: top to the last place, first.
+    for (int i = 0; i < 3; ++i) {
+        Transform& t = carried[i]->GetTransform();
+        EXPECT_EQ(t.Parent(), room->serumStackPoints[static_cast<size_t>(i)]) << i;
+        EXPECT_NEAR(glm::length(t.LocalPosition() - Vector3(0.351f, 0.332f, -0.172f)), 0.0f, 1e-3f) << i;
+    }
+    EXPECT_EQ(carrier->stackPoint->GetTransform().ChildCount(), 0);
+    EXPECT_EQ(room->serumCount(), 3);
+}
+
+// A dispenser whose place lies beside it; the player's arrival and departure are
+// told to it the way the physics step would.
+class DispenserTest : public SerumTest {
+protected:
+    DispenserTest() {
+        GameObject* o = Make("Dispenser", nullptr, Vector3(-5, 0, 0));
+        dispenser = o->AddComponent<StackFactory>();
+        dispenser->targetPosition = &Make("Tray", o, Vector3(-5, 1, 0))->GetTransform();
+        dispenser->Construct(&pools);
+    }
+    [[nodiscard]] int OnTray() const { return dispenser->targetPosition->ChildCount(); }
+    StackFactory* dispenser = nullptr;
+};
+
+TEST_F(DispenserTest, PutsOutOneSerumPerIntervalOnlyWhileThePlayerIsThereAndItsPlaceIsEmpty) {
+    RunSeconds(3.0);
+    EXPECT_EQ(OnTray(), 0); // nobody there
+
+    GameObject* visitor = Make("Patient");
+    visitor->SetTag("Customer");
+    auto* visitorCollider = visitor->AddComponent<SphereColliderStandIn>();
+    dispenser->OnTriggerEnter(*visitorCollider);
+    RunSeconds(1.5);
+    EXPECT_EQ(OnTray(), 0); // only the player counts
+
+    dispenser->OnTriggerEnter(*playerCollider);
+    RunSeconds(0.95);
+    EXPECT_EQ(OnTray(), 0);
+    RunSeconds(0.1);
+    ASSERT_EQ(OnTray(), 1);
+    GameObject* first = &dispenser->targetPosition->GetChild(0)->GetGameObject();
+    EXPECT_TRUE(first->CompareTag("Stack"));
+    EXPECT_FLOAT_EQ(glm::length(first->GetTransform().LocalPosition()), 0.0f);
+    const int spawned = pools.spawned;
+    RunSeconds(3.0);
+    EXPECT_EQ(pools.spawned, spawned); // one at a time
+    EXPECT_EQ(OnTray(), 1);
+
+    // Taken half way to the next check: replaced at that check, not at once.
+    RunSeconds(0.5);
+    carrier->OnTriggerEnter(*first->GetComponent<Collider>());
+    EXPECT_EQ(OnTray(), 0);
+    RunSeconds(0.4);
+    EXPECT_EQ(OnTray(), 0);
+    RunSeconds(0.15);
+    EXPECT_EQ(OnTray(), 1);
+
+    dispenser->OnTriggerExit(*playerCollider);
+    dispenser->targetPosition->GetChild(0)->SetParent(nullptr, true);
+    RunSeconds(3.0);
+    EXPECT_EQ(OnTray(), 0);
 }
 
 } // namespace
