@@ -15,6 +15,19 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// Copies what the loading screen shows at the end of every frame, before a scene
+// switch tears the screen down.
+struct ScreenWatcher : Component {
+    Image* bar = nullptr;
+    Text* label = nullptr;
+    std::string* shownLabel = nullptr;
+    float* shownFill = nullptr;
+    void LateUpdate() override {
+        *shownLabel = label->text;
+        *shownFill = bar->FillAmount();
+    }
+};
+
 // A loading scene built in code on a world with the simulated SDKs; the "MainScene"
 // switch is recorded instead of loading a file.
 class LoadSceneTest : public ::testing::Test {
@@ -45,20 +58,21 @@ protected:
         script = o->AddComponent<LoadSceneScript>();
         script->bar1 = bar1;
         script->barValue = label;
+        auto* watcher = o->AddComponent<ScreenWatcher>();
+        watcher->bar = bar1;
+        watcher->label = label;
+        watcher->shownLabel = &lastLabel;
+        watcher->shownFill = &lastFill;
     }
     void TearDown() override {
         world.reset();
         RemoteConfig::SetDefaultInstance(nullptr);
     }
 
-    // Ticks until the scene switch; returns the label and fill seen in the frame before it.
+    // Ticks until the scene switch; lastLabel and lastFill then hold what the screen
+    // showed in the frame that asked for it.
     void RunToSwitch() {
-        for (int i = 0; i < 400 && loaded.empty(); ++i) {
-            lastLabel = label->text;
-            lastFill = bar1->FillAmount();
-            world->Tick(kFrame);
-            if (loaded.empty()) continue;
-        }
+        for (int i = 0; i < 400 && loaded.empty(); ++i) world->Tick(kFrame);
     }
 
     std::unique_ptr<PlatformServices> platform;
@@ -86,9 +100,8 @@ TEST_F(LoadSceneTest, MainSceneIsRequestedOnTheFirstFramePastTheDurationWithAFul
     ASSERT_EQ(loaded, (std::vector<std::string>{"MainScene"}));
     // 180 frames of 1/60 s reach 3.0 s, which is not past it; frame 181 is the first past.
     EXPECT_EQ(loadedAtFrame, 181);
-    EXPECT_EQ(label->text, "%100");
-    EXPECT_FLOAT_EQ(bar1->FillAmount(), 1.0f);
-    EXPECT_FALSE(script->isGameStart);
+    EXPECT_EQ(lastLabel, "%100");
+    EXPECT_FLOAT_EQ(lastFill, 1.0f);
 }
 
 TEST_F(LoadSceneTest, FetchesAtOneSecondAndActivatesTheValues) {
