@@ -8,3 +8,5 @@
 // Put in front of every shader: the shaders themselves keep to what GLSL 3.30 core and
 // GLSL ES 3.00 share.
 inline constexpr const char* kGlslHeader = "#version 330 core\n";
+// The same version line without its line end, for libraries that add their own (ImGui).
+inline constexpr const char* kGlslVersionLine = "#version 330 core";

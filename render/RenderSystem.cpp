@@ -3,9 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/visual/Camera.h"
+#include "platform/ads/IAdMediation.h"
 
 RenderSystem::RenderSystem(std::unique_ptr<IRenderer> renderer, std::unique_ptr<FontAtlas> atlas)
-    : _renderer(std::move(renderer)), _atlas(std::move(atlas)), _sceneBatcher(*_atlas), _uiBatcher(*_atlas) {}
+    : _renderer(std::move(renderer)), _atlas(std::move(atlas)), _sceneBatcher(*_atlas), _uiBatcher(*_atlas), _adOverlay(*_atlas) {}
 
 std::unique_ptr<RenderSystem> RenderSystem::Create(std::unique_ptr<IRenderer> renderer) {
     auto atlas = std::make_unique<FontAtlas>();
@@ -38,11 +39,17 @@ void RenderSystem::BuildFrame(World& world, FrameList& frame) const {
         frame.clearColor = {0.12f, 0.14f, 0.18f, 1.0f}; // the loading scene has no camera: a dark backdrop
     }
     _uiBatcher.Build(scene, frame);
+    if (const IAdMediation* ads = world.Service<IAdMediation>()) _adOverlay.Build(*ads, _screenSize, frame.ui);
 }
 
 void RenderSystem::Render(World& world) {
+    _lastWorld = &world;
     BuildFrame(world, _frame);
     _renderer->Draw(_frame);
+    if (_overlay) _overlay->DrawOverlay(world, _screenSize, true);
 }
 
-void RenderSystem::RedrawLastFrame() { _renderer->Draw(_frame); }
+void RenderSystem::RedrawLastFrame() {
+    _renderer->Draw(_frame);
+    if (_overlay && _lastWorld) _overlay->DrawOverlay(*_lastWorld, _screenSize, false);
+}

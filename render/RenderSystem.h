@@ -2,15 +2,18 @@
 #include <memory>
 
 #include "engine/core/WorldSystem.h"
+#include "render/AdOverlay.h"
 #include "render/FontAtlas.h"
 #include "render/FrameList.h"
 #include "render/IRenderer.h"
+#include "render/IScreenOverlay.h"
 #include "render/SceneBatcher.h"
 #include "render/UiBatcher.h"
 
 // Draws the world's scene in the frame's render step, the last step of World::Tick: builds
-// a FrameList from the main camera, the visuals, labels and canvases, and hands it to the
-// back-end. Owns the back-end and the font atlas; the window owns the render system's
+// a FrameList from the main camera, the visuals, labels, particle bursts and canvases, then
+// the ad network's banners and shown ad over them, and hands it to the back-end; a screen
+// overlay (the developer panel) is drawn last. Owns the back-end and the font atlas; the window owns the render system's
 // graphics context and keeps it current on this thread.
 class RenderSystem : public WorldSystem {
 public:
@@ -31,6 +34,10 @@ public:
     // Draws the last built frame again, so its pixels can be read back right now.
     void RedrawLastFrame();
 
+    // Drawn over every frame after the back-end, and again when the last frame is redrawn
+    // for a capture; null for none. Not owned: the window keeps it alive while it is set.
+    void SetScreenOverlay(IScreenOverlay* overlay) { _overlay = overlay; }
+
     [[nodiscard]] IRenderer& Renderer() { return *_renderer; }
     [[nodiscard]] const FrameList& LastFrame() const { return _frame; }
     [[nodiscard]] const FontAtlas& Atlas() const { return *_atlas; }
@@ -44,6 +51,9 @@ private:
     std::unique_ptr<FontAtlas> _atlas;
     SceneBatcher _sceneBatcher;
     UiBatcher _uiBatcher;
+    AdOverlay _adOverlay;
+    IScreenOverlay* _overlay = nullptr;
+    World* _lastWorld = nullptr; // the world of the last Render, for redraws
     FrameList _frame; // kept between frames, so its lists keep their memory
     Vector2 _screenSize{540.0f, 960.0f}; // pixels
 };

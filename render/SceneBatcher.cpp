@@ -1,6 +1,7 @@
 #include "render/SceneBatcher.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/ParticleBurst.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/visual/Camera.h"
@@ -10,6 +11,10 @@
 #include "render/Composites.h"
 #include "render/FontAtlas.h"
 #include "render/QuadWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace {
 glm::vec4 ToVec4(const VisualColor& c) { return {c.r, c.g, c.b, c.a}; }
@@ -22,6 +27,15 @@ glm::vec4 PartColor(const ShapePart& part, const VisualColor& main) {
 }
 
 // A small per-object phase, so that figures of a crowd swing their arms out of step.
+unsigned Mix(unsigned x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    return x ^ (x >> 16);
+}
+float Unit(unsigned x) { return static_cast<float>(Mix(x) % 10000u) / 10000.0f; } // 0..1
+
 float PhaseSeed(int instanceId) { return static_cast<float>(static_cast<unsigned>(instanceId) * 2654435761u % 1000u) / 1000.0f; }
 } // namespace
 
@@ -29,6 +43,8 @@ void SceneBatcher::Build(const Scene& scene, const Camera& camera, FrameList& fr
     const double time = scene.GetWorld().Time().time;
     for (const Visual* visual : scene.FindObjectsOfType<Visual>())
         if (visual->Enabled()) AddVisual(*visual, time, frame);
+    for (const ParticleBurst* burst : scene.FindObjectsOfType<ParticleBurst>())
+        if (burst->Enabled() && burst->GetGameObject().ActiveInHierarchy() && burst->IsPlaying()) AddBurst(*burst, camera, time, frame);
     if (!_atlas.Loaded()) return;
     for (const Label* label : scene.FindObjectsOfType<Label>())
         if (label->Enabled() && !label->text.empty()) AddLabel(*label, camera, frame);
@@ -94,5 +110,35 @@ void SceneBatcher::AddLabel(const Label& label, const Camera& camera, FrameList&
         // uv v runs down the bitmap while y runs up: the glyph's top edge samples uvMin.y.
         AppendQuad(frame.world, at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y), at(g.min.x, g.min.y), g.uvMin,
                    g.uvMax, color);
+    }
+}
+
+Vector3 SceneBatcher::SparkOffset(int index, unsigned seed, float age) {
+    constexpr float kGravity = 6.0f; // metres per second squared: lighter than real, so sparks hang a moment
+    const unsigned key = seed * 131u + static_cast<unsigned>(index) * 7919u;
+    const float azimuth = (static_cast<float>(index) + Unit(key)) / kBurstSparks * 2.0f * Math::Pi;
+    const float outward = 1.0f + 1.2f * Unit(key + 1u); // metres per second
+    const float upward = 2.0f + 1.5f * Unit(key + 2u);  // metres per second
+    return {std::cos(azimuth) * outward * age, upward * age - 0.5f * kGravity * age * age, std::sin(azimuth) * outward * age};
+}
+
+void SceneBatcher::AddBurst(const ParticleBurst& burst, const Camera& camera, double time, FrameList& frame) const {
+    const float age = static_cast<float>(time - burst.LastPlayTime());
+    const float life = std::max(burst.duration, 1e-3f);
+    const float fade = 1.0f - std::clamp(age / life, 0.0f, 1.0f);
+    const Vector3 origin = burst.GetTransform().Position();
+    const Vector3 right = camera.GetTransform().Right(), up = camera.GetTransform().Up();
+    // A new pattern for every play of every burst, the same on every replay of a run.
+    const unsigned seed = static_cast<unsigned>(burst.GetInstanceID()) * 31u + static_cast<unsigned>(burst.PlayCount());
+    constexpr uint32_t kPalette[] = {0xFFF176, 0xFFFFFF, 0x80DEEA, 0xFFD54F};
+    for (int i = 0; i < kBurstSparks; ++i) {
+        const Vector3 centre = origin + SparkOffset(i, seed, age);
+        const float half = 0.07f + 0.05f * fade; // metres: sparks shrink as they fade
+        const uint32_t rgb = kPalette[static_cast<size_t>(i) % std::size(kPalette)];
+        const glm::vec4 color{static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+                              static_cast<float>(rgb & 0xFF) / 255.0f, fade};
+        const Vector3 r = right * half, u = up * half;
+        AppendQuad(frame.world, centre - r - u, centre + r - u, centre + r + u, centre - r + u, _atlas.DiscUvMin(), _atlas.DiscUvMax(),
+                   color);
     }
 }

@@ -7,9 +7,11 @@ class FontAtlas;
 class Scene;
 class Visual;
 class Label;
+class ParticleBurst;
 
 // Turns the scene's visuals into instances of the unit meshes, one soft shadow blob on
-// the ground under each, and its world labels into glyph quads. Reads the scene; owns nothing.
+// the ground under each, its world labels into glyph quads and each playing particle burst
+// into a spray of sparks facing the camera. Reads the scene; owns nothing.
 class SceneBatcher {
 public:
     explicit SceneBatcher(const FontAtlas& atlas) : _atlas(atlas) {}
@@ -19,10 +21,16 @@ public:
 
     static constexpr float kShadowAlpha = 0.28f;  // dark enough to ground an object, light enough to see the floor
     static constexpr float kShadowHeight = 0.01f; // metres above the floor, so the blob does not fight with it
+    static constexpr int kBurstSparks = 16;       // per burst: reads as a sparkle without hiding the room part
+
+    // Where spark `index` of a burst is `age` seconds after its start, from the burst's origin
+    // (metres, world axes): up and outwards, then falling. `seed` picks the burst's pattern.
+    [[nodiscard]] static Vector3 SparkOffset(int index, unsigned seed, float age);
 
 private:
     void AddVisual(const Visual& visual, double time, FrameList& frame) const;
     void AddLabel(const Label& label, const Camera& camera, FrameList& frame) const;
+    void AddBurst(const ParticleBurst& burst, const Camera& camera, double time, FrameList& frame) const;
 
     const FontAtlas& _atlas;
 };

@@ -6,6 +6,8 @@
 #include "app/window/WindowSession.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedFingerSource.h"
+#include "platform/ads/AdSettings.h"
+#include "platform/ads/IAdMediation.h"
 #include "render/RenderSystem.h"
 
 namespace {
@@ -21,9 +23,12 @@ struct ScreenshotArgs {
     std::optional<std::string> script;
     uint32_t seed = 1;
     std::string scene = "Loading";
+    bool devPanel = false;          // the developer panel open over the game
+    std::optional<AdFormat> ad;     // a full-screen ad asked for as soon as the network has one loaded
 };
 
-const char* kUsage = "usage: clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE] [--seed N] [--scene NAME]\n";
+const char* kUsage = "usage: clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE] [--seed N] [--scene NAME]\n"
+                     "                         [--dev-panel] [--ad interstitial|rewarded]\n";
 
 bool ParseSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
@@ -42,6 +47,10 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--dev-panel") { // a switch: takes no value
+            shot.devPanel = true;
+            continue;
+        }
         std::string v;
         const bool hasValue = i + 1 < args.size();
         if (hasValue) v = args[i + 1];
@@ -75,6 +84,10 @@ std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot) {
         } else if (a == "--scene") {
             if (!hasValue || v.empty()) return "--scene needs a scene name";
             shot.scene = v;
+        } else if (a == "--ad") {
+            if (v == "interstitial") shot.ad = AdFormat::Interstitial;
+            else if (v == "rewarded") shot.ad = AdFormat::Rewarded;
+            else return "--ad needs interstitial or rewarded" + (hasValue ? ", found '" + v + "'" : std::string());
         } else {
             return "unknown option '" + a + "'";
         }
@@ -83,6 +96,20 @@ std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot) {
     if (shot.seconds < 0) return "--seconds is required";
     if (shot.out.empty()) return "--out is required";
     return {};
+}
+
+// Shows the game's own ad unit of that format once the network has loaded it; true when shown.
+bool ShowWhenReady(IAdMediation& ads, AdFormat format) {
+    if (format == AdFormat::Rewarded) {
+        const std::string unit(AdSettings::RewardedAdUnitId);
+        if (!ads.IsRewardedAdReady(unit)) return false;
+        ads.ShowRewardedAd(unit);
+    } else {
+        const std::string unit(AdSettings::InterstitialAdUnitId);
+        if (!ads.IsInterstitialReady(unit)) return false;
+        ads.ShowInterstitial(unit);
+    }
+    return true;
 }
 
 } // namespace
@@ -110,6 +137,8 @@ int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out
     options.width = shot.width;
     options.height = shot.height;
     options.visible = false;
+    options.music = false;
+    options.devPanelOpen = shot.devPanel;
     std::string error;
     std::unique_ptr<WindowSession> session = WindowSession::Open(options, error);
     if (!session) {
@@ -123,7 +152,12 @@ int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out
     }
     // Whole frames up to the asked time, and at least one so there is a frame to capture.
     const long frames = std::max(1L, static_cast<long>(std::ceil(shot.seconds / kFrame - 1e-6)));
-    for (long i = 0; i < frames; ++i) session->Host().Tick(kFrame);
+    bool adShown = false;
+    for (long i = 0; i < frames; ++i) {
+        if (IAdMediation* ads = world.Service<IAdMediation>(); shot.ad && !adShown && ads) adShown = ShowWhenReady(*ads, *shot.ad);
+        session->Host().Tick(kFrame);
+    }
+    if (shot.ad && !adShown) err << "clinic screenshot: the ad network had no " << ToString(*shot.ad) << " ad loaded in time\n";
 
     if (!session->Capture().CaptureToFile(shot.out)) {
         err << "clinic screenshot: could not write '" << shot.out << "' (see the log above)\n";

@@ -8,6 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "game/boot/UtilScript.h"
+#include "platform/ads/IAdMediation.h"
+#include "render/AdOverlay.h"
+#include "render/RenderSystem.h"
 
 namespace {
 
@@ -27,9 +30,11 @@ private:
 // What the GLFW callbacks need; GLFW hands it back through the window's user pointer.
 struct WindowInput {
     WindowSession* session = nullptr;
-    bool mouseDown = false;
+    bool mouseDown = false;        // finger 0 is down in the game
     bool captureRequested = false;
 };
+
+WindowInput& State(GLFWwindow* window) { return *static_cast<WindowInput*>(glfwGetWindowUserPointer(window)); }
 
 InputSystem* Input(GLFWwindow* window) {
     auto* state = static_cast<WindowInput*>(glfwGetWindowUserPointer(window));
@@ -49,30 +54,48 @@ Vector2 CursorPixels(GLFWwindow* window) {
     return {static_cast<float>(x) * sx, static_cast<float>(pixelsH) - static_cast<float>(y) * sy};
 }
 
-void OnMouseButton(GLFWwindow* window, int button, int action, int) {
+// A press goes to the first that wants it: the developer panel, the ad network's overlay
+// (close control, the ad itself, the banner), then the game as finger 0. GLFW reports
+// touch screens as this same mouse.
+void OnMouseButton(GLFWwindow* window, int button, int action, int mods) {
+    WindowInput& state = State(window);
+    DevPanel& panel = state.session->Panel();
+    panel.OnMouseButton(button, action, mods);
     if (button != GLFW_MOUSE_BUTTON_LEFT) return;
-    auto* state = static_cast<WindowInput*>(glfwGetWindowUserPointer(window));
     InputSystem* input = Input(window);
     if (!input) return;
-    // The mouse is finger 0: press, drag, release.
     if (action == GLFW_PRESS) {
-        input->PressFinger(0, CursorPixels(window));
-        state->mouseDown = true;
-    } else if (action == GLFW_RELEASE && state->mouseDown) {
-        input->ReleaseFinger(0);
-        state->mouseDown = false;
+        if (panel.WantsMouse() || state.mouseDown) return;
+        const Vector2 point = CursorPixels(window);
+        World& world = state.session->Host().GetWorld();
+        if (IAdMediation* ads = world.Service<IAdMediation>();
+            ads && AdOverlay::HandlePress(*ads, point, state.session->Render().ScreenSize()))
+            return;
+        input->PressFinger(0, point);
+        state.mouseDown = true;
+    } else if (action == GLFW_RELEASE && state.mouseDown) {
+        input->ReleaseFinger(0); // a finger that started in the game ends there, even over the panel
+        state.mouseDown = false;
     }
 }
 
 void OnCursorMove(GLFWwindow* window, double, double) {
-    auto* state = static_cast<WindowInput*>(glfwGetWindowUserPointer(window));
-    if (!state->mouseDown) return;
+    WindowInput& state = State(window);
+    if (!state.mouseDown) return;
     if (InputSystem* input = Input(window)) input->MoveFinger(0, CursorPixels(window));
 }
 
-void OnKey(GLFWwindow* window, int key, int, int action, int) {
-    auto* state = static_cast<WindowInput*>(glfwGetWindowUserPointer(window));
-    if (key == GLFW_KEY_F12 && action == GLFW_PRESS) state->captureRequested = true;
+void OnScroll(GLFWwindow* window, double x, double y) { State(window).session->Panel().OnScroll(x, y); }
+
+void OnChar(GLFWwindow* window, unsigned int codepoint) { State(window).session->Panel().OnChar(codepoint); }
+
+void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    WindowInput& state = State(window);
+    DevPanel& panel = state.session->Panel();
+    panel.OnKey(key, scancode, action, mods);
+    if (action != GLFW_PRESS) return;
+    if (key == GLFW_KEY_F1) panel.Toggle();
+    else if (key == GLFW_KEY_F12 && !panel.WantsKeyboard()) state.captureRequested = true;
 }
 
 void OnFramebufferSize(GLFWwindow* window, int width, int height) {
@@ -103,6 +126,8 @@ int RunWindow(const std::vector<std::string>& args, std::ostream&, std::ostream&
     glfwSetMouseButtonCallback(window, OnMouseButton);
     glfwSetCursorPosCallback(window, OnCursorMove);
     glfwSetKeyCallback(window, OnKey);
+    glfwSetScrollCallback(window, OnScroll);
+    glfwSetCharCallback(window, OnChar);
     glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
 
     // Each frame: read the window's events, run one tick of the measured time (the render

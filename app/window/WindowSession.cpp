@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/ads/SimulatedAdMediation.h"
 #include "render/GlRenderer.h"
+#include "render/MusicPlayer.h"
 #include "render/RenderSystem.h"
 
 WindowSession::~WindowSession() {
@@ -27,9 +29,17 @@ std::unique_ptr<WindowSession> WindowSession::Open(const Options& options, std::
         error = "no off-screen target of " + std::to_string(options.width) + " x " + std::to_string(options.height) + " pixels";
         return nullptr;
     }
-    session->_audio.Open();
     session->_host = std::make_unique<GameHost>(options.host);
-    session->_render = &session->_host->GetWorld().AddSystem(std::move(render));
+    // There is a player to press the close control here.
+    if (auto* simulated = dynamic_cast<SimulatedAdMediation*>(session->_host->Platform().ads.get()))
+        simulated->SetCloseWhenFinished(false);
+    World& world = session->_host->GetWorld();
+    session->_render = &world.AddSystem(std::move(render));
+    if (options.music) world.AddSystem(std::make_unique<MusicPlayer>()).Open();
+    if (session->_panel.Open(session->_window.Handle())) {
+        session->_render->SetScreenOverlay(&session->_panel);
+        session->_panel.SetVisible(options.devPanelOpen);
+    }
     session->_capture = std::make_unique<FrameCapture>(*session->_render);
     ScreenCapture::SetDefaultInstance(session->_capture.get());
 

@@ -2,17 +2,20 @@
 #include <memory>
 
 #include "app/GameHost.h"
-#include "render/AudioDevice.h"
+#include "render/DevPanel.h"
 #include "render/FrameCapture.h"
 #include "render/GlfwWindow.h"
 
 class GlRenderer;
+class MusicPlayer;
 class RenderSystem;
 
 // One game with something to draw on: the host, a GLFW window with its GL context, the
 // render system added last to the world (so it draws after everything else of the frame),
-// the screen capture installed for UtilScript::TakeSS, and the audio device. Owns them all;
-// destroys the world before the window, since its GL objects need the context.
+// the screen capture installed for UtilScript::TakeSS, the music player (in the world) and
+// the developer panel. The ad network leaves closing its full-screen ads to the player.
+// Owns them all; destroys the world and the panel before the window, since their GL objects
+// need the context.
 class WindowSession {
 public:
     struct Options {
@@ -20,6 +23,8 @@ public:
         int width = 540;         // window size in screen coordinates, or off-screen pixels
         int height = 960;
         bool visible = true;     // false: a hidden window drawing off-screen at width x height
+        bool music = true;       // screenshots stay silent
+        bool devPanelOpen = false; // the developer panel shows from the first frame
     };
 
     ~WindowSession();
@@ -30,6 +35,7 @@ public:
     [[nodiscard]] GlfwWindow& Window() { return _window; }
     [[nodiscard]] RenderSystem& Render() { return *_render; }
     [[nodiscard]] FrameCapture& Capture() { return *_capture; }
+    [[nodiscard]] DevPanel& Panel() { return _panel; }
 
     // Tells the renderer and the UI the size of what is drawn on (pixels).
     void SetScreenSize(int width, int height);
@@ -38,7 +44,7 @@ private:
     WindowSession() = default;
 
     GlfwWindow _window; // declared first: destroyed last
-    AudioDevice _audio;
+    DevPanel _panel;    // after the window: shut down before it
     std::unique_ptr<GameHost> _host;
     RenderSystem* _render = nullptr; // owned by the host's world
     std::unique_ptr<FrameCapture> _capture;
