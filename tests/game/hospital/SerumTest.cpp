@@ -137,6 +137,25 @@ TEST_F(SerumTest, SecondDeliveryContactStopsTheFirstAndCollectsTheRestAgain) {
     EXPECT_EQ(room->serumCount(), 3);
 }
 
+TEST_F(SerumTest, RoomFreedDuringTheSupplysPauseWaitsForThePauseAndTheNextPoll) {
+    auto* supply = Make("Supply")->AddComponent<EmergencyManager>();
+    supply->customerDataSO = std::make_shared<CustomerDataSO>();
+    supply->customerDataSO->customerList = {patient};
+    supply->spawnPoint = &Make("Door", nullptr, Vector3(-5, 0, 5))->GetTransform();
+    supply->Construct(rooms);
+    EmergencyRoom* room = AddRoom(1);
+    ASSERT_TRUE(RunUntil([&] { return CountTagged("Customer") == 1; }, 1.1));
+    const double sent = world.Time().time;
+    RunSeconds(1.0);
+    for (const auto& o : scene.Objects())
+        if (o->CompareTag("Customer")) scene.Destroy(o.get());
+    room->isEmpty = true; // freed one second into the pause
+    Frames(1);
+    ASSERT_EQ(CountTagged("Customer"), 0);
+    ASSERT_TRUE(RunUntil([&] { return CountTagged("Customer") == 1; }, 6.0));
+    EXPECT_NEAR(world.Time().time - sent, 6.0, 0.05);
+}
+
 // A dispenser whose place lies beside it; the player's arrival and departure are
 // told to it the way the physics step would.
 class DispenserTest : public SerumTest {
