@@ -98,15 +98,22 @@ std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot) {
     return {};
 }
 
-// Shows the game's own ad unit of that format once the network has loaded it; true when shown.
+// Shows the game's own ad unit of that format once the network has loaded it, asking for a
+// load when the game has not (a request while one is on its way changes nothing); true when shown.
 bool ShowWhenReady(IAdMediation& ads, AdFormat format) {
     if (format == AdFormat::Rewarded) {
         const std::string unit(AdSettings::RewardedAdUnitId);
-        if (!ads.IsRewardedAdReady(unit)) return false;
+        if (!ads.IsRewardedAdReady(unit)) {
+            ads.LoadRewardedAd(unit);
+            return false;
+        }
         ads.ShowRewardedAd(unit);
     } else {
         const std::string unit(AdSettings::InterstitialAdUnitId);
-        if (!ads.IsInterstitialReady(unit)) return false;
+        if (!ads.IsInterstitialReady(unit)) {
+            ads.LoadInterstitial(unit);
+            return false;
+        }
         ads.ShowInterstitial(unit);
     }
     return true;
