@@ -36,13 +36,16 @@
 #include "game/presentation/PresentationComponents.h"
 #include "game/progression/OpenScriptController.h"
 #include "game/progression/ProgressionComponents.h"
+#include "game/progression/SpecialItemManager.h"
+#include "game/progression/UpgradeRoomManager.h"
 
 // The composition root's scene components, in the order the container registers
 // and injects them (after the brokers, records, GameSystem, PoolFactory, GameInjector
 // and GameEventSystem that GameLifeTimeScope itself registers).
 using MainSceneScope =
     GameLifeTimeScopeOf<DropManager, CollectionUpdater, JoystickSystem, MoneySpawner, GameEconomyManager,
-                        ReceptionManager, RoomManager, CafeManager, NavMeshBaker, CamFollowObject, OpenScriptController>;
+                        ReceptionManager, UpgradeRoomManager, SpecialItemManager, RoomManager, CafeManager,
+                        NavMeshBaker, CamFollowObject, OpenScriptController>;
 
 void RegisterAllComponents(ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);

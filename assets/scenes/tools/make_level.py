@@ -278,6 +278,10 @@ def managers(pile_target=None):
             C("DropManager", jumpForce=2.0, spreadForce=1.5, maxRotationForce=60, withDelay=True, delayTime=0.05)]),
         O("economy", "GameEconomyManager", comps=[
             C("GameEconomyManager", gameEconomySO="records/GameEconomy.json")]),
+        # The scope registers both panels' managers; their panels, images and rewarded ad
+        # are bound when the scene gets them.
+        O("upgradeRoomManager", "UpgradeRoomManager", comps=[C("UpgradeRoomManager")]),
+        O("specialItemManager", "SpecialItemManager", comps=[C("SpecialItemManager")]),
     ]
 
 def money_pile(id, at):

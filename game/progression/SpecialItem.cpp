@@ -1,0 +1,107 @@
+#include "game/progression/SpecialItem.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "game/core/Multicast.h"
+#include "game/economy/CollectionUpdater.h"
+#include "game/economy/GameEconomyManager.h"
+#include "game/player/JoystickSystem.h"
+#include "game/player/PlayerBikeController.h"
+#include "game/player/Tags.h"
+#include "game/progression/SpecialItemController.h"
+#include "platform/IRemoteConfig.h"
+
+void SpecialItem::Describe(FieldList<SpecialItem>& f) {
+    f.Field("specialItemType", &SpecialItem::specialItemType)
+        .Field("specialItemSO", &SpecialItem::specialItemSO)
+        .Field("spawnPointList", &SpecialItem::spawnPointList);
+}
+
+void SpecialItem::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &SpecialItem::Construct); }
+
+void SpecialItem::Construct(CollectionUpdater* collectionUpdater, JoystickSystem* joystickSystem,
+                            GameEconomyManager* gameEconomyManager) {
+    _collectionUpdater = collectionUpdater;
+    _joystickSystem = joystickSystem;
+    _gameEconomyManager = gameEconomyManager;
+}
+
+void SpecialItem::OnTriggerEnter(Collider& other) {
+    if (!other.GetGameObject().CompareTag(Tags::PLAYER)) return;
+    _isTriggeredPlayer = true;
+    _playerTransform = &other.GetGameObject();
+}
+
+void SpecialItem::OnTriggerExit(Collider&) { _isTriggeredPlayer = false; }
+
+void SpecialItem::Update() {
+    if (!_isTriggeredPlayer || !_joystickSystem || _joystickSystem->normalizedInput > 0.0f) return;
+    _isTriggeredPlayer = false; // offered once per entry into the volume
+    if (!specialItemSO) {
+        Debug::LogError("SpecialItem '" + Name() + "': no specialItemSO set; the item cannot be offered");
+        return;
+    }
+    if (specialItemType == SpecialItemType::MoneyBox && _gameEconomyManager)
+        specialItemSO->itemEarnText = "+" + std::to_string(_gameEconomyManager->GetMoneyboxRevenue()) + " Money";
+    auto* controller = GetComponentInParent<SpecialItemController>(true);
+    if (!controller) {
+        Debug::LogError("SpecialItem '" + Name() +
+                        "': no SpecialItemController above it; place the item below the controller's object");
+        return;
+    }
+    controller->ShowSpecialItemPanel(*specialItemSO, RewardAction());
+}
+
+float SpecialItem::GetSpawnTime() const {
+    const float recordTime = specialItemSO ? specialItemSO->spawnTime : 0.0f;
+    IRemoteConfig* remote = RemoteConfig::DefaultInstance();
+    if (!remote) return recordTime;
+    const char* key = specialItemType == SpecialItemType::MoneyBox ? MoneyTimeKey : SpeedTimeKey;
+    // A key the service does not hold would read as 0 and show the item every frame.
+    if (!remote->HasKey(key)) {
+        Debug::LogWarning("SpecialItem '" + Name() + "': the remote configuration has no \"" + key +
+                          "\"; waiting the record's spawnTime of " + std::to_string(recordTime) + " s");
+        return recordTime;
+    }
+    const std::int64_t seconds = remote->GetLong(key);
+    Debug::Log(std::to_string(seconds));
+    if (seconds < 0) {
+        Debug::LogError("SpecialItem '" + Name() + "': remote \"" + key + "\" is " + std::to_string(seconds) +
+                        " s, a wait cannot be negative; reading it as 0");
+        return 0.0f;
+    }
+    return static_cast<float>(seconds);
+}
+
+std::function<void()> SpecialItem::RewardAction() {
+    return ListenerOf(this, [this] { GrantReward(); });
+}
+
+void SpecialItem::GrantReward() {
+    switch (specialItemType) {
+    case SpecialItemType::MoneyBox:
+        // Worked out again now: the tier may have risen while the ad played.
+        if (_collectionUpdater && _gameEconomyManager)
+            _collectionUpdater->CollectEarnWithoutUI(_gameEconomyManager->GetMoneyboxRevenue());
+        else
+            Debug::LogError("SpecialItem '" + Name() + "': not injected; the money box reward was not paid");
+        break;
+    case SpecialItemType::Bicycle:
+        if (GameObject* player = _playerTransform.Get()) {
+            if (auto* bike = player->GetComponent<PlayerBikeController>())
+                bike->UseBicycle();
+            else
+                Debug::LogError("SpecialItem '" + Name() + "': the player '" + player->Name() +
+                                "' has no PlayerBikeController; no ride was given");
+        } else {
+            Debug::LogError("SpecialItem '" + Name() + "': the player it met is gone; no ride was given");
+        }
+        break;
+    case SpecialItemType::Room:
+        break;
+    }
+    GetGameObject().SetActive(false); // the show loop counts its wait again from 0
+}
