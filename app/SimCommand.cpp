@@ -1,19 +1,33 @@
 #include "app/SimCommand.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
 #include "app/SimReport.h"
+#include "bot/AutoplayBot.h"
+#include "bot/InvariantWatch.h"
+#include "bot/MoneyLedger.h"
+#include "bot/PlayCounters.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedFingerSource.h"
+#include "platform/ads/SimulatedAdMediation.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f; // headless runs use a fixed frame so a seed replays exactly
+constexpr float kFrame = 1.0f / 60.0f;        // headless runs use a fixed frame so a seed replays exactly
+constexpr long kFramesPerSecond = 60;
+constexpr long kCasualSessionFrames = 5 * 60 * kFramesPerSecond; // a casual player's five minutes
+constexpr long kZoneCheckFrames = 30;         // zones are counted twice a simulated second
+constexpr long kProgressFrames = 600;         // the progress bar moves every ten simulated seconds
+
+enum class Profile { Steady, Casual };
 
 struct SimArgs {
     double seconds = 60.0;
@@ -24,13 +38,16 @@ struct SimArgs {
     std::optional<std::string> script; // finger script, times from the start of the run
     bool json = false;
     bool fresh = false;
+    bool bot = true;
+    bool untilComplete = false;
+    Profile profile = Profile::Steady;
 };
 
 bool ParseNumber(const std::string& text, double& out) {
     try {
         size_t used = 0;
         out = std::stod(text, &used);
-        return used == text.size() && out >= 0;
+        return used == text.size() && out >= 0 && std::isfinite(out);
     } catch (...) {
         return false;
     }
@@ -51,6 +68,13 @@ std::string Parse(const std::vector<std::string>& args, SimArgs& sim) {
             sim.json = true;
         } else if (a == "--fresh") {
             sim.fresh = true;
+        } else if (a == "--no-bot") {
+            sim.bot = false;
+        } else if (a == "--until-complete") {
+            sim.untilComplete = true;
+        } else if (a == "--profile") {
+            if (!value(v) || (v != "steady" && v != "casual")) return "--profile needs 'steady' or 'casual'";
+            sim.profile = v == "casual" ? Profile::Casual : Profile::Steady;
         } else if (a == "--seconds" || a == "--minutes") {
             if (!value(v) || !ParseNumber(v, number)) return a + " needs a number of at least 0";
             sim.seconds = a == "--minutes" ? number * 60.0 : number;
@@ -74,7 +98,51 @@ std::string Parse(const std::vector<std::string>& args, SimArgs& sim) {
             return "unknown option '" + a + "'";
         }
     }
+    if (sim.script) sim.bot = false; // a scripted finger and the bot would fight over the joystick
     return {};
+}
+
+// A fresh run starts from a new save: the old files are moved aside (the last set kept
+// as *.before-fresh), never deleted outright.
+void MoveSaveAside(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (const char* name : {"saves.db", "saves.db-wal", "saves.db-shm", "remote_config.json"})
+        if (std::filesystem::exists(dir / name, ec))
+            std::filesystem::rename(dir / name, dir / (std::string(name) + ".before-fresh"), ec);
+}
+
+// One game from start to quit. The ledger is declared first so that it outlives the
+// world, whose components hold it as their save store until the host is gone.
+struct Session {
+    std::unique_ptr<MoneyLedger> ledger;
+    std::unique_ptr<GameHost> host;
+};
+
+struct AdCounts {
+    long interstitials = 0;
+    long rewards = 0;
+};
+
+AdCounts CountAds(GameHost& host) {
+    AdCounts counts;
+    const auto* ads = dynamic_cast<const SimulatedAdMediation*>(host.Platform().ads.get());
+    if (!ads) return counts;
+    // The in-memory lines hold this session only, also when ads.jsonl keeps older runs.
+    for (const nlohmann::json& line : ads->Log().Lines()) {
+        const std::string event = line.value("event", "");
+        if (event == "displayed" && line.value("format", "") == "interstitial") ++counts.interstitials;
+        if (event == "reward_received") ++counts.rewards;
+    }
+    return counts;
+}
+
+void DrawProgress(std::ostream& err, double done, double total, int zonesOpen, int zonesTotal) {
+    constexpr int width = 30;
+    const double share = total > 0 ? std::min(1.0, done / total) : 1.0;
+    const int filled = static_cast<int>(share * width);
+    err << "\r[" << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(width - filled), ' ')
+        << "] " << static_cast<int>(share * 100) << "%  " << static_cast<long>(done) << " s  zones " << zonesOpen << "/"
+        << zonesTotal << std::flush;
 }
 
 } // namespace
@@ -84,18 +152,20 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (std::string problem = Parse(args, sim); !problem.empty()) {
         err << "clinic sim: " << problem << "\n"
             << "usage: clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]\n"
+               "                  [--until-complete] [--profile steady|casual] [--no-bot]\n"
                "                  [--scene NAME] [--script FILE] [--remote-config FILE]\n";
         return 2;
     }
-    if (sim.fresh && sim.saveDir) {
-        // A fresh run starts from a new save: the old files are moved aside (the last
-        // set kept as *.before-fresh), never deleted outright.
-        const std::filesystem::path dir(*sim.saveDir);
-        std::error_code ec;
-        for (const char* name : {"saves.db", "saves.db-wal", "saves.db-shm", "remote_config.json"})
-            if (std::filesystem::exists(dir / name, ec))
-                std::filesystem::rename(dir / name, dir / (std::string(name) + ".before-fresh"), ec);
+    // A casual player quits and comes back, which needs saves that outlive the game: a
+    // run without a folder keeps them in a folder of its own.
+    std::optional<std::filesystem::path> ownDir;
+    if (sim.profile == Profile::Casual && !sim.saveDir) {
+        ownDir = std::filesystem::temp_directory_path() /
+                 ("clinic-sim-casual-" + std::to_string(sim.seed) + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(*ownDir);
+        sim.saveDir = ownDir->string();
     }
+    if (sim.fresh && sim.saveDir) MoveSaveAside(*sim.saveDir);
     if (sim.json) Debug::SetMinimumLevel(LogLevel::Warning);
 
     HostOptions options;
@@ -104,37 +174,111 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     options.inMemorySave = !sim.saveDir;
     options.remoteConfig = sim.remoteConfig;
     options.firstScene = sim.scene;
-    GameHost host(options);
-    if (!host.Start()) {
-        err << "clinic sim: the scene \"" << sim.scene << "\" could not be loaded (see the log above)\n";
-        return 1;
-    }
+
+    std::vector<FingerStep> scriptSteps;
+    Session session;
+    AdCounts ads;
+    PlayCounters counters;
+    InvariantWatch invariants;
+    auto startSession = [&]() -> int {
+        session.host = std::make_unique<GameHost>(options);
+        session.ledger = std::make_unique<MoneyLedger>(*session.host->Platform().saveStore);
+        session.host->GetWorld().SetService<ISaveStore>(session.ledger.get());
+        counters.NewSession();
+        invariants.NewSession();
+        if (!session.host->Start()) {
+            err << "clinic sim: the scene \"" << sim.scene << "\" could not be loaded (see the log above)\n";
+            return 1;
+        }
+        auto* input = session.host->GetWorld().GetSystem<InputSystem>();
+        if (sim.bot) input->AddSource(std::make_unique<AutoplayBot>(session.host->GetWorld()));
+        return 0;
+    };
+    auto endSession = [&] {
+        const AdCounts last = CountAds(*session.host);
+        ads.interstitials += last.interstitials;
+        ads.rewards += last.rewards;
+        session.host.reset();
+        session.ledger.reset();
+    };
+
+    if (int code = startSession(); code != 0) return code;
     if (sim.script) {
         // A relative script path is looked up from here first, then in the assets.
         std::filesystem::path path(*sim.script);
-        if (path.is_relative() && !std::filesystem::exists(path)) path = host.Options().assetRoot / path;
+        if (path.is_relative() && !std::filesystem::exists(path)) path = session.host->Options().assetRoot / path;
         try {
-            host.GetWorld().GetSystem<InputSystem>()->AddSource(
+            session.host->GetWorld().GetSystem<InputSystem>()->AddSource(
                 std::make_unique<ScriptedFingerSource>(ScriptedFingerSource::LoadSteps(path)));
         } catch (const std::exception& e) {
             err << "clinic sim: " << e.what() << "\n";
             return 1;
         }
     }
+
+    const bool progressBar = &err == &std::cerr && ::isatty(STDERR_FILENO);
     const auto wallStart = std::chrono::steady_clock::now();
     SimReport report;
     const long frames = static_cast<long>(sim.seconds * 60.0 + 0.5);
-    for (long f = 0; f < frames; ++f) {
+    long framesDone = 0;
+    long sessionFrames = 0;
+    double simSeconds = 0.0;
+    std::optional<double> completedAt;
+    int zonesOpen = 0;
+    int zonesTotal = 0;
+    while (framesDone < frames) {
+        if (sim.profile == Profile::Casual && sessionFrames == kCasualSessionFrames) {
+            simSeconds += session.host->GetWorld().Time().time;
+            endSession();
+            if (int code = startSession(); code != 0) return code;
+            sessionFrames = 0;
+        }
+        GameHost& host = *session.host;
         host.Tick(kFrame);
+        ++framesDone;
+        ++sessionFrames;
         report.Observe(host.GetWorld());
+        counters.Observe(host.GetWorld());
+        invariants.Check(host.GetWorld(), session.ledger.get(), framesDone);
+        if (framesDone % kZoneCheckFrames == 0) {
+            std::tie(zonesOpen, zonesTotal) = SimReport::CountZones(host.GetWorld());
+            if (!completedAt && zonesTotal > 0 && zonesOpen == zonesTotal) {
+                completedAt = simSeconds + host.GetWorld().Time().time;
+                if (sim.untilComplete) break;
+            }
+        }
+        if (progressBar && framesDone % kProgressFrames == 0)
+            DrawProgress(err, static_cast<double>(framesDone) / kFramesPerSecond, sim.seconds, zonesOpen, zonesTotal);
     }
+    if (progressBar) err << "\n";
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    nlohmann::json summary = report.Summary(host.GetWorld());
+    World& world = session.host->GetWorld();
+    nlohmann::json summary = report.Summary(world);
+    const AdCounts last = CountAds(*session.host);
     summary["seed"] = sim.seed;
-    summary["frames"] = host.GetWorld().Time().frameCount;
-    summary["sim_seconds"] = std::round(host.GetWorld().Time().time * 1000.0) / 1000.0;
+    summary["frames"] = framesDone;
+    summary["sim_seconds"] = std::round((simSeconds + world.Time().time) * 1000.0) / 1000.0;
     summary["wall_seconds"] = std::round(wall * 1000.0) / 1000.0;
+    summary["profile"] = sim.profile == Profile::Casual ? "casual" : "steady";
+    summary["bot"] = sim.bot;
+    summary["patients_spawned"] = counters.patientsSpawned;
+    summary["patients_called"] = counters.patientsCalled;
+    summary["exams_done"] = counters.examsDone;
+    summary["emergencies_done"] = counters.emergenciesDone;
+    summary["cafe_visits"] = counters.cafeVisits;
+    summary["rooms_cleaned"] = counters.roomsCleaned;
+    summary["serum_delivered"] = counters.serumDelivered;
+    summary["interstitials_shown"] = ads.interstitials + last.interstitials;
+    summary["rewards_granted"] = ads.rewards + last.rewards;
+    summary["invariant_violations"] = invariants.Violations();
+    summary["invariant_first_frames"] = invariants.FirstFrames();
+    summary["completed_at_seconds"] = completedAt ? nlohmann::json(std::round(*completedAt * 1000.0) / 1000.0) : nlohmann::json();
+    endSession();
+    if (ownDir) {
+        std::error_code ec;
+        std::filesystem::remove_all(*ownDir, ec); // the run's own folder, never a player's
+    }
     if (!sim.json) out << "Simulated " << summary["sim_seconds"] << " s in " << summary["wall_seconds"] << " s.\n";
     out << summary.dump() << std::endl;
     return 0;

@@ -32,6 +32,18 @@ void SimReport::Observe(World& world) {
     if (auto* system = world.GetScene().FindObjectOfType<GameSystem>(true)) AddOnce(_states, StateName(system->CurrentState()));
 }
 
+std::pair<int, int> SimReport::CountZones(World& world) {
+    ISaveStore* store = world.Service<ISaveStore>();
+    if (!store) return {0, 0};
+    // Zones that have never been seen yet (switched off, no record) count as closed.
+    const RDataOpen open(*store);
+    int zonesOpen = 0;
+    const auto zones = world.GetScene().FindObjectsOfType<OpenScript>(true);
+    for (const OpenScript* zone : zones)
+        if (open.GetOpenDone(zone->saveId) && open.GetOpenValue(zone->saveId) == 0) ++zonesOpen;
+    return {zonesOpen, static_cast<int>(zones.size())};
+}
+
 nlohmann::json SimReport::Summary(World& world) const {
     nlohmann::json j;
     Scene& scene = world.GetScene();
@@ -46,15 +58,9 @@ nlohmann::json SimReport::Summary(World& world) const {
     j["stars"] = stars.GetStarValue();
     j["star_level"] = stars.GetStarLevelValue();
 
-    // A zone is open once its saved remaining price is 0; zones that have never been
-    // seen yet (switched off, no record) count as closed.
-    const RDataOpen open(*store);
-    int zonesOpen = 0;
-    const auto zones = scene.FindObjectsOfType<OpenScript>(true);
-    for (const OpenScript* zone : zones)
-        if (open.GetOpenDone(zone->saveId) && open.GetOpenValue(zone->saveId) == 0) ++zonesOpen;
+    const auto [zonesOpen, zonesTotal] = CountZones(world);
     j["zones_open"] = zonesOpen;
-    j["zones_total"] = zones.size();
+    j["zones_total"] = zonesTotal;
 
     const int missionIndex = RDataMission(*store).GetMissionValue();
     if (const auto* missions = scene.FindObjectOfType<MissionManager>(true)) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 class World;
@@ -12,6 +13,8 @@ class SimReport {
 public:
     void Observe(World& world);
     [[nodiscard]] nlohmann::json Summary(World& world) const;
+    // Zones open and zones in the scene: open once the saved remaining price is 0.
+    [[nodiscard]] static std::pair<int, int> CountZones(World& world);
 
 private:
     std::vector<std::string> _scenes; // in the order they were first seen

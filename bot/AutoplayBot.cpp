@@ -1,0 +1,165 @@
+#include "bot/AutoplayBot.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "bot/BotGoalPicker.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/GameSystem.h"
+
+namespace {
+
+constexpr double PlanSeconds = 0.5;     // paths are planned again this often: doors open, agents move
+constexpr double PanelTapSeconds = 0.5; // a panel gets time to react between two taps
+constexpr float CornerReached = 0.3f;   // metres: a path corner this near is passed
+constexpr float Headway = 0.3f;         // metres the distance must shrink to count as progress
+constexpr float SnapDistance = 3.0f;    // metres a goal off the mesh may lie from walkable floor
+constexpr float Retarget = 0.5f;        // metres a goal may move before it counts as a new one
+constexpr int PanelTapsBeforeClosing = 3; // a panel that stays after this many taps gets closed
+
+float Flat(const Vector3& a, const Vector3& b) { return glm::length(Vector3(a.x - b.x, 0.0f, a.z - b.z)); }
+
+bool Focused(GameState state) {
+    return state == GameState::FocusRoom || state == GameState::FocusTutorial || state == GameState::FocusUI;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// How much a player wants to press a button with this name: rewards first, closing last.
+int Appeal(const std::string& name, bool wantsToClose) {
+    const std::string n = Lower(name);
+    static constexpr std::array<const char*, 8> yes = {"claim", "watch", "reward", "get", "upgrade", "buy", "ok", "yes"};
+    static constexpr std::array<const char*, 4> no = {"close", "no", "skip", "exit"};
+    for (const char* word : no)
+        if (n.find(word) != std::string::npos) return wantsToClose ? 3 : 1;
+    for (const char* word : yes)
+        if (n.find(word) != std::string::npos) return wantsToClose ? 1 : 3;
+    return 2;
+}
+
+} // namespace
+
+GameObject* AutoplayBot::Player() {
+    if (!_player) _player = _world.GetScene().FindWithTag("Player");
+    return _player.Get();
+}
+
+void AutoplayBot::Poll(InputSystem& input, double time) {
+    if (_finger.FinishTap(input)) return;
+    GameObject* player = Player();
+    if (!player) {
+        _finger.Lift(input); // the loading scene: nothing to steer yet
+        return;
+    }
+    if (!_gameSystem) _gameSystem = _world.GetScene().FindObjectOfType<GameSystem>(true);
+    const GameState state = _gameSystem ? _gameSystem->CurrentState() : GameState::Running;
+    if (Focused(state)) {
+        _finger.Lift(input);
+        if (state != GameState::FocusTutorial) AnswerPanel(input, time);
+        return;
+    }
+    _panelTaps = 0;
+    Walk(input, time);
+}
+
+void AutoplayBot::AnswerPanel(InputSystem& input, double time) {
+    if (time < _nextTap) return;
+    _nextTap = time + PanelTapSeconds;
+    auto* ui = _world.GetSystem<UiSystem>();
+    if (!ui) return;
+    const bool wantsToClose = _panelTaps >= PanelTapsBeforeClosing;
+    Button* best = nullptr;
+    int bestAppeal = 0;
+    Vector2 bestPoint{0.0f};
+    for (Button* button : _world.GetScene().FindObjectsOfType<Button>()) {
+        const Vector3 p = button->GetTransform().Position(); // a screen canvas places UI in pixels
+        const Vector2 point(p.x, p.y);
+        if (ui->ButtonAt(point) != button) continue;
+        const int appeal = Appeal(button->GetGameObject().Name(), wantsToClose);
+        if (appeal > bestAppeal) {
+            best = button;
+            bestAppeal = appeal;
+            bestPoint = point;
+        }
+    }
+    if (!best) return;
+    _finger.Tap(input, bestPoint);
+    ++_panelTaps;
+}
+
+void AutoplayBot::Walk(InputSystem& input, double time) {
+    GameObject* player = Player();
+    const Vector3 at = player->GetTransform().Position();
+    if (time >= _nextDecision) {
+        _nextDecision = time + DecisionSeconds;
+        const BotGoal next = BotGoalPicker().Pick(_world, *player, _putAside);
+        if (next.kind != _goal.kind || next.objectId != _goal.objectId || Flat(next.target, _goal.target) > Retarget) {
+            _goal = next;
+            _path.clear();
+            _nextPlan = time;
+            _headwayTime = time;
+            _headwayDistance = Flat(at, _goal.target);
+        }
+    }
+    if (_goal.kind == BotGoalKind::None) {
+        _finger.Lift(input);
+        return;
+    }
+    const float distance = Flat(at, _goal.target);
+    if (distance <= _goal.arriveRadius && _goal.standStill) {
+        _finger.Lift(input);
+        _headwayTime = time;
+        _headwayDistance = distance;
+        return;
+    }
+    if (time >= _nextPlan) {
+        _nextPlan = time + PlanSeconds;
+        Plan(at);
+    }
+    // Walk-through goals are crossed, not reached: near the target the stick keeps pointing at it.
+    // The first corner is where the player stood when the path was planned: behind it now.
+    Vector3 towards = _goal.target;
+    for (size_t i = 1; i < _path.size(); ++i)
+        if (Flat(at, _path[i]) > CornerReached) {
+            towards = _path[i];
+            break;
+        }
+    _finger.Steer(_world, input, towards - at);
+    CheckHeadway(at, time);
+}
+
+void AutoplayBot::Plan(const Vector3& from) {
+    _path.clear();
+    auto* navigation = _world.GetSystem<NavigationSystem>();
+    if (!navigation) return;
+    const NavWorld& nav = navigation->Nav();
+    const auto start = nav.SamplePosition(from, SnapDistance);
+    const auto end = nav.SamplePosition(_goal.target, SnapDistance);
+    if (!start || !end) return;
+    _path = nav.FindPath(*start, *end);
+    // The last corner is the walkable point nearest the goal; the goal itself comes after it.
+    _path.push_back(_goal.target);
+}
+
+void AutoplayBot::CheckHeadway(const Vector3& position, double time) {
+    const float distance = Flat(position, _goal.target);
+    if (distance < _headwayDistance - Headway) {
+        _headwayDistance = distance;
+        _headwayTime = time;
+        return;
+    }
+    if (time - _headwayTime < StuckSeconds) return;
+    // No way there for now (a closed door, a crowd): try something else for a while.
+    if (_goal.objectId != 0) _putAside[_goal.objectId] = time + PutAsideSeconds;
+    ++_givenUp;
+    _goal = {};
+    _nextDecision = time;
+}

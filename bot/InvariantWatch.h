@@ -1,0 +1,46 @@
+#pragma once
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+
+class MoneyLedger;
+class World;
+
+// The rules a headless run must never break, checked after every frame: the wallet
+// matches its books and every charge went into a zone; the saved balance is the one
+// the wallet shows; no room holds two patients; the queue stays at five at most; no
+// cafe table serves two patients; no agent stands off the navigation mesh; every pooled
+// object is either in use or back in its pool. A rule counts once each time it starts
+// failing; its first failure is logged with the frame. Reads the scene only.
+class InvariantWatch {
+public:
+    // frame: frames since the start of the run, for the log line.
+    void Check(World& world, MoneyLedger* ledger, long frame);
+    // A new game session starts with new books.
+    void NewSession() { _lastCharged = _lastPaid = 0; }
+
+    [[nodiscard]] int Violations() const { return _violations; }
+    [[nodiscard]] const std::map<std::string, long>& FirstFrames() const { return _firstFrames; }
+
+    static constexpr const char* Wallet = "wallet";
+    static constexpr const char* SavedBalance = "saved_balance";
+    static constexpr const char* RoomOccupancy = "room_occupancy";
+    static constexpr const char* QueueLength = "queue_length";
+    static constexpr const char* CafeTables = "cafe_tables";
+    static constexpr const char* OffMesh = "off_mesh";
+    static constexpr const char* Pools = "pools";
+
+private:
+    void Report(const std::string& rule, bool failing, long frame, const std::string& detail);
+    [[nodiscard]] static std::string CheckWallet(World& world, MoneyLedger& ledger, long long& lastCharged, long long& lastPaid);
+    [[nodiscard]] static std::string CheckRooms(World& world);
+    [[nodiscard]] static std::string CheckAgents(World& world);
+    [[nodiscard]] static std::string CheckPools(World& world);
+
+    std::set<std::string> _failing;            // rules failing in the last frame
+    std::map<std::string, long> _firstFrames;  // rule -> frame of its first failure
+    int _violations = 0;
+    long long _lastCharged = 0;
+    long long _lastPaid = 0;
+};
