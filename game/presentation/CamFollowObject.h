@@ -5,13 +5,14 @@
 #include "engine/core/Math.h"
 #include "engine/data/FieldReader.h"
 #include "engine/tween/Tween.h"
+#include "game/progression/ICamFollowObject.h"
 #include "game/presentation/UpdateType.h"
 
 // The camera rig: glides after a target (normally the player) at a fixed offset, and
 // tells whoever pointed it elsewhere when it has arrived. Registered in the container
 // as itself; the camera manager, the tutorial and the room upgrades use it. Owned by
 // its GameObject; it only watches its targets.
-class CamFollowObject : public Component {
+class CamFollowObject : public Component, public ICamFollowObject {
 public:
     float smoothSpeed = 0.125f;              // follow sharpness per second; the camera manager sets it per state
     UpdateType updateType = UpdateType::Update;
@@ -27,9 +28,9 @@ public:
     // Follows `target` from now on. `onComplete`, if given, runs once when the rig is
     // within ReachedDistance of the goal (target + offset, read afresh every frame, so a
     // later target takes over the wait); at once, before this returns, if it is already there.
-    void SetTargetTransform(Transform* target, std::function<void()> onComplete = {});
+    void SetTargetTransform(Transform* target, std::function<void()> onComplete = {}) override;
     // Follows the player again.
-    void SetPlayerTransform() { SetTargetTransform(PlayerTransform()); }
+    void SetPlayerTransform() override { SetTargetTransform(PlayerTransform()); }
     void SetSmoothSpeed(float speed) { smoothSpeed = speed; }
     // Turns the rig to yaw `value` (degrees) the shortest way over YawSeconds.
     void SetRotationY(float value);
