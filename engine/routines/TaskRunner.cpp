@@ -42,7 +42,7 @@ void TaskPromiseBase::Suspending(const TaskStateBase& awaited) {
 void TaskPromiseBase::Finish() {
     // Nothing of this promise may be touched once the frame is destroyed.
     std::shared_ptr<TaskStateBase> state = _state;
-    const std::coroutine_handle<> frame = _frame;
+    std::coroutine_handle<> frame = _frame; // not const: older libc++ has a non-const destroy()
     if (_adopted && !state->RunnerToken().expired()) state->Runner()->Forget(*this);
     frame.destroy();
     if (state->Error()) {

@@ -140,7 +140,9 @@ void SimulatedAdMediation::Load(AdFormat format, const std::string& adUnit) {
 }
 
 void SimulatedAdMediation::CompleteLoad(const UnitKey& key) {
-    const auto& [format, adUnit] = key;
+    // Named, not a structured binding: clang 14 (the web toolchain) cannot capture one in a lambda.
+    const AdFormat format = key.first;
+    const std::string& adUnit = key.second;
     FullScreenUnit& unit = _units[key];
     if (!RollFill()) {
         unit.state = UnitState::Empty;

@@ -1,0 +1,111 @@
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/GameHost.h"
+#include "app/web/WebTouch.h"
+#include "engine/core/Log.h"
+#include "engine/ui/UiSystem.h"
+
+// The browser's clinic: one GameHost ticked by the page's animation frames. The browser
+// gives no blocking loop, so main returns and the frame callback carries the game.
+
+namespace {
+constexpr float kLongestFrame = 0.1f; // seconds: after a stall the game slows down instead of jumping
+constexpr const char* kCanvas = "#canvas";
+
+// The page's clock, stopped while the page is hidden, so the cafe's real-time waits
+// do not all end at once when the player comes back.
+class PageClock : public IRealClock {
+public:
+    double Now() override { return Seconds(); }
+    void Hide() { _hiddenAt = emscripten_get_now(); }
+    void Show() {
+        if (_hiddenAt >= 0.0) _hiddenTotal += emscripten_get_now() - _hiddenAt;
+        _hiddenAt = -1.0;
+    }
+    [[nodiscard]] double Seconds() const {
+        const double now = _hiddenAt >= 0.0 ? _hiddenAt : emscripten_get_now();
+        return (now - _hiddenTotal) / 1000.0;
+    }
+
+private:
+    double _hiddenAt = -1.0;   // ms of the page's clock when it was hidden; negative while shown
+    double _hiddenTotal = 0.0; // ms spent hidden so far
+};
+
+struct WebGame {
+    std::unique_ptr<GameHost> host;
+    PageClock clock;
+    double lastFrame = 0.0; // seconds on the page clock
+    int width = 0;          // drawing-buffer pixels last told to the UI
+    int height = 0;
+};
+
+WebGame& Game() {
+    static WebGame game; // lives as long as the page
+    return game;
+}
+
+// The page sizes the canvas to the screen at the device's pixel ratio; the UI follows.
+void FollowCanvasSize(WebGame& game) {
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size(kCanvas, &width, &height);
+    if (width <= 0 || height <= 0 || (width == game.width && height == game.height)) return;
+    game.width = width;
+    game.height = height;
+    if (auto* ui = game.host->GetWorld().GetSystem<UiSystem>())
+        ui->SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+void Frame() {
+    WebGame& game = Game();
+    FollowCanvasSize(game);
+    const double now = game.clock.Seconds();
+    const float dt = std::min(static_cast<float>(now - game.lastFrame), kLongestFrame);
+    game.lastFrame = now;
+    game.host->Tick(dt);
+}
+
+// A hidden page stops the frame loop; on return the clock skips the hidden time, so game
+// time goes on from where it stopped.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    WebGame& game = Game();
+    if (event->hidden) {
+        game.clock.Hide();
+        emscripten_pause_main_loop();
+    } else {
+        game.clock.Show();
+        game.lastFrame = game.clock.Seconds();
+        emscripten_resume_main_loop();
+    }
+    return EM_TRUE;
+}
+
+// clang-format off
+EM_JS(void, ClinicModuleStarted, (), {
+    if (Module.onClinicStarted) Module.onClinicStarted();
+});
+// clang-format on
+} // namespace
+
+int main() {
+    WebGame& game = Game();
+    HostOptions options;
+    options.assetRoot = "/assets"; // the packed assets, mounted where the page's data file puts them
+    game.host = std::make_unique<GameHost>(options);
+    game.host->GetWorld().SetRealClock(&game.clock);
+    if (!game.host->Start()) {
+        Debug::LogError("clinic: the first scene did not load; see the lines above");
+        return 1;
+    }
+    InstallWebTouch(game.host->GetWorld());
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    game.lastFrame = game.clock.Seconds();
+    ClinicModuleStarted();
+    // 0: the browser's own frame rate (requestAnimationFrame); false: main returns at once.
+    emscripten_set_main_loop(Frame, 0, false);
+    return 0;
+}

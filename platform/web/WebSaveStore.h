@@ -1,0 +1,56 @@
+#pragma once
+#include "platform/ISaveStore.h"
+
+// The save store of the browser build: the page's localStorage, one item per key.
+// An item is named kItemPrefix + the key the desktop store uses, and holds
+// "<type>:<text>" with the type names and text forms of SaveValue.h, so a value
+// reads back with the same type rules as SQLite. localStorage writes are
+// synchronous and survive a reload, so every Set is durable when it returns.
+//
+// An item that cannot be read (unknown type, text that is not of its type) is
+// copied once to kCorruptPrefix + key before anything replaces it, reads as the
+// default with one log line, and nothing else is touched. Where the browser refuses
+// storage (private mode, quota) the values live in the page for this run only, and
+// the log says so. Holds no values itself; main thread only.
+class WebSaveStore final : public ISaveStore {
+public:
+    static constexpr const char* kItemPrefix = "PocketClinic/";
+    static constexpr const char* kCorruptPrefix = "PocketClinic.corrupt/";
+    static constexpr const char* kWrittenMarker = "PocketClinic.written"; // set by the first write ever
+
+    WebSaveStore();
+
+    void SetInt(std::string_view key, std::int32_t value) override { SetValue(key, SaveValue(value)); }
+    void SetBool(std::string_view key, bool value) override { SetValue(key, SaveValue(value)); }
+    void SetIntList(std::string_view key, const std::vector<std::int32_t>& value) override {
+        SetValue(key, SaveValue(value));
+    }
+    void SetValue(std::string_view key, const SaveValue& value) override;
+
+    [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) override;
+    [[nodiscard]] bool GetBool(std::string_view key, bool defaultValue) override;
+    [[nodiscard]] std::vector<std::int32_t> GetIntList(std::string_view key,
+                                                       const std::vector<std::int32_t>& defaultValue) override;
+    [[nodiscard]] std::optional<SaveValue> GetValue(std::string_view key) override;
+
+    [[nodiscard]] bool HasKey(std::string_view key) override;
+    [[nodiscard]] bool SaveFileExists() override;
+    [[nodiscard]] std::vector<std::string> GetAllKeys() override;
+    void DeleteKey(std::string_view key) override;
+
+    [[nodiscard]] std::string ProductName() const override { return "browser localStorage save store"; }
+
+    // The item text for a value ("int:50", "int_list:[1,2]"), and back; public for tests.
+    [[nodiscard]] static std::string EncodeItem(const SaveValue& value);
+    // Nullopt with `why` filled when the text is not an item this store wrote.
+    [[nodiscard]] static std::optional<SaveValue> DecodeItem(std::string_view item, std::string& why);
+
+private:
+    enum class ReadResult { Absent, Found, Unreadable };
+
+    ReadResult Read(std::string_view key, SaveValue& value, std::string& why);
+    template <class T> T GetTyped(std::string_view key, const T& defaultValue, SaveValueType wanted);
+
+    int _writeFailures = 0;      // refused writes so far; only the first few are logged
+    bool _markedWritten = false; // kWrittenMarker stored during this page's life
+};
