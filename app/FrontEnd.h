@@ -8,5 +8,6 @@
 
 // `clinic` with no arguments: plays in a resizable window until it is closed.
 int RunWindow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-// `clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE] [--seed N] [--scene NAME]`.
+// `clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE] [--seed N] [--scene NAME]
+//                    [--dev-panel] [--ad interstitial|rewarded]`.
 int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

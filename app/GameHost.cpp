@@ -22,6 +22,7 @@ GameHost::GameHost(const HostOptions& options) : _options(options) {
     platformOptions.saveDirOption = _options.saveDir;
     platformOptions.inMemory = _options.inMemorySave;
     platformOptions.adSeed = _options.seed; // the simulated ad network replays with the run
+    platformOptions.adsCloseWhenFinished = _options.adsCloseWhenFinished;
     platformOptions.remoteConfigFile =
         _options.remoteConfig ? std::filesystem::path(*_options.remoteConfig) : _options.assetRoot / "config/remote.json";
     _platform = CreateLocalPlatformServices(platformOptions);

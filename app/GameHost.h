@@ -16,6 +16,7 @@ struct HostOptions {
     std::filesystem::path assetRoot;         // empty: the assets folder of the source tree
     std::string firstScene = "Loading";
     bool inMemorySave = false;               // tests: nothing is written to disk
+    bool adsCloseWhenFinished = true;        // headless: nobody presses an ad's close control
 };
 
 // One running game without a window: the world with every engine system, the

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/UiSystem.h"
-#include "platform/ads/SimulatedAdMediation.h"
 #include "render/GlRenderer.h"
 #include "render/MusicPlayer.h"
 #include "render/RenderSystem.h"
@@ -29,10 +28,9 @@ std::unique_ptr<WindowSession> WindowSession::Open(const Options& options, std::
         error = "no off-screen target of " + std::to_string(options.width) + " x " + std::to_string(options.height) + " pixels";
         return nullptr;
     }
-    session->_host = std::make_unique<GameHost>(options.host);
-    // There is a player to press the close control here.
-    if (auto* simulated = dynamic_cast<SimulatedAdMediation*>(session->_host->Platform().ads.get()))
-        simulated->SetCloseWhenFinished(false);
+    HostOptions hostOptions = options.host;
+    hostOptions.adsCloseWhenFinished = false; // there is a player to press the close control here
+    session->_host = std::make_unique<GameHost>(hostOptions);
     World& world = session->_host->GetWorld();
     session->_render = &world.AddSystem(std::move(render));
     if (options.music) world.AddSystem(std::make_unique<MusicPlayer>()).Open();

@@ -143,10 +143,11 @@ def templates():
     write("templates/Joystick.json", O("joystick", "Joystick", comps=[
         C("RectTransform", sizeDelta=[0, 0]), C("JoystickProps", background="background", handle="handle")],
         children=[O("background", "Background", comps=[
-            C("RectTransform", sizeDelta=[260, 260]), C("Image", color="#FFFFFF80" if False else "#DDDDDD",
+            C("RectTransform", sizeDelta=[260, 260]), C("Image", color="#DDDDDD", sprite="Circle",
                                                           raycastTarget=False)],
             children=[O("handle", "Handle", comps=[
-                C("RectTransform", sizeDelta=[110, 110]), C("Image", color="#FFFFFF", raycastTarget=False)])])]))
+                C("RectTransform", sizeDelta=[110, 110]),
+                C("Image", color="#FFFFFF", sprite="Circle", raycastTarget=False)])])]))
     if HOSP:
         write("templates/Serum.json", O("serum", "Serum", tag="Stack", comps=[
             C("Stack"), C("BoxCollider", isTrigger=True, size=[0.3, 0.45, 0.3], center=[0, 0.22, 0]),
