@@ -111,7 +111,9 @@ TEST_F(PatientTest, EmergencyPatientWaitsWithoutSerumAndStartsInTheFrameSerumArr
     EXPECT_EQ(emergency->serumCount(), 0); // used up at the end
     EXPECT_TRUE(emergency->isEmpty);
     EXPECT_EQ(NotesOnFloor(), economy->gameEconomySO->emergencyRoomRevenue);
-    EXPECT_TRUE(RunUntil([&] { return !Ref<Customer>(customer); }, 15.0)); // removed at the exit
+    // The reference is taken while the patient lives: a freed one cannot be asked.
+    Ref<Customer> alive(customer);
+    EXPECT_TRUE(RunUntil([&] { return !alive; }, 15.0)); // removed at the exit
 }
 
 TEST_F(PatientTest, PatientTemplateWithoutACustomerIsRefusedWhenTheRecordIsRead) {
