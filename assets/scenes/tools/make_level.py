@@ -549,11 +549,20 @@ def main_scene():
         er, shelf, dispenser, emergency, cleaner, waiter] + presentation + [
         O("zones", "Zones", comps=[C("OpenScriptController")], children=zones),
         O("missions", "MissionManager", comps=[C("MissionManager", missionNotf="missionPanel", missions=missions())]),
-    ]
+    ] + advertising()
     objs.append(O("gameplay", "Gameplay", comps=[C("Injector")], children=gameplay))
     objs.append(hud([mission_panel()] + state_canvases()))
     objs += static_dressing()
     return {"objects": objs}
+
+def advertising():
+    # The banner stays for the whole scene; an interstitial becomes due after the remote
+    # time and shows on the next of these progress events; the rewarded ad serves the
+    # special items and room upgrades. The counter subscribes, so it lies below the Injector.
+    return [O("ads", "Advertising", comps=[C("BannerScript"), C("InterstitialScript"), C("RewardedScript")]),
+            O("adsCounter", "AdsCounter", comps=[C("AdsCounter", interstitialScript="ads", showAdsTime=60,
+                adsTriggerGameEvents=["BuyRoom", "BuyReceptionist", "CleanRoom", "BuyEmergencyRoom",
+                                      "UnlockNewArea1", "UnlockNewArea2", "UnlockNewArea3", "BuyCafe"])])]
 
 def missions():
     m = [("StartGame", "Open your first room", "BuyRoom"),
