@@ -65,7 +65,8 @@ TEST_F(SimCommandTest, SameSeedSameSummaryButTheWallClock) {
 
 TEST_F(SimCommandTest, BadArgumentsAreUsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--seconds"}, {"--seconds", "abc"}, {"--seconds", "-1"}, {"--seed", "1.5"}, {"--bogus"}, {"--save-dir"}};
+        {"--seconds"}, {"--seconds", "abc"}, {"--seconds", "-1"}, {"--seed", "1.5"}, {"--bogus"}, {"--save-dir"},
+        {"--profile"}, {"--profile", "lazy"}, {"--minutes", "inf"}};
     for (const auto& args : cases) {
         const SimRun r = Sim(args);
         EXPECT_EQ(r.code, 2) << args.front();
@@ -91,6 +92,26 @@ TEST_F(SimCommandTest, FreshMovesTheOldSaveAsideInsteadOfDeletingIt) {
     std::ostringstream got, gotErr;
     RunSavesCommand({"get", "MONEY", "--save-dir", dir.string()}, got, gotErr);
     EXPECT_EQ(got.str().find("777"), std::string::npos) << "the fresh run does not see the old balance";
+}
+
+TEST_F(SimCommandTest, TheSummaryKeepsEveryKeyAndAddsThePlayFigures) {
+    const SimRun r = Sim({"--seconds", "5", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* key : {"scene", "scenes", "game_states", "money", "stars", "star_level", "zones_open", "zones_total",
+                            "missions_done", "missions_total", "seed", "frames", "sim_seconds", "wall_seconds",
+                            "patients_spawned", "patients_called", "exams_done", "emergencies_done", "cafe_visits",
+                            "rooms_cleaned", "serum_delivered", "interstitials_shown", "rewards_granted",
+                            "invariant_violations", "completed_at_seconds"})
+        EXPECT_TRUE(r.last.contains(key)) << key;
+    EXPECT_TRUE(r.last["completed_at_seconds"].is_null());
+    EXPECT_EQ(r.last["bot"], true);
+}
+
+TEST_F(SimCommandTest, AScriptOrNoBotLeavesTheJoystickToTheScript) {
+    const SimRun r = Sim({"--seconds", "6", "--no-bot", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.last["bot"], false);
+    EXPECT_EQ(r.last["game_states"], (nlohmann::json{"WaitingToStart"})) << "nobody touched the screen";
 }
 
 } // namespace

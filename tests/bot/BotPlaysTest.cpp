@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/SimCommand.h"
+
+namespace {
+
+nlohmann::json LastLine(const std::string& out) {
+    const auto end = out.find_last_not_of('\n');
+    const auto start = out.rfind('\n', end);
+    return nlohmann::json::parse(out.substr(start == std::string::npos ? 0 : start + 1, end + 1), nullptr, false);
+}
+
+nlohmann::json Sim(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSimCommand(args, out, err), 0) << err.str();
+    return LastLine(out.str());
+}
+
+class BotPlays : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("clinic-bot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+// The first two minutes of a new game: the bot opens the first room, calls patients
+// from the desk, cleans after them, collects their fees, and breaks no rule.
+TEST_F(BotPlays, TheFirstMinutesOfANewGame) {
+    const nlohmann::json r = Sim({"--minutes", "2", "--seed", "1", "--json"});
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["invariant_violations"], 0) << r.dump();
+    EXPECT_GE(r["zones_open"].get<int>(), 1);
+    EXPECT_GT(r["patients_called"].get<int>(), 2);
+    EXPECT_GT(r["exams_done"].get<int>(), 1);
+    EXPECT_GT(r["rooms_cleaned"].get<int>(), 0);
+    EXPECT_GE(r["missions_done"].get<int>(), 3) << "first room, a call and a cleaning";
+    EXPECT_LE(r["patients_called"].get<int>(), r["patients_spawned"].get<int>());
+    EXPECT_TRUE(r["completed_at_seconds"].is_null());
+}
+
+TEST_F(BotPlays, AGameStoppedAndStartedAgainGoesOnWhereItStopped) {
+    const nlohmann::json first = Sim({"--minutes", "3", "--seed", "4", "--json", "--save-dir", dir.string()});
+    // A short second session without the bot: only the restore is seen, nothing is earned or spent.
+    const nlohmann::json again = Sim({"--seconds", "6", "--seed", "4", "--json", "--no-bot", "--save-dir", dir.string()});
+    ASSERT_TRUE(first.is_object() && again.is_object());
+    EXPECT_GE(first["zones_open"].get<int>(), 1);
+    EXPECT_EQ(again["money"], first["money"]);
+    EXPECT_EQ(again["zones_open"], first["zones_open"]);
+    EXPECT_EQ(again["missions_done"], first["missions_done"]);
+    EXPECT_EQ(again["stars"], first["stars"]);
+    EXPECT_EQ(again["invariant_violations"], 0);
+}
+
+} // namespace
