@@ -36,11 +36,29 @@ struct FrameList {
     std::vector<QuadVertex> world;              // depth-tested against the meshes, not written
     std::vector<QuadVertex> ui;                 // screen pixels, origin bottom-left
 
+    // What went into the batches, for `clinic screenshot --stats` and for tests that check
+    // nothing of the scene was dropped on the way.
+    std::vector<int> drawnVisuals; // instance ids of the Visuals drawn, in drawing order
+    int labels = 0;                // world labels with text
+    int bursts = 0;                // particle bursts playing
+    int uiElements = 0;            // images and texts of canvases, screen and world space
+
     void Clear() {
         for (auto& list : meshes) list.clear();
         world.clear();
         ui.clear();
+        drawnVisuals.clear();
+        labels = bursts = uiElements = 0;
         hasCamera = false;
     }
     [[nodiscard]] size_t MeshCount() const { return meshes[0].size() + meshes[1].size() + meshes[2].size(); }
+    // The draw calls of a batching back-end: one per non-empty batch, the world batch only
+    // with a camera to see it through. The GL back-end makes exactly these.
+    [[nodiscard]] int DrawCalls() const {
+        int calls = 0;
+        for (const auto& list : meshes) calls += list.empty() ? 0 : 1;
+        if (hasCamera && !world.empty()) ++calls;
+        if (!ui.empty()) ++calls;
+        return calls;
+    }
 };

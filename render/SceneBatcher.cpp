@@ -44,10 +44,16 @@ void SceneBatcher::Build(const Scene& scene, const Camera& camera, FrameList& fr
     for (const Visual* visual : scene.FindObjectsOfType<Visual>())
         if (visual->Enabled()) AddVisual(*visual, time, frame);
     for (const ParticleBurst* burst : scene.FindObjectsOfType<ParticleBurst>())
-        if (burst->Enabled() && burst->GetGameObject().ActiveInHierarchy() && burst->IsPlaying()) AddBurst(*burst, camera, time, frame);
+        if (burst->Enabled() && burst->GetGameObject().ActiveInHierarchy() && burst->IsPlaying()) {
+            AddBurst(*burst, camera, time, frame);
+            ++frame.bursts;
+        }
     if (!_atlas.Loaded()) return;
     for (const Label* label : scene.FindObjectsOfType<Label>())
-        if (label->Enabled() && !label->text.empty()) AddLabel(*label, camera, frame);
+        if (label->Enabled() && !label->text.empty()) {
+            AddLabel(*label, camera, frame);
+            ++frame.labels;
+        }
 }
 
 void SceneBatcher::AddVisual(const Visual& visual, double time, FrameList& frame) const {
@@ -55,6 +61,7 @@ void SceneBatcher::AddVisual(const Visual& visual, double time, FrameList& frame
     const Matrix4 objectToWorld = transform.LocalToWorldMatrix();
     const Matrix4 shapeToWorld = glm::translate(objectToWorld, visual.offset); // origin at the shape's bottom centre
 
+    frame.drawnVisuals.push_back(visual.GetInstanceID());
     LimbAngles angles;
     if (visual.shape == VisualShape::Person)
         angles = CharacterPose::Angles(CharacterPose::Choose(visual.GetComponent<Animator>(), time), time,

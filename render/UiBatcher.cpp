@@ -63,16 +63,22 @@ void UiBatcher::Build(const Scene& scene, FrameList& frame) const {
         if (canvas->Enabled() && canvas->IsRootCanvas()) roots.push_back(canvas);
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* canvas : roots)
-        AddSubtree(canvas->GetGameObject(), 1.0f, canvas->IsScreenSpace() ? frame.ui : frame.world);
+        AddSubtree(canvas->GetGameObject(), 1.0f, canvas->IsScreenSpace() ? frame.ui : frame.world, frame.uiElements);
 }
 
-void UiBatcher::AddSubtree(GameObject& object, float alpha, std::vector<QuadVertex>& out) const {
+void UiBatcher::AddSubtree(GameObject& object, float alpha, std::vector<QuadVertex>& out, int& elements) const {
     if (!object.ActiveInHierarchy()) return;
     if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled()) alpha *= group->alpha;
     if (alpha <= 0.0f) return;
-    if (const Image* image = object.GetComponent<Image>(); image && image->Enabled()) AddImage(*image, alpha, out);
-    if (const Text* text = object.GetComponent<Text>(); text && text->Enabled() && _atlas.Loaded()) AddText(*text, alpha, out);
-    for (Transform* child : object.GetTransform().Children()) AddSubtree(child->GetGameObject(), alpha, out);
+    if (const Image* image = object.GetComponent<Image>(); image && image->Enabled()) {
+        AddImage(*image, alpha, out);
+        ++elements;
+    }
+    if (const Text* text = object.GetComponent<Text>(); text && text->Enabled() && _atlas.Loaded() && !text->text.empty()) {
+        AddText(*text, alpha, out);
+        ++elements;
+    }
+    for (Transform* child : object.GetTransform().Children()) AddSubtree(child->GetGameObject(), alpha, out, elements);
 }
 
 void UiBatcher::AddImage(const Image& image, float alpha, std::vector<QuadVertex>& out) const {

@@ -25,7 +25,8 @@ public:
     static constexpr const char* kCircleSprite = "Circle"; // the joystick's background and handle
 
 private:
-    void AddSubtree(GameObject& object, float alpha, std::vector<QuadVertex>& out) const;
+    // `elements` counts the images and texts added.
+    void AddSubtree(GameObject& object, float alpha, std::vector<QuadVertex>& out, int& elements) const;
     void AddImage(const Image& image, float alpha, std::vector<QuadVertex>& out) const;
     void AddText(const Text& text, float alpha, std::vector<QuadVertex>& out) const;
 

@@ -1,9 +1,14 @@
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "app/FrontEnd.h"
 #include "app/window/WindowSession.h"
+#include "bot/AutoplayBot.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedFingerSource.h"
 #include "platform/ads/AdSettings.h"
@@ -25,10 +30,14 @@ struct ScreenshotArgs {
     std::string scene = "Loading";
     bool devPanel = false;          // the developer panel open over the game
     std::optional<AdFormat> ad;     // a full-screen ad asked for as soon as the network has one loaded
+    std::optional<std::string> saveDir; // saves to start from; the run plays on a copy of them
+    bool bot = false;               // the autoplay bot plays the fingers
+    bool stats = false;             // print what the last frame drew
+    bool json = false;              // ... as one JSON object
 };
 
-const char* kUsage = "usage: clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE] [--seed N] [--scene NAME]\n"
-                     "                         [--dev-panel] [--ad interstitial|rewarded]\n";
+const char* kUsage = "usage: clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE | --bot] [--seed N] [--scene NAME]\n"
+                     "                         [--save-dir DIR] [--dev-panel] [--ad interstitial|rewarded] [--stats [--json]]\n";
 
 bool ParseSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
@@ -47,8 +56,11 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--dev-panel") { // a switch: takes no value
-            shot.devPanel = true;
+        if (a == "--dev-panel" || a == "--bot" || a == "--stats" || a == "--json") { // switches: take no value
+            if (a == "--dev-panel") shot.devPanel = true;
+            if (a == "--bot") shot.bot = true;
+            if (a == "--stats") shot.stats = true;
+            if (a == "--json") shot.json = true;
             continue;
         }
         std::string v;
@@ -84,6 +96,11 @@ std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot) {
         } else if (a == "--scene") {
             if (!hasValue || v.empty()) return "--scene needs a scene name";
             shot.scene = v;
+        } else if (a == "--save-dir") {
+            if (!hasValue || v.empty()) return "--save-dir needs a folder of saves (for example one `clinic sim --save-dir` wrote)";
+            std::error_code ec;
+            if (!std::filesystem::is_directory(v, ec)) return "--save-dir: '" + v + "' is not a folder";
+            shot.saveDir = v;
         } else if (a == "--ad") {
             if (v == "interstitial") shot.ad = AdFormat::Interstitial;
             else if (v == "rewarded") shot.ad = AdFormat::Rewarded;
@@ -95,6 +112,8 @@ std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot) {
     }
     if (shot.seconds < 0) return "--seconds is required";
     if (shot.out.empty()) return "--out is required";
+    if (shot.bot && shot.script) return "--bot and --script would both move the joystick finger; give one of them";
+    if (shot.json && !shot.stats) return "--json prints the --stats line as JSON; give --stats too";
     return {};
 }
 
@@ -119,6 +138,56 @@ bool ShowWhenReady(IAdMediation& ads, AdFormat format) {
     return true;
 }
 
+// The saves a screenshot starts from, copied to a folder of its own so that the run can
+// write as the game does and the same command gives the same picture the next time.
+class SaveCopy {
+public:
+    ~SaveCopy() {
+        std::error_code ec;
+        if (!_dir.empty()) std::filesystem::remove_all(_dir, ec);
+    }
+    // Empty on success, else why the copy failed.
+    std::string CopyFrom(const std::filesystem::path& from) {
+        _dir = std::filesystem::temp_directory_path() / ("clinic-screenshot-" + std::to_string(::getpid()));
+        std::error_code ec;
+        std::filesystem::remove_all(_dir, ec);
+        std::filesystem::copy(from, _dir, std::filesystem::copy_options::recursive, ec);
+        return ec ? "could not copy the saves of '" + from.string() + "': " + ec.message() : std::string();
+    }
+    [[nodiscard]] std::string Dir() const { return _dir.string(); }
+
+private:
+    std::filesystem::path _dir;
+};
+
+// The last frame's draw calls and the counts behind them, on one line: key=value pairs, or
+// one JSON object.
+void PrintStats(const FrameList& frame, int drawCalls, bool json, std::ostream& out) {
+    const nlohmann::ordered_json stats = {
+        {"draw_calls", drawCalls},
+        {"batches", frame.DrawCalls()},
+        {"cubes", frame.meshes[static_cast<size_t>(Primitive::Cube)].size()},
+        {"cylinders", frame.meshes[static_cast<size_t>(Primitive::Cylinder)].size()},
+        {"spheres", frame.meshes[static_cast<size_t>(Primitive::Sphere)].size()},
+        {"world_triangles", frame.world.size() / 3},
+        {"ui_triangles", frame.ui.size() / 3},
+        {"visuals", frame.drawnVisuals.size()},
+        {"labels", frame.labels},
+        {"bursts", frame.bursts},
+        {"ui_elements", frame.uiElements},
+    };
+    if (json) {
+        out << stats.dump() << "\n";
+        return;
+    }
+    const char* separator = "";
+    for (const auto& [key, value] : stats.items()) {
+        out << separator << key << "=" << value.dump();
+        separator = " ";
+    }
+    out << "\n";
+}
+
 } // namespace
 
 int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -141,11 +210,21 @@ int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out
     options.host.seed = shot.seed;
     options.host.firstScene = shot.scene;
     options.host.inMemorySave = true; // a screenshot must not touch the player's saved game
+    SaveCopy saves;
+    if (shot.saveDir) {
+        if (std::string problem = saves.CopyFrom(*shot.saveDir); !problem.empty()) {
+            err << "clinic screenshot: " << problem << "\n";
+            return 1;
+        }
+        options.host.inMemorySave = false;
+        options.host.saveDir = saves.Dir();
+    }
     options.width = shot.width;
     options.height = shot.height;
     options.visible = false;
     options.music = false;
     options.devPanelOpen = shot.devPanel;
+    options.playerClosesAds = !shot.bot; // the bot never presses an ad's close control
     std::string error;
     std::unique_ptr<WindowSession> session = WindowSession::Open(options, error);
     if (!session) {
@@ -153,9 +232,13 @@ int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out
         return 1;
     }
     World& world = session->Host().GetWorld();
-    if (!steps.empty()) {
-        if (InputSystem* input = world.GetSystem<InputSystem>()) input->AddSource(std::make_unique<ScriptedFingerSource>(std::move(steps)));
-        else err << "clinic screenshot: this game has no input system; the script is ignored\n";
+    if (!steps.empty() || shot.bot) {
+        if (InputSystem* input = world.GetSystem<InputSystem>()) {
+            if (shot.bot) input->AddSource(std::make_unique<AutoplayBot>(world));
+            else input->AddSource(std::make_unique<ScriptedFingerSource>(std::move(steps)));
+        } else {
+            err << "clinic screenshot: this game has no input system; nothing moves the fingers\n";
+        }
     }
     // Whole frames up to the asked time, and at least one so there is a frame to capture.
     const long frames = std::max(1L, static_cast<long>(std::ceil(shot.seconds / kFrame - 1e-6)));
@@ -172,5 +255,6 @@ int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out
     }
     out << "wrote " << shot.out << " (" << shot.width << " x " << shot.height << ", " << frames << " frames, scene "
         << world.GetScene().Name() << ")\n";
+    if (shot.stats) PrintStats(session->Render().LastFrame(), session->Render().Renderer().DrawCallCount(), shot.json, out);
     return 0;
 }

@@ -29,7 +29,7 @@ std::unique_ptr<WindowSession> WindowSession::Open(const Options& options, std::
         return nullptr;
     }
     HostOptions hostOptions = options.host;
-    hostOptions.adsCloseWhenFinished = false; // there is a player to press the close control here
+    hostOptions.adsCloseWhenFinished = !options.playerClosesAds;
     session->_host = std::make_unique<GameHost>(hostOptions);
     World& world = session->_host->GetWorld();
     session->_render = &world.AddSystem(std::move(render));

@@ -13,7 +13,8 @@ class RenderSystem;
 // One game with something to draw on: the host, a GLFW window with its GL context, the
 // render system added last to the world (so it draws after everything else of the frame),
 // the screen capture installed for UtilScript::TakeSS, the music player (in the world) and
-// the developer panel. The ad network leaves closing its full-screen ads to the player.
+// the developer panel. The ad network leaves closing its full-screen ads to the player
+// (unless the options say nobody will press the close control).
 // Owns them all; destroys the world and the panel before the window, since their GL objects
 // need the context.
 class WindowSession {
@@ -25,6 +26,7 @@ public:
         bool visible = true;     // false: a hidden window drawing off-screen at width x height
         bool music = true;       // screenshots stay silent
         bool devPanelOpen = false; // the developer panel shows from the first frame
+        bool playerClosesAds = true; // false: full-screen ads close themselves, as headless (a bot plays)
     };
 
     ~WindowSession();
