@@ -18,7 +18,12 @@
 #include "engine/data/DataLoader.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedFingerSource.h"
+#include "engine/animation/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/visual/Camera.h"
 #include "game/boot/AdsCounter.h"
 #include "game/cafe/Waiter.h"
 #include "game/core/BasicPool.h"
@@ -32,20 +37,34 @@
 #include "game/economy/PlayerTakeMoney.h"
 #include "game/hospital/EmergencyManager.h"
 #include "game/hospital/EmergencyRoom.h"
+#include "game/hospital/ExaminationRoom.h"
+#include "game/hospital/RoomManager.h"
+#include "game/hospital/RoomPart.h"
 #include "game/hospital/PlayerTakeStack.h"
 #include "game/hospital/ReceptionManager.h"
 #include "game/hospital/SerumStackManager.h"
 #include "game/hospital/StackFactory.h"
+#include "game/player/GateController.h"
 #include "game/player/JoystickSystem.h"
 #include "game/player/NavMeshBaker.h"
 #include "game/player/NavMeshMover.h"
 #include "game/player/PlayerRoomTrigger.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/CanvasManager.h"
+#include "game/presentation/HandClick.h"
+#include "game/presentation/SoundManager.h"
+#include "game/presentation/SoundSource.h"
 #include "game/presentation/TutorialManager.h"
+#include "game/presentation/TutorialPoint.h"
 #include "game/progression/MissionManager.h"
 #include "game/progression/MissionNotification.h"
 #include "game/progression/OpenScript.h"
+#include "game/progression/RoomOptionalUpgrade.h"
+#include "game/progression/SpecialItem.h"
+#include "game/progression/SpecialItemController.h"
+#include "game/progression/SpecialItemManager.h"
+#include "game/progression/SpecialItemSO.h"
+#include "game/progression/UpgradeRoomManager.h"
 #include "game/save/RDataMoney.h"
 #include "game/save/RDataOpen.h"
 
@@ -58,9 +77,10 @@ constexpr float Frame = 1.0f / 60.0f;
 // Every line of the log with its level; the previous sink comes back afterwards.
 class LevelLog {
 public:
-    LevelLog() {
-        _previous = Debug::SetSink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::Error) _errors.emplace_back(line);
+    // withWarnings: warnings are collected too, for scenes that must run clean.
+    explicit LevelLog(bool withWarnings = false) {
+        _previous = Debug::SetSink([this, withWarnings](LogLevel level, std::string_view line) {
+            if (level == LogLevel::Error || (withWarnings && level == LogLevel::Warning)) _errors.emplace_back(line);
         });
     }
     ~LevelLog() { Debug::SetSink(std::move(_previous)); }
@@ -147,7 +167,7 @@ bool NeedsInjector(Component* c) {
            Is<OpenScript>(c) || Is<MissionManager>(c) || Is<BasicPool>(c) || Is<EmergencyRoom>(c) ||
            Is<EmergencyManager>(c) || Is<PlayerTakeStack>(c) || Is<SerumStackManager>(c) || Is<StackFactory>(c) ||
            Is<Waiter>(c) || Is<CameraManager>(c) || Is<CanvasManager>(c) || Is<TutorialManager>(c) ||
-           Is<AdsCounter>(c);
+           Is<AdsCounter>(c) || Is<SpecialItem>(c) || Is<SpecialItemController>(c);
 }
 
 // ------------------------------------------------------------------------ every scene
@@ -292,6 +312,216 @@ TEST_F(MainSceneData, EveryPoolKindHasAnEntryWhoseTemplateLoads) {
     for (size_t k = 0; k < kinds; ++k)
         EXPECT_TRUE(seen.count(static_cast<int>(k))) << "pool kind " << EnumNames<PoolsEnum>::names[k]
                                                      << " has no entry: its spawner would get \"Prefab null\"";
+}
+
+// Every binding of the buttons below `root` that calls `method` on `target`, by argument.
+std::vector<std::string> BoundArguments(GameObject& root, const GameObject* target, const std::string& method) {
+    std::vector<std::string> arguments;
+    std::vector<Transform*> open{&root.GetTransform()};
+    while (!open.empty()) {
+        Transform* t = open.back();
+        open.pop_back();
+        if (auto* button = t->GetGameObject().GetComponent<Button>())
+            for (const ButtonBinding& binding : button->onClick)
+                if (binding.target.Get() == target && binding.method == method) arguments.push_back(binding.argument);
+        for (int i = 0; i < t->ChildCount(); ++i) open.push_back(t->GetChild(i));
+    }
+    return arguments;
+}
+
+bool IsBelow(const GameObject& object, const GameObject& ancestor) {
+    for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
+        if (&t->GetGameObject() == &ancestor) return true;
+    return false;
+}
+
+TEST_F(MainSceneData, EveryZoneListRoomPartAndRoomLevelResolves) {
+    std::set<GameObject*> roomLevels;
+    int examinationRooms = 0;
+    auto* registry = scene().FindObjectOfType<RoomManager>(true);
+    ASSERT_NE(registry, nullptr);
+    for (ExaminationRoom* room : scene().FindObjectsOfType<ExaminationRoom>(true)) {
+        const std::string who = PathOf(room->GetGameObject());
+        ++examinationRooms;
+        EXPECT_NE(std::find(registry->rooms.begin(), registry->rooms.end(), room), registry->rooms.end())
+            << who << " is not in the RoomManager's list, so no patient is ever sent there";
+        EXPECT_NE(room->customerHolder, nullptr) << who << " has no place for the patient";
+        EXPECT_NE(room->cleaningSign, nullptr) << who << " has no cleaning sign";
+        EXPECT_FALSE(room->roomParts.empty()) << who << " has no part to clean";
+        for (RoomPart* part : room->roomParts) {
+            ASSERT_NE(part, nullptr) << who << " has an empty roomParts entry";
+            EXPECT_NE(part->cleanProgressBar, nullptr) << who << ": " << PathOf(part->GetGameObject()) << " has no bar";
+        }
+        EXPECT_GE(room->roomLevels.size(), 2u) << who << " cannot be upgraded";
+        for (GameObject* level : room->roomLevels) {
+            ASSERT_NE(level, nullptr) << who << " has an empty roomLevels entry";
+            roomLevels.insert(level);
+        }
+    }
+    EXPECT_GE(examinationRooms, 6);
+    for (RoomBase* room : registry->rooms) EXPECT_NE(room, nullptr) << "the RoomManager lists an empty room";
+
+    int upgradeZones = 0;
+    for (OpenScript* zone : zones) {
+        const std::string who = PathOf(zone->GetGameObject());
+        EXPECT_NE(zone->starSpawnPoint, nullptr) << who << " has no star spawn point";
+        EXPECT_FALSE(zone->openList.empty()) << who << " opens nothing";
+        for (GameObject* object : zone->closeList) EXPECT_NE(object, nullptr) << who << " has an empty closeList entry";
+        if (zone->openObjectType != OpenObjectType::RoomUpgrade) continue;
+        ++upgradeZones;
+        const bool opensALevel = std::any_of(zone->openList.begin(), zone->openList.end(),
+                                             [&](GameObject* o) { return roomLevels.count(o) > 0; });
+        EXPECT_TRUE(opensALevel) << who << " is a room upgrade but opens no room's level";
+    }
+    EXPECT_GE(upgradeZones, 1);
+}
+
+TEST_F(MainSceneData, AtLeastFifteenZonesWhosePricesRiseAlongTheChain) {
+    ASSERT_GE(zones.size(), 15u);
+    // Walk the chain from the zone whose pad starts on; each zone opens the next pad.
+    OpenScript* zone = nullptr;
+    for (OpenScript* z : zones)
+        if (!Opener(*z)) zone = z;
+    ASSERT_NE(zone, nullptr);
+    std::set<OpenScript*> walked;
+    while (zone && walked.insert(zone).second) {
+        OpenScript* next = nullptr;
+        for (OpenScript* z : zones)
+            if (Opener(*z) == zone) next = z;
+        if (next)
+            EXPECT_GT(next->priceValue, zone->priceValue)
+                << PathOf(next->GetGameObject()) << " should cost more than " << PathOf(zone->GetGameObject());
+        zone = next;
+    }
+    EXPECT_EQ(walked.size(), zones.size()) << "some zones are not on the chain from the first pad";
+}
+
+TEST_F(MainSceneData, MissionsFormOneChainAndEachHasATutorialPointWithAnArrow) {
+    auto* manager = scene().FindObjectOfType<MissionManager>(true);
+    ASSERT_NE(manager, nullptr);
+    const std::vector<Mission>& missions = manager->missions;
+    ASSERT_GE(missions.size(), 10u);
+    EXPECT_EQ(missions.front().missionShowEvent, GameEventState::StartGame);
+    for (size_t i = 0; i < missions.size(); ++i) {
+        const Mission& m = missions[i];
+        const std::string who = "mission " + std::to_string(i) + " \"" + m.missionText + "\"";
+        EXPECT_FALSE(m.missionText.empty()) << who << " shows no text";
+        // A mission shows on the event that completed the one before, or it never shows.
+        if (i > 0)
+            EXPECT_EQ(m.missionShowEvent, missions[i - 1].missionCompleteEvent) << who << " never shows";
+        EXPECT_NE(m.missionCompleteEvent, GameEventState::Undefined) << who << " should complete on a player action";
+        ASSERT_NE(m.tutorialPoint, nullptr) << who << " has no tutorial point";
+        auto* point = m.tutorialPoint->GetComponent<TutorialPoint>();
+        ASSERT_NE(point, nullptr) << who << ": " << PathOf(*m.tutorialPoint) << " carries no TutorialPoint";
+        EXPECT_NE(point->GetComponentInParent<TutorialManager>(true), nullptr)
+            << who << ": its tutorial point is not below the TutorialManager";
+        EXPECT_FALSE(point->tutorialArrows.empty()) << who << " shows no arrow";
+        for (GameObject* arrow : point->tutorialArrows) {
+            ASSERT_NE(arrow, nullptr) << who << " has an empty arrow entry";
+            // The hand pointer hides itself when it wakes, so it is on in the file.
+            if (!arrow->GetComponent<HandClick>())
+                EXPECT_FALSE(arrow->ActiveSelf()) << who << ": " << PathOf(*arrow) << " shows before the mission does";
+        }
+    }
+}
+
+TEST_F(MainSceneData, BothSpecialItemsHaveRecordsSpawnPointsAndAWiredPanel) {
+    auto* controller = scene().FindObjectOfType<SpecialItemController>(true);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_NE(controller->playerTransform, nullptr) << "the controller cannot pick the spawn point nearest the player";
+    std::set<SpecialItemType> kinds;
+    for (SpecialItem* item : scene().FindObjectsOfType<SpecialItem>(true)) {
+        const std::string who = PathOf(item->GetGameObject());
+        kinds.insert(item->specialItemType);
+        EXPECT_TRUE(item->specialItemSO) << who << " has no record";
+        EXPECT_FALSE(item->GetSpawnPointList().empty()) << who << " has no spawn point";
+        for (Transform* point : item->GetSpawnPointList()) EXPECT_NE(point, nullptr) << who << ": empty spawn point";
+        EXPECT_NE(std::find(controller->specialItems.begin(), controller->specialItems.end(), item),
+                  controller->specialItems.end()) << who << " is never shown: the controller does not list it";
+        EXPECT_TRUE(IsBelow(item->GetGameObject(), controller->GetGameObject())) << who << " is not below its controller";
+        EXPECT_FALSE(item->GetGameObject().ActiveSelf()) << who << " should wait hidden for its spawn time";
+    }
+    EXPECT_EQ(kinds, (std::set<SpecialItemType>{SpecialItemType::Bicycle, SpecialItemType::MoneyBox}));
+
+    auto* panel = scene().FindObjectOfType<SpecialItemManager>(true);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->specialItemPanel, nullptr);
+    EXPECT_FALSE(panel->specialItemPanel->ActiveSelf()) << "the special-item panel shows at the start";
+    EXPECT_NE(panel->wonImage, nullptr);
+    EXPECT_NE(panel->wonItemNameText, nullptr);
+    EXPECT_NE(panel->wonAttributeText, nullptr);
+    EXPECT_NE(panel->rewardedScript, nullptr) << "nothing can claim the item";
+    GameObject& manager = panel->GetGameObject();
+    EXPECT_EQ(BoundArguments(*panel->specialItemPanel, &manager, "OnClickSpecialItemButton").size(), 1u);
+    EXPECT_EQ(BoundArguments(*panel->specialItemPanel, &manager, "ExitSpecialItemPanel").size(), 1u);
+}
+
+TEST_F(MainSceneData, ARoomOffersTwoFurnishingsOnAPanelWithTwoButtons) {
+    auto* manager = scene().FindObjectOfType<UpgradeRoomManager>(true);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_NE(manager->upgradeRoomImage1, nullptr);
+    EXPECT_NE(manager->upgradeRoomImage2, nullptr);
+    EXPECT_NE(manager->rewardedScript, nullptr) << "the advertised furnishing cannot be had";
+    std::vector<std::string> options;
+    for (Canvas* canvas : scene().FindObjectsOfType<Canvas>(true)) {
+        std::vector<std::string> here = BoundArguments(canvas->GetGameObject(), &manager->GetGameObject(), "ShowOptionRoom");
+        if (!canvas->GetTransform().Parent()) options.insert(options.end(), here.begin(), here.end());
+    }
+    std::sort(options.begin(), options.end());
+    EXPECT_EQ(options, (std::vector<std::string>{"0", "1"})) << "the panel needs one button per furnishing";
+
+    std::set<GameObject*> opened;
+    for (OpenScript* zone : zones) opened.insert(zone->openList.begin(), zone->openList.end());
+    const auto upgrades = scene().FindObjectsOfType<RoomOptionalUpgrade>(true);
+    ASSERT_FALSE(upgrades.empty());
+    for (RoomOptionalUpgrade* upgrade : upgrades) {
+        const std::string who = PathOf(upgrade->GetGameObject());
+        EXPECT_TRUE(opened.count(&upgrade->GetGameObject())) << who << " is on no zone's openList, so it is never offered";
+        ASSERT_EQ(upgrade->Rooms().size(), 2u) << who;
+        for (GameObject* room : upgrade->Rooms()) {
+            ASSERT_NE(room, nullptr) << who << " has an empty furnishing";
+            EXPECT_FALSE(room->ActiveSelf()) << who << ": " << PathOf(*room) << " must start off";
+        }
+    }
+}
+
+TEST_F(MainSceneData, CamerasCanvasesHandMusicAndGatesAreWired) {
+    auto* cameras = scene().FindObjectOfType<CameraManager>(true);
+    ASSERT_NE(cameras, nullptr);
+    const std::set<Camera*> seven{cameras->mainCamera, cameras->waitingCamera, cameras->runningCamera,
+                                  cameras->rightRoomCamera, cameras->leftRoomCamera, cameras->focusRoomCamera,
+                                  cameras->focusTutorialCamera};
+    EXPECT_EQ(seven.size(), 7u) << "each state needs a camera of its own";
+    EXPECT_FALSE(seven.count(nullptr));
+    auto* canvases = scene().FindObjectOfType<CanvasManager>(true);
+    ASSERT_NE(canvases, nullptr);
+    for (GameObject* canvas : {canvases->mainCanvas, canvases->waitingCanvas, canvases->runningCanvas,
+                               canvases->rightRoomCanvas, canvases->leftRoomCanvas})
+        EXPECT_NE(canvas, nullptr);
+    auto* hand = scene().FindObjectOfType<HandClick>(true);
+    ASSERT_NE(hand, nullptr);
+    ASSERT_NE(canvases->runningCanvas, nullptr);
+    EXPECT_TRUE(IsBelow(hand->GetGameObject(), *canvases->runningCanvas)) << "the hand belongs on the running canvas";
+    EXPECT_NE(hand->GetComponent<Animator>(), nullptr) << "the hand cannot press without an animator";
+    auto* music = scene().FindObjectOfType<SoundManager>(true);
+    ASSERT_NE(music, nullptr);
+    EXPECT_NE(music->audioSource, nullptr);
+    const auto gates = scene().FindObjectsOfType<GateController>(true);
+    EXPECT_FALSE(gates.empty());
+    for (GateController* g : gates)
+        EXPECT_NE(g->GetComponent<Animator>(), nullptr) << PathOf(g->GetGameObject()) << " has no animator to open";
+}
+
+// As a player starts: the loading scene fetches the remote configuration the level reads.
+TEST(MainSceneRun, ItsFirstMinuteAfterLoadingLogsNoWarningOrError) {
+    LevelLog log(true);
+    auto host = StartHost("Loading");
+    ASSERT_TRUE(host->Start()) << log.Errors();
+    RunFor(*host, 5.0);
+    ASSERT_NE(host->GetWorld().GetScene().FindObjectOfType<MissionManager>(true), nullptr)
+        << "the loading scene did not hand over to the main scene";
+    RunFor(*host, 60.0);
+    EXPECT_EQ(log.Errors(), "");
 }
 
 // ------------------------------------------------------------------------ the fixtures

@@ -53,6 +53,11 @@ def L(text, size=0.5, color="#FFFFFF", offset=None, billboard=None):
     if billboard is not None: d["billboard"] = billboard
     return d
 
+def sign(id, text, pos, size=0.4, color="#263238"):
+    """A label on a post of its own that turns to face the camera (its parent keeps its pose)."""
+    return O(id, "Sign " + text, pos=pos, comps=[
+        L(text, size, color), P(C("LookAtCamera", startRotation=[0, 0, 0]))])
+
 def H(comp):  # hospital component
     return comp if HOSP else None
 
@@ -107,6 +112,13 @@ def records():
                                        "moneyboxRevenueList": [150, 300, 600, 1200],
                                        "examinationRoomRevenueList": [4, 6, 9],
                                        "reservationRevenueList": [2, 3, 4, 5]})
+    # The two bonus pickups; the remote configuration's wait times win over spawnTime.
+    write("records/SpecialItemBicycle.json", {"type": "SpecialItemSO", "isRenew": True, "itemNameText": "Bicycle",
+                                              "itemTexture": "Bicycle", "itemEarnText": "Ride faster for 20 s",
+                                              "spawnTime": 60.0})
+    write("records/SpecialItemMoneyBox.json", {"type": "SpecialItemSO", "isRenew": True, "itemNameText": "Money Box",
+                                               "itemTexture": "MoneyBox", "itemEarnText": "+150 Money",
+                                               "spawnTime": 45.0})
     if HOSP:
         write("records/CustomerData.json", {"type": "CustomerDataSO", "customerList": [
             "templates/PatientA.json", "templates/PatientB.json", "templates/PatientC.json"]})
@@ -205,7 +217,7 @@ def player(at, room_triggers=True):
             # Catches loose banknotes while the player walks; untagged, so zones ignore it.
             O("moneyTrigger", "MoneyTrigger", comps=[C("SphereCollider", isTrigger=True, radius=0.9,
                                                        center=[0, 0.5, 0])]),
-            O("bicycle", "Bicycle", active=False, scale=[0, 0, 0], comps=[V("Bicycle", [0.5, 1.0, 1.6], "#FF7043")]),
+            O("bicycle", "Bicycle", active=False, comps=[V("Bicycle", [0.5, 1.0, 1.6], "#FF7043")]),
             O("stackPoint", "StackPoint", pos=[0, 1.0, -0.45]),
         ])
 
@@ -266,7 +278,7 @@ def hud(extra=None):
                                                     alignment="MiddleCenter")])]),
         ] + (extra or []))
 
-def managers(pile_target=None):
+def managers(pile_target=None, panels=False):
     return [
         O("collection", "CollectionUpdater", comps=[
             C("CollectionUpdater", collectTarget="moneyIcon", collectStarTarget="starIcon", collectDuration=1.0,
@@ -281,8 +293,12 @@ def managers(pile_target=None):
             C("GameEconomyManager", gameEconomySO="records/GameEconomy.json")]),
         # The scope registers both panels' managers; their panels, images and rewarded ad
         # are bound when the scene gets them.
-        O("upgradeRoomManager", "UpgradeRoomManager", comps=[C("UpgradeRoomManager")]),
-        O("specialItemManager", "SpecialItemManager", comps=[C("SpecialItemManager")]),
+        O("upgradeRoomManager", "UpgradeRoomManager", comps=[C("UpgradeRoomManager", **({
+            "upgradeRoomImage1": "upOpt0_img", "upgradeRoomImage2": "upOpt1_img", "rewardedScript": "ads",
+            "_upgradeRoomPanel": "upgradePanel"} if panels else {}))]),
+        O("specialItemManager", "SpecialItemManager", comps=[C("SpecialItemManager", **({
+            "specialItemPanel": "specialPanel", "wonImage": "specialPicture", "wonItemNameText": "specialName",
+            "wonAttributeText": "specialReward", "rewardedScript": "ads"} if panels else {}))]),
     ]
 
 def money_pile(id, at):
@@ -336,18 +352,28 @@ def room_walls(prefix, side, active=None):
             hwall(prefix + "_south", -20 if side < 0 else 8, -8 if side < 0 else 20, -10, active),
             hwall(prefix + "_p1", xo, xi, -3.25, active), hwall(prefix + "_p2", xo, xi, 3.25, active)]
 
-def exam_room(id, area, center, level_count=2):
+def exam_room(id, area, center, level_count=2, options=False):
+    """An examination room; with options, its interior carries two furnishings to choose from
+    when its zone opens: option 0 plain, option 1 (a rewarded ad) nicer. Both start off."""
     x, z = center
+    furnishings = [
+        O(id + "_opt0", "Furnishing Plain", active=False, comps=[V("Chair", [0.5, 0.9, 0.5], "#90A4AE", offset=[1.5, 0, -2.2])]),
+        O(id + "_opt1", "Furnishing Deluxe", active=False, comps=[V("Chair", [0.5, 0.9, 0.5], "#FFB300", offset=[1.5, 0, -2.2])],
+          children=[O(id + "_opt1_plant", "Plant", pos=[-1.6, 0, 2.2], comps=[V("Plant", [0.6, 1.3, 0.6], GREEN)]),
+                    O(id + "_opt1_rug", "Rug", comps=[V("Box", [1.6, 0.02, 1.0], "#CE93D8", offset=[0, 0, 1.6], shadow=False)])]),
+    ] if options else []
     parts = ["%s_part%d" % (id, i) for i in range(2)]
     levels = ["%s_level%d" % (id, i) for i in range(level_count)]
-    inside = O(id + "_inside", "Interior", active=False, children=[
+    inside = O(id + "_inside", "Interior", active=False, comps=[
+        C("RoomOptionalUpgrade", _rooms=[id + "_opt0", id + "_opt1"], _roomTextures=["RoomPlain", "RoomDeluxe"])
+        if options else None], children=furnishings + [
         O(id + "_bed", "Bed", pos=[0, 0, 0], comps=[V("Bed", [1.0, 0.6, 2.0], BED)]),
         O(id + "_holder", "PatientPlace", pos=[0, 0.6, 0], rot=[0, 180, 0]),
         O(id + "_doctor", "Doctor", pos=[1.2, 0, 0.3], rot=[0, -90, 0], comps=[
             C("Animator", parameters=[{"name": n, "type": "Trigger"} for n in ("Idle", "Examine", "Write")]),
             H(C("Doctor", idleAnim="Idle")), V("Person", [0.6, 1.8, 0.4], DOCTOR)]),
         O(id + "_sign", "CleaningSign", active=False, pos=[0, 2.4, 0], comps=[
-            V("Cylinder", [0.5, 0.05, 0.5], "#FFEB3B"), L("!", 0.6, "#E65100")]),
+            V("Cylinder", [0.5, 0.05, 0.5], "#FFEB3B")], children=[sign(id + "_signText", "!", [0, 0.2, 0], 0.6, "#E65100")]),
         O(parts[0], "RoomPart Bed", tag="RoomPart", pos=[0.9, 0, -1.2], comps=[
             C("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[1.4, 2, 1.4]),
             H(C("RoomPart", cleanProgressBar=parts[0] + "_bar", cleanedSFX=parts[0] + "_fx")),
@@ -387,10 +413,12 @@ def main_scene():
     floor = O("floor", "Floor", comps=[C("NavMeshSurface"), C("NavMeshBaker")], children=[
         floor_tile("hallFloor", [0, 0], [16, 20]),
         floor_tile("leftFloor", [-14, 0], [12, 20], TILE2),
-        O("rightWing", "RightWing", active=False, children=[floor_tile("rightFloor", [14, 0], [12, 20], TILE2)]
+        O("rightWing", "RightWing", active=False, children=[floor_tile("rightFloor", [14, 0], [12, 20], TILE2),
+                                                            O("spawnBike2", "BikeSpawn", pos=[10.5, 0, 3.2])]
           + room_walls("rw", 1)),
         O("cafeArea", "CafeArea", active=False, children=[
             floor_tile("cafeFloor", [0, 15], [16, 10], "#F3E5D8"),
+            O("spawnBox2", "MoneyBoxSpawn", pos=[0, 0, 11.0]),
             hwall("cafe_north", -8, 8, 20), vwall("cafe_east", 8, 10, 20)]),
         O("annexArea", "AnnexArea", active=False, children=[
             floor_tile("annexFloor", [-14, 15], [12, 10], TILE2),
@@ -412,13 +440,13 @@ def main_scene():
     objs.append(O("doorRight", "RightRoom Doorway", tag="RightRoom", pos=[8, 0, 0], comps=[
         C("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[1.2, 2, 4])]))
     objs.append(money_pile("pile", [2.6, -1.2]))
-    objs += managers()
+    objs += managers(panels=PRES)
 
     # Rooms: the registry and every examination room below it.
     rooms, insides, upgrades = [], {}, {}
     for prefix, side, area in (("L", -1, "Area1"), ("R", 1, "Area2")):
         for i, z in enumerate(ROOM_Z):
-            r, inside, up = exam_room("%s%d" % (prefix, i + 1), area, [side * 16.5, z])
+            r, inside, up = exam_room("%s%d" % (prefix, i + 1), area, [side * 16.5, z], options=(i == 1))
             rooms.append(r); insides[r["id"]] = inside; upgrades[r["id"]] = up
     for i, z in enumerate([12.5, 17.5]):
         r, inside, up = exam_room("A%d" % (i + 1), "Area3", [-16.5, z])
@@ -437,10 +465,10 @@ def main_scene():
         ("zArea1", 7, "NewArea1", 700, [6.5, 0.0], ["rightWing"], [], "Right wing", "rightDoorClosed"),
         ("zR1", 8, "Room", 800, [10.5, -6.5], [insides["R1"]], [], "Room", None),
         ("zER", 9, "EmergencyRoom", 1000, [-2.5, 5.0], ["erInside", "serumShelf", "serumDispenser"], [], "Emergency", None),
-        ("zR2", 10, "Room", 1200, [10.5, 0.0], [insides["R2"]], [], "Room", None),
-        ("zClUp", 11, "ClenaerUpgrade", 1400, [-10.5, -3.2], ["cleanerUpgrade"], [], "Cleaner+", None),
-        ("zArea2", 12, "NewArea2", 1700, [0, 8.5], ["cafeArea"], [], "Cafe hall", "cafeDoorClosed"),
-        ("zCafe", 13, "Cafe", 2000, [0, 12.5], ["cafeInside", "waiter"], [], "Cafe", None),
+        ("zArea2", 12, "NewArea2", 1200, [0, 8.5], ["cafeArea"], [], "Cafe hall", "cafeDoorClosed"),
+        ("zCafe", 13, "Cafe", 1500, [0, 12.5], ["cafeInside", "waiter"], [], "Cafe", None),
+        ("zR2", 10, "Room", 1800, [10.5, 0.0], [insides["R2"]], [], "Room", None),
+        ("zClUp", 11, "ClenaerUpgrade", 2100, [-10.5, -3.2], ["cleanerUpgrade"], [], "Cleaner+", None),
         ("zR3", 14, "Room", 2400, [10.5, 6.5], [insides["R3"]], [], "Room", None),
         ("zUpR1", 15, "RoomUpgrade", 2800, [12.2, -4.6], [upgrades["R1"]], [], "Upgrade", None),
         ("zArea3", 16, "NewArea3", 3200, [-10.0, 8.5], ["annexArea"], [], "Annex", "annexDoorClosed"),
@@ -479,7 +507,7 @@ def main_scene():
         C("CafeManager", waiter="waiter", barista="barista", coffeeCount=0, cafeTables=tables,
           coffeeStackPoints=["cupPlace%d" % i for i in range(6)], standPoint="waiterStand")],
         children=[O("cafeInside", "Cafe", active=False, children=[
-            O("counter", "Counter", comps=[V("Desk", [4.0, 1.1, 1.0], CAFE_C), L("Cafe", 0.5, CAFE_C, offset=[0, 1.8, 0])]),
+            O("counter", "Counter", comps=[V("Desk", [4.0, 1.1, 1.0], CAFE_C)], children=[sign("cafeSign", "Cafe", [0, 1.8, 0], 0.5, CAFE_C)]),
             O("barista", "Barista", pos=[0, 0, 1.0], rot=[0, 180, 0], comps=[
                 C("Animator", parameters=[{"name": "Prepare", "type": "Bool"}]),
                 C("Barista"), V("Person", [0.6, 1.8, 0.4], "#6D4C41")]),
@@ -493,7 +521,7 @@ def main_scene():
         C("EmergencyRoom", isEmpty=True, area="Shared", customerHolder="erHolder", customerDirector="erDirector",
           serumStackPoints=["erSerum0", "erSerum1", "erSerum2"], serumProgressBar="erBar")],
         children=[O("erInside", "Interior", active=False, children=[
-            O("erBed", "Bed", comps=[V("Bed", [1.0, 0.6, 2.0], "#FFCDD2"), L("Emergency", 0.4, ER_C, offset=[0, 2.4, 0])]),
+            O("erBed", "Bed", comps=[V("Bed", [1.0, 0.6, 2.0], "#FFCDD2")], children=[sign("erSign", "Emergency", [0, 2.4, 0], 0.4, ER_C)]),
             O("erHolder", "PatientPlace", pos=[0, 0.6, 0], rot=[0, 180, 0]),
             O("erDoctor", "Doctor", pos=[1.2, 0, 0.3], rot=[0, -90, 0], comps=[
                 C("Animator", parameters=[{"name": "Idle", "type": "Trigger"}, {"name": "Inject", "type": "Trigger"}]),
@@ -513,8 +541,8 @@ def main_scene():
     dispenser = O("serumDispenser", "SerumDispenser", active=False, pos=[-7.0, 0, 5.0], comps=[
         C("BoxCollider", isTrigger=True, center=[0.9, 1, 0], size=[1.2, 2, 1.6]),
         C("StackFactory", targetPosition="dispenserPlace", spawnInterval=1.0),
-        V("Box", [0.8, 1.3, 0.8], "#0288D1"), L("Serum", 0.35, "#01579B", offset=[0, 1.8, 0])],
-        children=[O("dispenserPlace", "Place", pos=[0.3, 1.35, 0])])
+        V("Box", [0.8, 1.3, 0.8], "#0288D1")],
+        children=[O("dispenserPlace", "Place", pos=[0.3, 1.35, 0]), sign("serumSign", "Serum", [0, 1.8, 0], 0.35, "#01579B")])
     emergency = O("emergencySupply", "EmergencyManager", comps=[
         C("EmergencyManager", customerDataSO="records/EmergencyCustomerData.json", spawnPoint="spawnPoint",
           _customerSpawnTime=5.0)])
@@ -549,9 +577,14 @@ def main_scene():
         er, shelf, dispenser, emergency, cleaner, waiter] + presentation + [
         O("zones", "Zones", comps=[C("OpenScriptController")], children=zones),
         O("missions", "MissionManager", comps=[C("MissionManager", missionNotf="missionPanel", missions=missions())]),
-    ] + advertising()
+    ] + ([tutorial(), special_items()] if PRES else []) + advertising()
     objs.append(O("gameplay", "Gameplay", comps=[C("Injector")], children=gameplay))
     objs.append(hud([mission_panel()] + state_canvases()))
+    if PRES:
+        objs += [special_item_panel(), upgrade_room_panel(), sound()]
+    objs += [gate("gateEntrance", [0, 0, -10], [3.0, 2, 1.2]),
+             gate("gateLeft", [-8, 0, 0], [4.0, 2, 1.0], rot=[0, 90, 0]),
+             gate("gateRight", [8, 0, 0], [4.0, 2, 1.0], rot=[0, 90, 0])]
     objs += static_dressing()
     return {"objects": objs}
 
@@ -564,19 +597,146 @@ def advertising():
                 adsTriggerGameEvents=["BuyRoom", "BuyReceptionist", "CleanRoom", "BuyEmergencyRoom",
                                       "UnlockNewArea1", "UnlockNewArea2", "UnlockNewArea3", "BuyCafe"])])]
 
+# Where each mission's tutorial point sits: a zone's pad (by zone id) or a place [x, z].
+def zone_at(zone_id):
+    for z in MAIN_ZONES:
+        if z[0] == zone_id: return z[4]
+    raise SystemExit("mission target: no zone " + zone_id)
+
+MISSIONS = [  # show event, text, complete event, target (zone id or [x, z])
+    ("StartGame", "Walk onto the green pad to open your first room", "BuyRoom", "zL1"),
+    ("BuyRoom", "Stand at the desk to call a patient", "CallCustomer", [0, 1.6]),
+    ("CallCustomer", "Clean the room after the patient", "CleanRoom", [-16.5, -6.5]),
+    ("CleanRoom", "Open a second room", "BuyRoom", "zL2"),
+    ("BuyRoom", "Hire a receptionist", "BuyReceptionist", "zRec"),
+    ("BuyReceptionist", "Open a third room", "BuyRoom", "zL3"),
+    ("BuyRoom", "Hire a cleaner", "BuyCleaner", "zCl"),
+    ("BuyCleaner", "Upgrade your first room", "BuyRoomUpgrade", "zUpL1"),
+    ("BuyRoomUpgrade", "Unlock the right wing", "UnlockNewArea1", "zArea1"),
+    ("UnlockNewArea1", "Open a room in the right wing", "BuyRoom", "zR1"),
+    ("BuyRoom", "Open the emergency room", "BuyEmergencyRoom", "zER"),
+    ("BuyEmergencyRoom", "Take serum from the dispenser to the emergency room", "GiveSerum", [-7.0, 5.0]),
+    ("GiveSerum", "Unlock the cafe hall", "UnlockNewArea2", "zArea2"),
+    ("UnlockNewArea2", "Open the cafe", "BuyCafe", "zCafe"),
+    ("BuyCafe", "Open another room in the right wing", "BuyRoom", "zR2"),
+    ("BuyRoom", "Upgrade the cleaner", "BuyClenaerUpgrade", "zClUp"),
+    ("BuyClenaerUpgrade", "Unlock the annex", "UnlockNewArea3", "zArea3"),
+    ("UnlockNewArea3", "Grow your clinic: open the annex rooms!", "BuyRoom", "zA1"),
+]
+
 def missions():
-    m = [("StartGame", "Open your first room", "BuyRoom"),
-         ("BuyRoom", "Stand at the desk to call a patient", "CallCustomer"),
-         ("CallCustomer", "Clean the room after the patient", "CleanRoom"),
-         ("CleanRoom", "Open a second room", "BuyRoom"),
-         ("BuyRoom", "Hire a receptionist", "BuyReceptionist"),
-         ("BuyReceptionist", "Hire a cleaner", "BuyCleaner"),
-         ("BuyCleaner", "Unlock the right wing", "UnlockNewArea1"),
-         ("UnlockNewArea1", "Open the emergency room", "BuyEmergencyRoom"),
-         ("BuyEmergencyRoom", "Bring serum to the emergency room", "GiveSerum"),
-         ("GiveSerum", "Open the cafe", "BuyCafe"),
-         ("BuyCafe", "Grow your clinic!", "UnlockNewArea3")]
-    return [{"missionShowEvent": s, "missionText": t, "missionCompleteEvent": c} for s, t, c in m]
+    return [{"missionShowEvent": s, "missionText": t, "missionCompleteEvent": c,
+             **({"tutorialPoint": "tp%d" % i} if PRES else {})} for i, (s, t, c, _) in enumerate(MISSIONS)]
+
+def tutorial():
+    """The tutorial manager with one point per mission; each point's arrow is its child, so
+    the mission list hides the arrow with the point. The first also shows the hand."""
+    points = []
+    for i, (_, text, _, target) in enumerate(MISSIONS):
+        x, z = zone_at(target) if isinstance(target, str) else target
+        arrows = ["tp%d_arrow" % i] + (["hand"] if i == 0 else [])
+        points.append(O("tp%d" % i, "TutorialPoint " + text, pos=[x, 0, z], comps=[
+            C("TutorialPoint", waitRunningState=True, waitTimeOnReached=1.5, tutorialArrows=arrows)], children=[
+            O("tp%d_arrow" % i, "Arrow", active=False, pos=[0, 2.2, 0], comps=[
+                V("Cylinder", [0.3, 0.8, 0.3], "#FF6F00", offset=[0, 0.5, 0]),
+                V("Sphere", [0.6, 0.5, 0.6], "#FF6F00")])]))
+    return O("tutorial", "TutorialManager", comps=[C("TutorialManager")], children=points)
+
+def hand():
+    """The hand pointer on the running canvas: follows the finger, presses while it is down."""
+    return O("hand", "Hand", comps=[
+        C("RectTransform", anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0.3, 1], sizeDelta=[110, 130]),
+        C("Image", color="#FFE0B2", raycastTarget=False),
+        C("Animator", parameters=[{"name": "Click", "type": "Bool"}]),
+        C("HandClick", isOn=True, offset=[20, -20, 0])])
+
+def special_items():
+    """Bicycle and money box with their spawn points; the right wing's and the cafe's points
+    count only once those areas are open (inactive points are skipped)."""
+    hall = [O("spawnBike0", "BikeSpawn", pos=[5.0, 0, -6.5]), O("spawnBike1", "BikeSpawn", pos=[-10.5, 0, -8.8])]
+    boxes = [O("spawnBox0", "MoneyBoxSpawn", pos=[-5.0, 0, -6.5]), O("spawnBox1", "MoneyBoxSpawn", pos=[5.0, 0, 4.0])]
+    item_volume = C("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[1.6, 2, 1.6])
+    bike = O("bikeItem", "Special Bicycle", active=False, pos=[5.0, 0, -6.5], comps=[
+        item_volume, C("SpecialItem", specialItemType="Bicycle", specialItemSO="records/SpecialItemBicycle.json",
+                       spawnPointList=["spawnBike0", "spawnBike1", "spawnBike2"]),
+        V("Bicycle", [0.5, 1.0, 1.6], "#FF7043"), V("Cylinder", [1.6, 0.02, 1.6], "#FFCCBC", shadow=False)])
+    box = O("moneyBoxItem", "Special MoneyBox", active=False, pos=[-5.0, 0, -6.5], comps=[
+        dict(item_volume), C("SpecialItem", specialItemType="MoneyBox", specialItemSO="records/SpecialItemMoneyBox.json",
+                             spawnPointList=["spawnBox0", "spawnBox1", "spawnBox2"]),
+        V("Box", [0.8, 0.6, 0.6], "#FFD54F"), V("Cylinder", [1.6, 0.02, 1.6], "#FFF9C4", shadow=False)])
+    return O("specialItems", "SpecialItemController", comps=[
+        C("SpecialItemController", playerTransform="player", specialItems=["bikeItem", "moneyBoxItem"])],
+        children=[bike, box] + hall + boxes)
+
+def gate(id, pos, size, rot=None):
+    """A gate frame on a passage: two posts and a lintel; its animator opens while the
+    player or a patient is inside the volume."""
+    w = size[0]
+    return O(id, "Gate", pos=pos, rot=rot, comps=[
+        C("BoxCollider", isTrigger=True, center=[0, 1, 0], size=size),
+        C("Animator", parameters=[{"name": "isOpen", "type": "Bool"}]),
+        C("GateController", _animator=id)], children=[
+        O(id + "_postL", "Post", pos=[-w / 2, 0, 0], comps=[V("Box", [0.2, 2.4, 0.3], "#546E7A")]),
+        O(id + "_postR", "Post", pos=[w / 2, 0, 0], comps=[V("Box", [0.2, 2.4, 0.3], "#546E7A")]),
+        O(id + "_lintel", "Lintel", pos=[0, 2.4, 0], comps=[V("Box", [w + 0.2, 0.2, 0.3], "#546E7A")])])
+
+def sound():
+    return O("music", "Music", comps=[C("SoundSource", clip="music", loop=True, volume=0.6),
+                                      C("SoundManager", audioSource="music")])
+
+def button(id, name, text, color, target, method, argument="", size=(380, 110), at=(0, 0), anchor=(0.5, 0.5)):
+    return O(id, name, comps=[
+        C("RectTransform", anchorMin=list(anchor), anchorMax=list(anchor), anchoredPosition=list(at), sizeDelta=list(size)),
+        C("Image", color=color, raycastTarget=True),
+        C("Button", onClick=[{"target": target, "method": method, "argument": argument}])],
+        children=[O(id + "_text", name + "Text", comps=[
+            C("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+            C("Text", text=text, fontSize=44, color="#FFFFFF", alignment="MiddleCenter")])])
+
+def panel_canvas(id, name, panel_id, children, order):
+    """A screen canvas of its own over the head-up display; the panel (switched by its
+    manager) starts off and covers the screen with a shade and a card."""
+    return O(id, name, comps=[
+        C("Canvas", renderMode="ScreenSpace", scaleMode="ScaleWithScreenSize", referenceResolution=[1080, 1920],
+          matchWidthOrHeight=0.5, sortingOrder=order), C("RectTransform")],
+        children=[O(panel_id, name + "Panel", active=False, comps=[
+            C("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+            C("Image", color="#263238", raycastTarget=True)], children=[
+            O(panel_id + "_card", "Card", comps=[
+                C("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], sizeDelta=[900, 1000]),
+                C("Image", color="#ECEFF1", raycastTarget=False)], children=children)])])
+
+def special_item_panel():
+    def text(id, name, value, y, size):
+        return O(id, name, comps=[
+            C("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[0, y], sizeDelta=[800, 110]),
+            C("Text", text=value, fontSize=size, color="#263238", alignment="MiddleCenter")])
+    return panel_canvas("specialCanvas", "SpecialItemCanvas", "specialPanel", [
+        text("specialName", "ItemName", "Bonus", 380, 72),
+        O("specialPicture", "ItemPicture", comps=[
+            C("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[0, 90], sizeDelta=[360, 360]),
+            C("Image", color="#FFB74D", raycastTarget=False)]),
+        text("specialReward", "ItemReward", "", -170, 52),
+        button("specialClaim", "ClaimButton", "Watch ad", "#43A047", "specialItemManager", "OnClickSpecialItemButton",
+               at=(0, -340)),
+        button("specialClose", "CloseButton", "X", "#E53935", "specialItemManager", "ExitSpecialItemPanel",
+               size=(100, 100), at=(390, 440)),
+    ], 30)
+
+def upgrade_room_panel():
+    def option(i, color, label, name, method_arg):
+        x = -210 + 420 * i
+        return [O("upOpt%d_img" % i, "OptionPicture%d" % i, comps=[
+                    C("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[x, 120],
+                      sizeDelta=[380, 380]), C("Image", color=color, raycastTarget=False)]),
+                button("upOpt%d_btn" % i, name, label, "#43A047" if i else "#546E7A", "upgradeRoomManager",
+                       "ShowOptionRoom", method_arg, size=(380, 120), at=(x, -200))]
+    title = O("upTitle", "Title", comps=[
+        C("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[0, 400], sizeDelta=[800, 110]),
+        C("Text", text="Furnish your room", fontSize=64, color="#263238", alignment="MiddleCenter")])
+    return panel_canvas("upgradeCanvas", "UpgradeRoomCanvas", "upgradePanel",
+                        [title] + option(0, "#B0BEC5", "Take", "PlainOption", "0")
+                        + option(1, "#FFB300", "Watch ad", "DeluxeOption", "1"), 31)
 
 def mission_panel():
     return O("missionPanel", "MissionPanel", comps=[
@@ -588,23 +748,25 @@ def mission_panel():
             C("Text", text="", fontSize=38, color="#FFFFFF", alignment="MiddleLeft")])])
 
 def state_canvases():
-    def panel(id, name, text, active=True):
+    def panel(id, name, text, active=True, extra=()):
         return O(id, name, active=active, comps=[
             C("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0])],
-            children=[O(id + "_text", name + "Text", comps=[
+            children=list(extra) + [O(id + "_text", name + "Text", comps=[
                 C("RectTransform", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], anchoredPosition=[0, 260],
                   sizeDelta=[800, 120]), C("Text", text=text, fontSize=64, color="#263238", alignment="MiddleCenter")])])
     return [panel("waitingCanvas", "WaitingCanvas", "Tap to start"),
-            panel("runningCanvas", "RunningCanvas", "", False),
+            panel("runningCanvas", "RunningCanvas", "", False, [hand()] if PRES else []),
             panel("rightCanvas", "RightRoomCanvas", "Right wing", False),
             panel("leftCanvas", "LeftRoomCanvas", "Left wing", False)]
 
 def static_dressing():
     """What is always there and does nothing: desk, entrance mat, plants, the receptionist."""
     return [
-        O("desk", "Reception Desk", pos=[0, 0, 0], comps=[V("Desk", [3.0, 1.1, 1.0], WOOD), L("Reception", 0.4, "#263238", offset=[0, 1.6, 0])]),
+        O("desk", "Reception Desk", pos=[0, 0, 0], comps=[V("Desk", [3.0, 1.1, 1.0], WOOD)],
+          children=[sign("deskSign", "Reception", [0, 1.6, 0])]),
         O("receptionist", "Receptionist", active=False, pos=[0, 0, 1.2], rot=[0, 180, 0], comps=[V("Person", [0.6, 1.7, 0.4], NURSE)]),
-        O("entrance", "Entrance", pos=[0, 0, -10], comps=[V("Box", [3.0, 0.02, 1.2], "#607D8B", shadow=False), L("Entrance", 0.4, "#263238", offset=[0, 0.3, -1])]),
+        O("entrance", "Entrance", pos=[0, 0, -10], comps=[V("Box", [3.0, 0.02, 1.2], "#607D8B", shadow=False)],
+          children=[sign("entranceSign", "Entrance", [0, 2.6, 0])]),
         O("plant1", "Plant", pos=[-7, 0, -9], comps=[V("Plant", [0.6, 1.2, 0.6], GREEN)]),
         O("plant2", "Plant", pos=[7, 0, -9], comps=[V("Plant", [0.6, 1.2, 0.6], GREEN)]),
     ]
@@ -693,11 +855,37 @@ def scripts():
     with open(os.path.join(ASSETS, "scripts/buy_zone.json"), "w") as f:
         json.dump(buy, f, indent=1); f.write("\n")
 
+# ----------------------------------------------------------------------------- loading scene
+def loading_scene():
+    """The first scene: title, a bar that fills over the loading time and its percentage."""
+    def rect(anchor, at, size, pivot=(0.5, 0.5)):
+        return C("RectTransform", anchorMin=list(anchor), anchorMax=list(anchor), pivot=list(pivot),
+                 anchoredPosition=list(at), sizeDelta=list(size))
+    return {"objects": [
+        O("loader", "LoadScene", comps=[C("LoadSceneScript", duration=3, bar1="bar1", bar2="bar2", barValue="label")]),
+        O("canvas", "LoadingCanvas", comps=[
+            C("Canvas", renderMode="ScreenSpace", scaleMode="ScaleWithScreenSize", referenceResolution=[1080, 1920],
+              matchWidthOrHeight=0.5, sortingOrder=0), C("RectTransform")], children=[
+            O("background", "Background", comps=[C("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+                                                  C("Image", color="#BFD7EA", raycastTarget=False)]),
+            O("title", "Title", comps=[rect((0.5, 0.5), (0, 300), (1000, 200)),
+                                       C("Text", text="Pocket Clinic", fontSize=110, color="#1E88E5",
+                                         alignment="MiddleCenter")]),
+            O("bar1", "BarBack", comps=[rect((0.5, 0.5), (0, -300), (800, 60)),
+                                        C("Image", color="#263238", fillAmount=0, raycastTarget=False)]),
+            O("bar2", "BarFront", comps=[rect((0.5, 0.5), (0, -300), (780, 44)),
+                                         C("Image", color="#4CAF50", fillMethod="Horizontal", fillAmount=0,
+                                           raycastTarget=False)]),
+            O("label", "Percent", comps=[rect((0.5, 0.5), (0, -400), (600, 90)),
+                                         C("Text", text="%0", fontSize=60, color="#263238", alignment="MiddleCenter")]),
+        ])]}
+
 if __name__ == "__main__":
     os.makedirs(os.path.join(ASSETS, "scripts"), exist_ok=True)
     records()
     templates()
     write("scenes/MainScene.json", main_scene())
+    write("scenes/Loading.json", loading_scene())
     write("scenes/fixtures/PlayerWalk.json", player_walk())
     write("scenes/fixtures/Economy.json", economy_fixture())
     scripts()
