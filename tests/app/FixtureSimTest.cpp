@@ -48,7 +48,9 @@ TEST_F(FixtureSimTest, ABoughtZoneStaysOpenInTheNextRunOnTheSameSave) {
     EXPECT_GT(first["stars"].get<int>(), 0);
     EXPECT_EQ(first["missions_done"], 1);
 
-    const auto second = RunSim({"--seconds", "5", "--scene", "fixtures/Economy", "--save-dir", dir.string(), "--json"});
+    // Nobody plays the second run: it only shows what the save restores.
+    const auto second =
+        RunSim({"--seconds", "5", "--scene", "fixtures/Economy", "--save-dir", dir.string(), "--no-bot", "--json"});
     EXPECT_EQ(second["zones_open"], 1);
     EXPECT_EQ(second["stars"], first["stars"]) << "a restored zone awards no stars again";
     EXPECT_EQ(second["missions_done"], 1);
