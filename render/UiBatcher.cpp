@@ -115,22 +115,50 @@ void UiBatcher::AddImage(const Image& image, float alpha, std::vector<QuadVertex
     if (part.max.x > part.min.x && part.max.y > part.min.y) Rect(out, m, part, uv, color);
 }
 
+std::vector<std::string> UiBatcher::WrapLines(const FontAtlas& atlas, const std::string& text, float fontSize, float width) {
+    if (atlas.Width(text) * fontSize <= width) return {text};
+    std::vector<std::string> lines;
+    std::string line;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(' ', start), text.size());
+        const std::string word = text.substr(start, end - start);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && atlas.Width(longer) * fontSize > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+        start = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 void UiBatcher::AddText(const Text& text, float alpha, std::vector<QuadVertex>& out) const {
     const RectTransform* rt = text.GetComponent<RectTransform>();
     if (!rt || text.text.empty()) return;
     const UiRect rect = rt->LocalRect();
     const float size = text.fontSize; // canvas units per line
-    const float width = _atlas.Width(text.text) * size;
+    const std::vector<std::string> lines = WrapLines(_atlas, text.text, size, rect.Size().x);
+    const float extra = static_cast<float>(lines.size() - 1) * size; // the block's height beyond one line
     const int column = static_cast<int>(text.alignment) % 3; // left, centre, right
     const int row = static_cast<int>(text.alignment) / 3;    // upper, middle, lower
-    const float x = column == 0 ? rect.min.x : column == 1 ? rect.Center().x - width * 0.5f : rect.max.x - width;
-    const float baseline = row == 0   ? rect.max.y - _atlas.Ascent() * size
-                           : row == 1 ? rect.Center().y - (_atlas.Ascent() - _atlas.Descent()) * size * 0.5f
-                                      : rect.min.y + _atlas.Descent() * size;
+    // The first line's baseline; the block of lines hangs from it, one line height apart.
+    const float top = row == 0   ? rect.max.y - _atlas.Ascent() * size
+                      : row == 1 ? rect.Center().y - (_atlas.Ascent() - _atlas.Descent()) * size * 0.5f + extra * 0.5f
+                                 : rect.min.y + _atlas.Descent() * size + extra;
     const Matrix4 m = text.GetTransform().LocalToWorldMatrix();
     const glm::vec4 color = Tint(text.color, alpha);
-    for (const GlyphQuad& g : _atlas.Layout(text.text)) {
-        auto at = [&](float gx, float gy) { return Vector3(m * glm::vec4(x + gx * size, baseline + gy * size, 0.0f, 1.0f)); };
-        AppendQuad(out, at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y), at(g.min.x, g.min.y), g.uvMin, g.uvMax, color);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const float width = _atlas.Width(lines[i]) * size;
+        const float x = column == 0 ? rect.min.x : column == 1 ? rect.Center().x - width * 0.5f : rect.max.x - width;
+        const float baseline = top - static_cast<float>(i) * size;
+        for (const GlyphQuad& g : _atlas.Layout(lines[i])) {
+            auto at = [&](float gx, float gy) { return Vector3(m * glm::vec4(x + gx * size, baseline + gy * size, 0.0f, 1.0f)); };
+            AppendQuad(out, at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y), at(g.min.x, g.min.y), g.uvMin, g.uvMax,
+                       color);
+        }
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "render/FrameList.h"
@@ -12,7 +13,8 @@ class Text;
 struct UiRect;
 
 // Turns the scene's canvases into quads: images as tinted rectangles (or discs for the
-// "Circle" sprite) cut to their fill amount, texts as glyphs laid out in their rectangles.
+// "Circle" sprite) cut to their fill amount, texts as glyphs laid out in their rectangles
+// (words wrapped onto further lines where one line would pass the rectangle's width).
 // Screen-space canvases go to the UI batch in pixels, lowest sortingOrder first; world-space
 // ones (bars over desks) to the world batch. Hierarchy order is drawing order.
 // Reads the scene; owns nothing.
@@ -23,6 +25,11 @@ public:
     void Build(const Scene& scene, FrameList& frame) const;
 
     static constexpr const char* kCircleSprite = "Circle"; // the joystick's background and handle
+
+    // The lines a text is drawn on: its words broken where the next would pass `width`
+    // (canvas units) at `fontSize` (canvas units per line); a word wider than the box keeps
+    // a line of its own. One line when everything fits.
+    [[nodiscard]] static std::vector<std::string> WrapLines(const FontAtlas& atlas, const std::string& text, float fontSize, float width);
 
 private:
     // `elements` counts the images and texts added.
