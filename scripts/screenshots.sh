@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Makes the pictures of docs/screenshots/ (shown in the README) and prints the draw calls of
+# the whole hospital. Needs a display: run it as `xvfb-run -a bash scripts/screenshots.sh`.
+# Every picture replays: fixed frame, fixed seed, saves copied before the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${BUILD_DIR:-build/shots}
+cmake --preset debug -B "$build" >/dev/null
+cmake --build "$build" --target clinic >/dev/null
+clinic="$build/clinic"
+out=docs/screenshots
+mkdir -p "$out"
+
+# A hospital with every zone paid for, the way a player finds it after a long game: the
+# remaining price of each zone ("OPEN_" + its save id) at 0.
+saves=$(mktemp -d)
+trap 'rm -rf "$saves"' EXIT
+for id in $(grep -o '"saveId": *-\?[0-9]*' assets/scenes/MainScene.json | grep -o -- '-\?[0-9]*$' | sort -un); do
+    "$clinic" saves set "OPEN_$id" 0 --save-dir "$saves" >/dev/null 2>&1
+    "$clinic" saves set "OPEN_DONE_$id" true --type bool --save-dir "$saves" >/dev/null 2>&1
+done
+"$clinic" saves set MONEY 2500 --save-dir "$saves" >/dev/null 2>&1
+
+# The first seconds: the loading bar on its way.
+"$clinic" screenshot --seconds 1.5 --out "$out/loading.png"
+# The running game: tap to start, the nurse walks to the reception desk and stays, patients
+# are called into the rooms.
+"$clinic" screenshot --save-dir "$saves" --script assets/scripts/screenshot_play.json --seconds 30 \
+    --out "$out/playing.png" --stats
+# A mission on the panel that slides in after the start.
+"$clinic" screenshot --script assets/scripts/screenshot_mission.json --seconds 9 --out "$out/mission.png"
+# A rewarded ad over the game, with its countdown.
+"$clinic" screenshot --save-dir "$saves" --script assets/scripts/screenshot_play.json --seconds 12 --ad rewarded \
+    --out "$out/rewarded_ad.png"
