@@ -116,6 +116,7 @@ void MoveSaveAside(const std::filesystem::path& dir) {
 struct Session {
     std::unique_ptr<MoneyLedger> ledger;
     std::unique_ptr<GameHost> host;
+    const AutoplayBot* bot = nullptr; // owned by the host's input system
 };
 
 struct AdCounts {
@@ -191,7 +192,9 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
             return 1;
         }
         auto* input = session.host->GetWorld().GetSystem<InputSystem>();
-        if (sim.bot) input->AddSource(std::make_unique<AutoplayBot>(session.host->GetWorld()));
+        session.bot = nullptr;
+        if (sim.bot)
+            session.bot = &static_cast<AutoplayBot&>(input->AddSource(std::make_unique<AutoplayBot>(session.host->GetWorld())));
         return 0;
     };
     auto endSession = [&] {
@@ -271,6 +274,10 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     summary["serum_delivered"] = counters.serumDelivered;
     summary["interstitials_shown"] = ads.interstitials + last.interstitials;
     summary["rewards_granted"] = ads.rewards + last.rewards;
+    if (session.bot) {
+        summary["bot_goal"] = BotGoalName(session.bot->CurrentGoal().kind);
+        summary["bot_goals_given_up"] = session.bot->GoalsGivenUp();
+    }
     summary["invariant_violations"] = invariants.Violations();
     summary["invariant_first_frames"] = invariants.FirstFrames();
     summary["completed_at_seconds"] = completedAt ? nlohmann::json(std::round(*completedAt * 1000.0) / 1000.0) : nlohmann::json();

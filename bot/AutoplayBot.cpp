@@ -114,7 +114,7 @@ void AutoplayBot::Walk(InputSystem& input, double time) {
         return;
     }
     const float distance = Flat(at, _goal.target);
-    if (distance <= _goal.arriveRadius && _goal.standStill) {
+    if (_goal.standStill && (distance <= _goal.arriveRadius || _goal.Contains(at))) {
         _finger.Lift(input);
         _headwayTime = time;
         _headwayDistance = distance;

@@ -1,9 +1,10 @@
 #include "bot/BotGoalPicker.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/core/World.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/economy/MoneyDrop.h"
 #include "game/economy/MoneySpawner.h"
@@ -25,6 +26,15 @@ const char* BotGoalName(BotGoalKind kind) {
     return names[static_cast<int>(kind)];
 }
 
+bool BotGoal::Contains(const Vector3& point) const {
+    const BoxCollider* box = volume.Get();
+    if (!box) return false;
+    // A margin inside the walls of the box, so a step of drift does not take the player out.
+    constexpr float margin = 0.15f; // metres
+    const Vector3 local = box->GetTransform().InverseTransformPoint(point) - box->center;
+    return std::abs(local.x) < box->size.x * 0.5f - margin && std::abs(local.z) < box->size.z * 0.5f - margin;
+}
+
 namespace {
 
 constexpr float StandRadius = 0.35f; // metres: well inside a pad or a room part's volume
@@ -38,18 +48,19 @@ bool Aside(const std::map<int, double>& putAside, const GameObject& object, doub
 
 float Distance(const Vector3& a, const Vector3& b) { return glm::length(Vector3(a.x - b.x, 0.0f, a.z - b.z)); }
 
-// Where to stand to be inside an object's volume: the centre of its trigger, which a
-// designer may set off the object's origin (the desk's calling spot is behind it).
-Vector3 VolumeCentre(const GameObject& object) {
-    for (const Collider* collider : object.GetComponents<Collider>())
-        if (collider->Enabled() && collider->isTrigger) return object.GetTransform().TransformPoint(collider->center);
-    return object.GetTransform().Position();
+// The trigger an object answers through; a designer may set it off the object's origin
+// (the desk's calling spot is behind it).
+BoxCollider* Volume(const GameObject& object) {
+    for (BoxCollider* collider : object.GetComponents<BoxCollider>())
+        if (collider->Enabled() && collider->isTrigger) return collider;
+    return nullptr;
 }
 
 BotGoal Goal(BotGoalKind kind, const GameObject& object, bool standStill) {
     BotGoal goal;
     goal.kind = kind;
-    goal.target = VolumeCentre(object);
+    goal.volume = Volume(object);
+    goal.target = goal.volume ? object.GetTransform().TransformPoint(goal.volume->center) : object.GetTransform().Position();
     goal.standStill = standStill;
     goal.arriveRadius = standStill ? StandRadius : WalkRadius;
     goal.objectId = object.GetInstanceID();
@@ -102,7 +113,7 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     }
     if (pad && wallet >= pad->priceValue) {
         BotGoal goal = Goal(BotGoalKind::Zone, pad->GetGameObject(), true);
-        goal.target = pad->GetTransform().GetChild(0)->Position();
+        if (!goal.volume) goal.target = pad->GetTransform().GetChild(0)->Position();
         return goal;
     }
 
