@@ -17,9 +17,14 @@ void RectTransform::Describe(FieldList<RectTransform>& f) {
 }
 
 void RectTransform::Awake() {
-    if (!_fileAnchoredPosition) return;
-    SetAnchoredPosition(*_fileAnchoredPosition);
-    _fileAnchoredPosition.reset();
+    if (_fileAnchoredPosition) {
+        SetAnchoredPosition(*_fileAnchoredPosition);
+        _fileAnchoredPosition.reset();
+        return;
+    }
+    // Nothing placed it: like a fresh rect it sits at its anchors (anchored position 0),
+    // not at its parent's pivot, so a stretched child fills its parent.
+    if (GetTransform().LocalPosition() == Vector3(0.0f)) SetAnchoredPosition(Vector2(0.0f));
 }
 
 const Canvas* RectTransform::DrivingCanvas() const {

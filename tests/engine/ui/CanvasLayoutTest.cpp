@@ -1,6 +1,10 @@
 #include "UiFixture.h"
 
 #include <cmath>
+#include <filesystem>
+
+#include "engine/data/DataLoader.h"
+#include "engine/ui/UiComponents.h"
 
 #include "engine/core/Log.h"
 
@@ -126,6 +130,35 @@ TEST_F(CanvasLayoutTest, BadScreenOrCanvasSettingsAreNamedAndReplaced) {
     object->SetActive(true);
     EXPECT_TRUE(log.Contains("Canvas on 'Broken': referenceResolution must be above 0 on both axes; using scaleFactor 1"));
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+// A panel hanging from the top edge (pivot at its top) with a text box stretched over
+// it, as the mission panel is written in the level file: the box must cover the panel,
+// not sit around the panel's pivot.
+TEST_F(UiFixture, AStretchedChildWithoutAPlacementFillsItsParent) {
+    Canvas* canvas = MakeCanvas("hud");
+    nlohmann::json scene = R"({"objects": [{"id": "panel", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0.5, 1],
+         "anchoredPosition": [300, -200], "sizeDelta": [460, 110]}],
+        "children": [{"id": "text", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-30, 0]}]}]}]})"_json;
+    ComponentRegistry registry;
+    RegisterUiComponents(registry);
+    DataLoader loader(registry, std::filesystem::temp_directory_path());
+    auto* holder = world.GetScene().CreateGameObject("holder", &canvas->GetTransform());
+    // Build the panel under the canvas the way a template lands under its parent.
+    auto tpl = std::make_shared<Template>(loader, "panel.json", scene["objects"][0]);
+    GameObject* panel = tpl->Instantiate(world.GetScene(), &holder->GetTransform());
+    ASSERT_NE(panel, nullptr);
+    const UiRect outer = panel->GetComponent<RectTransform>()->ScreenRect();
+    const UiRect inner = panel->GetTransform().GetChild(0)->GetGameObject().GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_NEAR(inner.Center().y, outer.Center().y, 0.01f);
+    EXPECT_NEAR(inner.Size().y, outer.Size().y, 0.01f);
+    EXPECT_NEAR(inner.Size().x, outer.Size().x - 30.0f, 0.01f);
 }
 
 } // namespace
