@@ -105,13 +105,15 @@ def records():
     write("records/PlayerData.json", {"type": "PlayerDataSO", "roomCleanSpeedTime": 1.5, "movementSpeed": 5.0,
                                       "withBikeMovementSpeed": 8.0})
     # Cumulative star totals per star level; the last entry stays the goal past the end.
+    # The zones award 3, 4, ... 20 stars along the chain (207 in all): the last level
+    # fills with the last zone.
     write("records/StarData.json", {"type": "StarDataSO", "starList": [{"starAmount": n} for n in
-                                    [10, 25, 45, 70, 100, 140, 190, 250, 320, 400]]})
-    write("records/GameEconomy.json", {"type": "GameEconomySO", "startRevenue": 50, "cafeRevenue": 10,
-                                       "emergencyRoomRevenue": 5,
+                                    [8, 20, 35, 55, 80, 105, 135, 165, 190, 207]]})
+    write("records/GameEconomy.json", {"type": "GameEconomySO", "startRevenue": 50, "cafeRevenue": 12,
+                                       "emergencyRoomRevenue": 8,
                                        "moneyboxRevenueList": [150, 300, 600, 1200],
-                                       "examinationRoomRevenueList": [4, 6, 9],
-                                       "reservationRevenueList": [2, 3, 4, 5]})
+                                       "examinationRoomRevenueList": [6, 9, 12],
+                                       "reservationRevenueList": [3, 4, 5, 6]})
     # The two bonus pickups; the remote configuration's wait times win over spawnTime.
     write("records/SpecialItemBicycle.json", {"type": "SpecialItemSO", "isRenew": True, "itemNameText": "Bicycle",
                                               "itemTexture": "Bicycle", "itemEarnText": "Ride faster for 20 s",
@@ -457,23 +459,23 @@ def main_scene():
     # Zones, cheapest first; each opens the next pad.
     Z = [  # id, saveId, kind, price, position, opens, closes, title, wall
         ("zL1", 1, "Room", 50, [-10.5, -6.5], [insides["L1"]], [], "Room", None),
-        ("zL2", 2, "Room", 120, [-10.5, 0.0], [insides["L2"]], [], "Room", None),
-        ("zRec", 3, "Reception", 200, [-2.5, 1.5], ["receptionist"], [], "Receptionist", None),
-        ("zL3", 4, "Room", 300, [-10.5, 6.5], [insides["L3"]], [], "Room", None),
-        ("zCl", 5, "Clenaer", 400, [-11, -6.5], ["cleaner1"], [], "Cleaner", None),
-        ("zUpL1", 6, "RoomUpgrade", 500, [-12.2, -4.6], [upgrades["L1"]], [], "Upgrade", None),
-        ("zArea1", 7, "NewArea1", 700, [6.5, 0.0], ["rightWing"], [], "Right wing", "rightDoorClosed"),
-        ("zR1", 8, "Room", 800, [10.5, -6.5], [insides["R1"]], [], "Room", None),
-        ("zER", 9, "EmergencyRoom", 1000, [-2.5, 5.0], ["erInside", "serumShelf", "serumDispenser"], [], "Emergency", None),
-        ("zArea2", 12, "NewArea2", 1200, [0, 8.5], ["cafeArea"], [], "Cafe hall", "cafeDoorClosed"),
-        ("zCafe", 13, "Cafe", 1500, [0, 12.5], ["cafeInside", "waiter"], [], "Cafe", None),
-        ("zR2", 10, "Room", 1800, [10.5, 0.0], [insides["R2"]], [], "Room", None),
-        ("zClUp", 11, "ClenaerUpgrade", 2100, [-10.5, -3.2], ["cleanerUpgrade"], [], "Cleaner+", None),
-        ("zR3", 14, "Room", 2400, [10.5, 6.5], [insides["R3"]], [], "Room", None),
-        ("zUpR1", 15, "RoomUpgrade", 2800, [12.2, -4.6], [upgrades["R1"]], [], "Upgrade", None),
-        ("zArea3", 16, "NewArea3", 3200, [-10.0, 8.5], ["annexArea"], [], "Annex", "annexDoorClosed"),
-        ("zA1", 17, "Room", 3600, [-10.5, 12.5], [insides["A1"]], [], "Room", None),
-        ("zA2", 18, "Room", 4200, [-10.5, 17.5], [insides["A2"]], [], "Room", None),
+        ("zL2", 2, "Room", 100, [-10.5, 0.0], [insides["L2"]], [], "Room", None),
+        ("zRec", 3, "Reception", 150, [-2.5, 1.5], ["receptionist"], [], "Receptionist", None),
+        ("zL3", 4, "Room", 250, [-10.5, 6.5], [insides["L3"]], [], "Room", None),
+        ("zCl", 5, "Clenaer", 300, [-11, -6.5], ["cleaner1"], [], "Cleaner", None),
+        ("zUpL1", 6, "RoomUpgrade", 400, [-12.2, -4.6], [upgrades["L1"]], [], "Upgrade", None),
+        ("zArea1", 7, "NewArea1", 500, [6.5, 0.0], ["rightWing"], [], "Right wing", "rightDoorClosed"),
+        ("zR1", 8, "Room", 600, [10.5, -6.5], [insides["R1"]], [], "Room", None),
+        ("zER", 9, "EmergencyRoom", 700, [-2.5, 5.0], ["erInside", "serumShelf", "serumDispenser"], [], "Emergency", None),
+        ("zArea2", 12, "NewArea2", 800, [0, 8.5], ["cafeArea"], [], "Cafe hall", "cafeDoorClosed"),
+        ("zCafe", 13, "Cafe", 900, [0, 12.5], ["cafeInside", "waiter"], [], "Cafe", None),
+        ("zR2", 10, "Room", 1000, [10.5, 0.0], [insides["R2"]], [], "Room", None),
+        ("zClUp", 11, "ClenaerUpgrade", 1100, [-10.5, -3.2], ["cleanerUpgrade"], [], "Cleaner+", None),
+        ("zR3", 14, "Room", 1250, [10.5, 6.5], [insides["R3"]], [], "Room", None),
+        ("zUpR1", 15, "RoomUpgrade", 1400, [12.2, -4.6], [upgrades["R1"]], [], "Upgrade", None),
+        ("zArea3", 16, "NewArea3", 1600, [-10.0, 8.5], ["annexArea"], [], "Annex", "annexDoorClosed"),
+        ("zA1", 17, "Room", 1800, [-10.5, 12.5], [insides["A1"]], [], "Room", None),
+        ("zA2", 18, "Room", 2000, [-10.5, 17.5], [insides["A2"]], [], "Room", None),
     ]
     zones = []
     for n, (id, sid, kind, price, pos, opens, closes, title, wall_id) in enumerate(Z):
@@ -766,7 +768,7 @@ def static_dressing():
           children=[sign("deskSign", "Reception", [0, 1.6, 0])]),
         O("receptionist", "Receptionist", active=False, pos=[0, 0, 1.2], rot=[0, 180, 0], comps=[V("Person", [0.6, 1.7, 0.4], NURSE)]),
         O("entrance", "Entrance", pos=[0, 0, -10], comps=[V("Box", [3.0, 0.02, 1.2], "#607D8B", shadow=False)],
-          children=[sign("entranceSign", "Entrance", [0, 2.6, 0])]),
+          children=[sign("entranceSign", "Entrance", [0, 2.4, 0.8])]),
         O("plant1", "Plant", pos=[-7, 0, -9], comps=[V("Plant", [0.6, 1.2, 0.6], GREEN)]),
         O("plant2", "Plant", pos=[7, 0, -9], comps=[V("Plant", [0.6, 1.2, 0.6], GREEN)]),
     ]
