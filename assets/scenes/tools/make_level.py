@@ -686,7 +686,8 @@ def sound():
     return O("music", "Music", comps=[C("SoundSource", clip="music", loop=True, volume=0.6),
                                       C("SoundManager", audioSource="music")])
 
-def button(id, name, text, color, target, method, argument="", size=(380, 110), at=(0, 0), anchor=(0.5, 0.5)):
+def button(id, name, text, color, target, method, argument="", size=(380, 140), at=(0, 0), anchor=(0.5, 0.5)):
+    # 140 canvas units is about 47 dp on every screen: big enough for a thumb.
     return O(id, name, comps=[
         C("RectTransform", anchorMin=list(anchor), anchorMax=list(anchor), anchoredPosition=list(at), sizeDelta=list(size)),
         C("Image", color=color, raycastTarget=True),
@@ -722,7 +723,7 @@ def special_item_panel():
         button("specialClaim", "ClaimButton", "Watch ad", "#43A047", "specialItemManager", "OnClickSpecialItemButton",
                at=(0, -340)),
         button("specialClose", "CloseButton", "X", "#E53935", "specialItemManager", "ExitSpecialItemPanel",
-               size=(100, 100), at=(390, 440)),
+               size=(140, 140), at=(370, 420)),
     ], 30)
 
 def upgrade_room_panel():
@@ -732,7 +733,7 @@ def upgrade_room_panel():
                     C("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[x, 120],
                       sizeDelta=[380, 380]), C("Image", color=color, raycastTarget=False)]),
                 button("upOpt%d_btn" % i, name, label, "#43A047" if i else "#546E7A", "upgradeRoomManager",
-                       "ShowOptionRoom", method_arg, size=(380, 120), at=(x, -200))]
+                       "ShowOptionRoom", method_arg, size=(380, 140), at=(x, -200))]
     title = O("upTitle", "Title", comps=[
         C("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[0, 400], sizeDelta=[800, 110]),
         C("Text", text="Furnish your room", fontSize=64, color="#263238", alignment="MiddleCenter")])
@@ -743,7 +744,7 @@ def upgrade_room_panel():
 def mission_panel():
     return O("missionPanel", "MissionPanel", comps=[
         C("RectTransform", anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0.5, 1], anchoredPosition=[-471, -200],
-          sizeDelta=[460, 110]), C("Image", color="#37474F", raycastTarget=False),
+          sizeDelta=[460, 150]), C("Image", color="#37474F", raycastTarget=False),
         C("MissionNotification", missionText="missionText")],
         children=[O("missionText", "MissionText", comps=[
             C("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-30, 0]),
