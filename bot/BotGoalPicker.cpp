@@ -5,7 +5,6 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Rigidbody.h"
 #include "game/economy/MoneyDrop.h"
 #include "game/economy/MoneySpawner.h"
 #include "game/hospital/EmergencyRoom.h"
@@ -40,6 +39,7 @@ namespace {
 constexpr float StandRadius = 0.35f; // metres: well inside a pad or a room part's volume
 constexpr float WalkRadius = 0.5f;   // metres: a pickup's trigger reaches this far
 constexpr float NoteReach = 25.0f;   // metres: notes further off wait until the bot passes by
+constexpr float NoteHeight = 2.0f;   // metres above or below the player a note can still be picked up
 
 bool Aside(const std::map<int, double>& putAside, const GameObject& object, double now) {
     auto it = putAside.find(object.GetInstanceID());
@@ -129,7 +129,11 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
         return Goal(BotGoalKind::Desk, reception->GetGameObject(), true);
 
     if (MoneyDrop* note = Nearest<MoneyDrop>(scene, at, putAside, now, [&](const MoneyDrop& n) {
-            return n.rb && !n.rb->isKinematic && Distance(at, n.GetTransform().Position()) < NoteReach;
+            // A note already hopping onto the player rides on it.
+            // A note that fell through a floor without a collider is out of reach for good.
+            const Vector3 p = n.GetTransform().Position();
+            return !n.GetTransform().IsChildOf(player.GetTransform()) && std::abs(p.y - at.y) < NoteHeight &&
+                   Distance(at, p) < NoteReach;
         }))
         return Goal(BotGoalKind::Note, note->GetGameObject(), false);
 
