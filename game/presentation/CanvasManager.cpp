@@ -56,3 +56,12 @@ void CanvasManager::StartLevel() {
     _gameStateBroker->SetGameRunning();
     _gameEventStateBroker->SetGameEventState(GameEventState::StartGame);
 }
+
+bool CanvasManager::OnSignal(const std::string& method, const std::string&) {
+    if (method == "StartLevel") StartLevel();
+    else if (method == "CloseAllCanvas") CloseAllCanvas();
+    else if (method == "NextLevel") NextLevel();
+    else if (method == "RestartLevel") RestartLevel();
+    else return false;
+    return true;
+}

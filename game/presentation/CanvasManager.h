@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/ISignalReceiver.h"
 #include "engine/data/FieldReader.h"
 #include "engine/di/IObjectResolver.h"
 #include "game/core/IGameEventStateBroker.h"
@@ -9,7 +10,7 @@
 // interface in every walking and focus state but FocusUI, where the special-item panel
 // covers the screen) and starts the game from the waiting screen. Needs to lie below an
 // Injector. Owned by its GameObject; the canvases belong to the scene.
-class CanvasManager : public Component {
+class CanvasManager : public Component, public ISignalReceiver {
 public:
     GameObject* mainCanvas = nullptr;      // not switched by state
     GameObject* waitingCanvas = nullptr;   // WaitingToStart
@@ -30,6 +31,9 @@ public:
     // The waiting screen's start control: hides it, asks for Running, raises StartGame.
     void StartLevel();
     // Kept for the scene's controls; one level only, so they have nothing to do.
+    // On-screen controls reach the level operations by name.
+    bool OnSignal(const std::string& method, const std::string& argument) override;
+
     void NextLevel() {}
     void RestartLevel() {}
 

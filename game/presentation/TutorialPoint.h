@@ -3,11 +3,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/data/FieldReader.h"
+#include "game/progression/ITutorialPoint.h"
 
 // A tutorial target: the camera flies here and its arrows show. The mission list
 // applies it when it shows a mission and hides this object when the mission is done.
 // Finds its TutorialManager on its own object or above it. Owned by its GameObject.
-class TutorialPoint : public Component {
+class TutorialPoint : public Component, public ITutorialPoint {
 public:
     bool waitRunningState = true;             // wait for Running before the camera flies
     float waitTimeOnReached = 0.0f;           // seconds the camera rests here; the missions read it too
@@ -15,5 +16,6 @@ public:
 
     static void Describe(FieldList<TutorialPoint>& f);
 
-    void ApplyTutorial();
+    void ApplyTutorial() override;
+    [[nodiscard]] float WaitTimeOnReached() const override { return waitTimeOnReached; }
 };

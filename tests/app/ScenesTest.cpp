@@ -388,9 +388,10 @@ TEST_F(MainSceneData, AtLeastFifteenZonesWhosePricesRiseAlongTheChain) {
         OpenScript* next = nullptr;
         for (OpenScript* z : zones)
             if (Opener(*z) == zone) next = z;
-        if (next)
+        if (next) {
             EXPECT_GT(next->priceValue, zone->priceValue)
                 << PathOf(next->GetGameObject()) << " should cost more than " << PathOf(zone->GetGameObject());
+        }
         zone = next;
     }
     EXPECT_EQ(walked.size(), zones.size()) << "some zones are not on the chain from the first pad";
@@ -407,8 +408,9 @@ TEST_F(MainSceneData, MissionsFormOneChainAndEachHasATutorialPointWithAnArrow) {
         const std::string who = "mission " + std::to_string(i) + " \"" + m.missionText + "\"";
         EXPECT_FALSE(m.missionText.empty()) << who << " shows no text";
         // A mission shows on the event that completed the one before, or it never shows.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(m.missionShowEvent, missions[i - 1].missionCompleteEvent) << who << " never shows";
+        }
         EXPECT_NE(m.missionCompleteEvent, GameEventState::Undefined) << who << " should complete on a player action";
         ASSERT_NE(m.tutorialPoint, nullptr) << who << " has no tutorial point";
         auto* point = m.tutorialPoint->GetComponent<TutorialPoint>();
@@ -419,8 +421,9 @@ TEST_F(MainSceneData, MissionsFormOneChainAndEachHasATutorialPointWithAnArrow) {
         for (GameObject* arrow : point->tutorialArrows) {
             ASSERT_NE(arrow, nullptr) << who << " has an empty arrow entry";
             // The hand pointer hides itself when it wakes, so it is on in the file.
-            if (!arrow->GetComponent<HandClick>())
+            if (!arrow->GetComponent<HandClick>()) {
                 EXPECT_FALSE(arrow->ActiveSelf()) << who << ": " << PathOf(*arrow) << " shows before the mission does";
+            }
         }
     }
 }
