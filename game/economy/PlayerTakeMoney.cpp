@@ -39,6 +39,9 @@ void PlayerTakeMoney::OnTriggerEnter(Collider& other) {
         if (!_moneySpawner || _moneySpawner->GetTransform().ChildCount() == 0) return;
         CollectPile();
     } else if (body.CompareTag(Tags::MONEY)) {
+        // A note already hopping onto the player hangs below it; the pickup volume that
+        // switches off and on as the player stops and walks must not take it a second time.
+        if (body.GetTransform().IsChildOf(GetTransform())) return;
         CollectLooseNote(body);
     } else {
         return;

@@ -61,6 +61,10 @@ TEST_F(DropTest, ALooseNoteLiesUntilThePlayerTouchesItAndIsCreditedOnce) {
     taker->Construct(pile, wallet);
     taker->OnTriggerEnter(*notes[0]->GetComponent<SphereCollider>());
     EXPECT_EQ(money.GetMoneyValue(), 55);
+    // The pickup volume switches off and on when the player stops and walks on while
+    // the note is still hopping: the same note is met again and must not pay twice.
+    taker->OnTriggerEnter(*notes[0]->GetComponent<SphereCollider>());
+    EXPECT_EQ(money.GetMoneyValue(), 55);
     Run(1.0);
     EXPECT_EQ(money.GetMoneyValue(), 55);
     EXPECT_EQ(pools.Pool(PoolsEnum::Money)->SpawnedCount(), 0);
