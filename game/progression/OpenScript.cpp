@@ -156,6 +156,9 @@ void OpenScript::StartDelay() {
     if (!startCloseWall) return;
     startCloseWall->SetActive(false);
     GetGameObject().SetActive(false);
+    // The wall that closed the opened area stood in the mesh built at the opening; without
+    // a second build the new area would stay cut off behind where the wall was.
+    if (_navMeshBaker) _navMeshBaker->OnBakeNavMesh();
 }
 
 void OpenScript::OnTriggerEnter(Collider& other) {

@@ -208,3 +208,21 @@ TEST(OpenProgressTest, IsTheShareOfZonesOpenedInPercent) {
     for (const Case& c : cases)
         EXPECT_NEAR(OpenScriptController::Progress(c.opened, c.total), c.percent, 1e-4f) << c.opened << "/" << c.total;
 }
+
+// A zone whose wall drops a moment after the opening builds the navigation mesh again
+// once the wall is gone, at the opening and on a restore alike; otherwise the area it
+// opened would stay walled off on the mesh.
+TEST_F(ZoneTest, TheMeshIsBuiltAgainOnceTheOpeningsWallIsDown) {
+    OpenScript& zone = AddZone(100, 5);
+    GameObject* wall = world.GetScene().CreateGameObject("Wall");
+    zone.startCloseWall = wall;
+    open.SetOpenDone(true, 5);
+    open.SetOpenValue(0, 5);
+    LogCapture log;
+    Start(); // restores as open
+    const int atOpening = log.Count("Null Nav Mesh Surface");
+    EXPECT_TRUE(wall->ActiveSelf()) << "the wall drops a moment later";
+    Run(OpenScript::CloseWallDelay + 0.05);
+    EXPECT_FALSE(wall->ActiveSelf());
+    EXPECT_EQ(log.Count("Null Nav Mesh Surface"), atOpening + 1);
+}
