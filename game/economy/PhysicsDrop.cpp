@@ -49,3 +49,9 @@ void PhysicsDrop::DelayCollect() {
     if (_collectionUpdater) FlyIcon(*_collectionUpdater, GetTransform());
     PoolManager::For(GetWorld()).Despawn(&drop);
 }
+
+void PhysicsDrop::FixedUpdate() {
+    if (GetTransform().Position().y >= LostBelowY) return;
+    CancelInvoke("DelayCollect");
+    PoolManager::For(GetWorld()).Despawn(&GetGameObject());
+}

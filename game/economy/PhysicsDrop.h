@@ -20,6 +20,10 @@ public:
                     float collectDelay);
     // Runs DelayCollect once, `delay` seconds from now.
     void OnCollect(float delay);
+    // A drop that left the level (thrown past every floor) goes back to its pool unpaid,
+    // as a note left lying is lost at a restart; it must not fall for ever.
+    void FixedUpdate() override;
+    static constexpr float LostBelowY = -20.0f; // metres; far below any floor of the level
     // Hides the drop, flies its icon and returns the drop to its pool.
     void DelayCollect();
 

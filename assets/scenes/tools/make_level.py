@@ -92,6 +92,7 @@ def wall(id, center, size, active=None, color=WALL):
     """A wall: carves the navigation mesh and is drawn; height 2.2 m."""
     return O(id, pos=[center[0], 0, center[1]], active=active, comps=[
         C("NavMeshBox", area="Obstacle", center=[0, 1.1, 0], size=[size[0], 2.2, size[1]]),
+        C("BoxCollider", center=[0, 1.1, 0], size=[size[0], 2.2, size[1]]),  # dropped notes bounce off it
         V("Box", [size[0], 2.2, size[1]], color)])
 
 def hwall(id, x0, x1, z, active=None):

@@ -1,3 +1,4 @@
+#include "engine/physics/BoxCollider.h"
 #include "game/economy/DropManager.h"
 #include "game/economy/PlayerTakeMoney.h"
 #include "game/economy/MoneySpawner.h"
@@ -47,6 +48,9 @@ TEST_F(DropTest, OneAtATimeBurstsWaitBetweenDrops) {
 }
 
 TEST_F(DropTest, ALooseNoteLiesUntilThePlayerTouchesItAndIsCreditedOnce) {
+    GameObject* floor = world.GetScene().CreateGameObject("Floor");
+    floor->AddComponent<BoxCollider>()->size = Vector3(20.0f, 0.1f, 20.0f); // the note lies on it
+    floor->GetTransform().SetPosition(Vector3(0, -0.05f, 0));
     drops->randomPosition = true;
     drops->randomPositionOffset = Vector3(2, 0, 0);
     drops->SpawnMoney(Vector3(0, 1, 0), 1, false, false);
@@ -70,3 +74,18 @@ TEST_F(DropTest, ALooseNoteLiesUntilThePlayerTouchesItAndIsCreditedOnce) {
     EXPECT_EQ(pools.Pool(PoolsEnum::Money)->SpawnedCount(), 0);
     EXPECT_EQ(haptics.LightImpactCount(), 1);
 }
+
+namespace {
+
+TEST_F(DropTest, ANoteThatLeftTheLevelGoesBackToItsPoolUnpaid) {
+    drops->SpawnMoney(Vector3(0, 1, 0), 1, false, false);
+    std::vector<GameObject*> notes = world.GetScene().FindGameObjectsWithTag(Tags::MONEY);
+    ASSERT_EQ(notes.size(), 1u);
+    const int before = money.GetMoneyValue();
+    notes[0]->GetTransform().SetPosition(Vector3(0, PhysicsDrop::LostBelowY - 5.0f, 0));
+    Run(0.1);
+    EXPECT_EQ(pools.Pool(PoolsEnum::Money)->SpawnedCount(), 0);
+    EXPECT_EQ(money.GetMoneyValue(), before);
+}
+
+} // namespace
