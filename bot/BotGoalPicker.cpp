@@ -1,5 +1,7 @@
 #include "bot/BotGoalPicker.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -37,6 +39,7 @@ bool BotGoal::Contains(const Vector3& point) const {
 namespace {
 
 constexpr float StandRadius = 0.35f; // metres: well inside a pad or a room part's volume
+constexpr int PartPaymentWorthTheWalk = 300; // money; about two minutes of income in the second half
 constexpr float WalkRadius = 0.5f;   // metres: a pickup's trigger reaches this far
 constexpr float NoteReach = 25.0f;   // metres: notes further off wait until the bot passes by
 constexpr float NoteHeight = 2.0f;   // metres above or below the player a note can still be picked up
@@ -111,10 +114,32 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
         if (!t.GetChild(0)->GetGameObject().ActiveInHierarchy() || Aside(putAside, zone->GetGameObject(), now)) continue;
         if (!pad || zone->priceValue < pad->priceValue) pad = zone;
     }
-    if (pad && wallet >= pad->priceValue) {
+    // A pad keeps what was paid into it, so a good chunk is worth the walk even when it
+    // does not cover the whole price.
+    if (pad && (wallet >= pad->priceValue || wallet >= PartPaymentWorthTheWalk)) {
         BotGoal goal = Goal(BotGoalKind::Zone, pad->GetGameObject(), true);
         if (!goal.volume) goal.target = pad->GetTransform().GetChild(0)->Position();
         return goal;
+    }
+
+    auto* pile = scene.FindObjectOfType<MoneySpawner>();
+    const bool pileHasNotes = pile && !pile->isDone && pile->GetTransform().ChildCount() > 0;
+    auto looseNote = [&]() -> MoneyDrop* {
+        return Nearest<MoneyDrop>(scene, at, putAside, now, [&](const MoneyDrop& n) {
+            // A note already hopping onto the player rides on it.
+            // A note that fell through a floor without a collider is out of reach for good.
+            const Vector3 p = n.GetTransform().Position();
+            return !n.GetTransform().IsChildOf(player.GetTransform()) && std::abs(p.y - at.y) < NoteHeight &&
+                   Distance(at, p) < NoteReach;
+        });
+    };
+
+    // Short of the next pad, money on the floor comes first: rooms get dirty after every
+    // patient, so a player who always cleans first never picks anything up.
+    if (pad && wallet < std::min(pad->priceValue, PartPaymentWorthTheWalk)) {
+        if (pileHasNotes && !Aside(putAside, pile->GetGameObject(), now))
+            return Goal(BotGoalKind::Pile, pile->GetGameObject(), false);
+        if (MoneyDrop* note = looseNote()) return Goal(BotGoalKind::Note, note->GetGameObject(), false);
     }
 
     // A dirty room takes no patient, so cleaning comes before calling.
@@ -128,17 +153,8 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
         rooms->HasAvailableAnyRoom<ExaminationRoom>(false) && !Aside(putAside, reception->GetGameObject(), now))
         return Goal(BotGoalKind::Desk, reception->GetGameObject(), true);
 
-    if (MoneyDrop* note = Nearest<MoneyDrop>(scene, at, putAside, now, [&](const MoneyDrop& n) {
-            // A note already hopping onto the player rides on it.
-            // A note that fell through a floor without a collider is out of reach for good.
-            const Vector3 p = n.GetTransform().Position();
-            return !n.GetTransform().IsChildOf(player.GetTransform()) && std::abs(p.y - at.y) < NoteHeight &&
-                   Distance(at, p) < NoteReach;
-        }))
-        return Goal(BotGoalKind::Note, note->GetGameObject(), false);
+    if (MoneyDrop* note = looseNote()) return Goal(BotGoalKind::Note, note->GetGameObject(), false);
 
-    auto* pile = scene.FindObjectOfType<MoneySpawner>();
-    const bool pileHasNotes = pile && !pile->isDone && pile->GetTransform().ChildCount() > 0;
     if (pileHasNotes && !Aside(putAside, pile->GetGameObject(), now))
         return Goal(BotGoalKind::Pile, pile->GetGameObject(), false);
 
