@@ -110,11 +110,13 @@ def records():
     # fills with the last zone.
     write("records/StarData.json", {"type": "StarDataSO", "starList": [{"starAmount": n} for n in
                                     [8, 20, 35, 55, 80, 105, 135, 165, 190, 207]]})
-    write("records/GameEconomy.json", {"type": "GameEconomySO", "startRevenue": 50, "cafeRevenue": 12,
-                                       "emergencyRoomRevenue": 8,
+    # Notes per patient (a note is worth the remote "moneyValue", 5): balanced with the
+    # autoplay bot so that steady play opens the last zone in about an hour.
+    write("records/GameEconomy.json", {"type": "GameEconomySO", "startRevenue": 50, "cafeRevenue": 18,
+                                       "emergencyRoomRevenue": 14,
                                        "moneyboxRevenueList": [150, 300, 600, 1200],
-                                       "examinationRoomRevenueList": [6, 9, 12],
-                                       "reservationRevenueList": [3, 4, 5, 6]})
+                                       "examinationRoomRevenueList": [10, 14, 18],
+                                       "reservationRevenueList": [5, 6, 7, 9]})
     # The two bonus pickups; the remote configuration's wait times win over spawnTime.
     write("records/SpecialItemBicycle.json", {"type": "SpecialItemSO", "isRenew": True, "itemNameText": "Bicycle",
                                               "itemTexture": "Bicycle", "itemEarnText": "Ride faster for 20 s",
@@ -471,12 +473,12 @@ def main_scene():
         ("zArea2", 12, "NewArea2", 800, [0, 8.5], ["cafeArea"], [], "Cafe hall", "cafeDoorClosed"),
         ("zCafe", 13, "Cafe", 900, [0, 12.5], ["cafeInside", "waiter"], [], "Cafe", None),
         ("zR2", 10, "Room", 1000, [10.5, 0.0], [insides["R2"]], [], "Room", None),
-        ("zClUp", 11, "ClenaerUpgrade", 1100, [-10.5, -3.2], ["cleanerUpgrade"], [], "Cleaner+", None),
-        ("zR3", 14, "Room", 1250, [10.5, 6.5], [insides["R3"]], [], "Room", None),
-        ("zUpR1", 15, "RoomUpgrade", 1400, [12.2, -4.6], [upgrades["R1"]], [], "Upgrade", None),
-        ("zArea3", 16, "NewArea3", 1600, [-10.0, 8.5], ["annexArea"], [], "Annex", "annexDoorClosed"),
-        ("zA1", 17, "Room", 1800, [-10.5, 12.5], [insides["A1"]], [], "Room", None),
-        ("zA2", 18, "Room", 2000, [-10.5, 17.5], [insides["A2"]], [], "Room", None),
+        ("zClUp", 11, "ClenaerUpgrade", 1050, [-10.5, -3.2], ["cleanerUpgrade"], [], "Cleaner+", None),
+        ("zR3", 14, "Room", 1100, [10.5, 6.5], [insides["R3"]], [], "Room", None),
+        ("zUpR1", 15, "RoomUpgrade", 1150, [12.2, -4.6], [upgrades["R1"]], [], "Upgrade", None),
+        ("zArea3", 16, "NewArea3", 1200, [-10.0, 8.5], ["annexArea"], [], "Annex", "annexDoorClosed"),
+        ("zA1", 17, "Room", 1250, [-10.5, 12.5], [insides["A1"]], [], "Room", None),
+        ("zA2", 18, "Room", 1300, [-10.5, 17.5], [insides["A2"]], [], "Room", None),
     ]
     zones = []
     for n, (id, sid, kind, price, pos, opens, closes, title, wall_id) in enumerate(Z):
