@@ -143,15 +143,17 @@ def ui_icon(id, name, color, shape_note):
                  C("RectTransform", sizeDelta=[64, 64]), C("Image", color=color, raycastTarget=False)])])
 
 def templates():
+    # Drops weigh 1 so the drop manager's impulses (a few newton-seconds) throw them a few
+    # metres per second: at mass 0.1 they flew at 35 m/s and went through the floors.
     write("templates/Banknote.json", O("note", "Banknote", tag="Money", comps=[
-        C("Rigidbody", mass=0.1, useGravity=True),
+        C("Rigidbody", mass=1.0, useGravity=True),
         C("BoxCollider", size=[0.5, 0.06, 0.26]),
         C("MoneyDrop", rb="note"),
         V("Banknote", [0.5, 0.06, 0.26], "#66BB6A", offset=[0, -0.03, 0])]))
     write("templates/BanknoteStatic.json", O("note", "Banknote (pile)", comps=[
         V("Banknote", [0.5, 0.08, 0.26], "#66BB6A", shadow=False)]))
     write("templates/Star.json", O("star", "Star", comps=[
-        C("Rigidbody", mass=0.1, useGravity=True),
+        C("Rigidbody", mass=1.0, useGravity=True),
         C("SphereCollider", radius=0.2),
         C("StarDrop", rb="star"),
         V("Star", [0.4, 0.4, 0.1], "#FFD54F", offset=[0, -0.2, 0])]))

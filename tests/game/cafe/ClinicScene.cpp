@@ -41,7 +41,7 @@ ClinicScene::ClinicScene() {
 
     // Notes that fall and lie where they land, and stacked notes for the pile.
     pools.templates[PoolsEnum::Money] = MakeTemplate("Banknote", {{"id", "note"}, {"name", "Banknote"}, {"tag", "Money"},
-        {"components", {{{"type", "Rigidbody"}, {"mass", 0.1}},
+        {"components", {{{"type", "Rigidbody"}, {"mass", 1.0}},
                         {{"type", "BoxCollider"}, {"size", {0.5, 0.06, 0.26}}},
                         {{"type", "MoneyDrop"}, {"rb", "note"}}}}});
     pools.templates[PoolsEnum::MoneyStatic] = MakeTemplate("BanknoteStatic", {{"id", "static"}, {"name", "PileNote"}});
