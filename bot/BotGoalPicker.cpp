@@ -136,11 +136,10 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
 
     // Short of the next pad, money on the floor comes first: rooms get dirty after every
     // patient, so a player who always cleans first never picks anything up.
-    if (pad && wallet < std::min(pad->priceValue, PartPaymentWorthTheWalk)) {
-        if (pileHasNotes && !Aside(putAside, pile->GetGameObject(), now))
-            return Goal(BotGoalKind::Pile, pile->GetGameObject(), false);
-        if (MoneyDrop* note = looseNote()) return Goal(BotGoalKind::Note, note->GetGameObject(), false);
-    }
+    // Loose notes wait below: one lying out of reach must not keep the player from the desk.
+    if (pad && wallet < std::min(pad->priceValue, PartPaymentWorthTheWalk) && pileHasNotes &&
+        !Aside(putAside, pile->GetGameObject(), now))
+        return Goal(BotGoalKind::Pile, pile->GetGameObject(), false);
 
     // A dirty room takes no patient, so cleaning comes before calling.
     if (RoomPart* part = Nearest<RoomPart>(scene, at, putAside, now, [](const RoomPart& p) { return !p.isClean; }))

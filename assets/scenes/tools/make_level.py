@@ -222,7 +222,8 @@ def player(at, room_triggers=True):
         V("Person", [0.6, 1.8, 0.4], PLAYER_C)],
         children=[
             # Catches loose banknotes while the player walks; untagged, so zones ignore it.
-            O("moneyTrigger", "MoneyTrigger", comps=[C("SphereCollider", isTrigger=True, radius=0.9,
+            # Generous: notes that land against a bed or a wall stay within reach.
+            O("moneyTrigger", "MoneyTrigger", comps=[C("SphereCollider", isTrigger=True, radius=1.4,
                                                        center=[0, 0.5, 0])]),
             O("bicycle", "Bicycle", active=False, comps=[V("Bicycle", [0.5, 1.0, 1.6], "#FF7043")]),
             O("stackPoint", "StackPoint", pos=[0, 1.0, -0.45]),
