@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/GameHost.h"
+#include "app/web/WebTestHook.h"
 #include "app/web/WebTouch.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiSystem.h"
@@ -67,6 +68,7 @@ void Frame() {
     const float dt = std::min(static_cast<float>(now - game.lastFrame), kLongestFrame);
     game.lastFrame = now;
     game.host->Tick(dt);
+    WebTestHookFrame();
 }
 
 // A hidden page stops the frame loop; on return the clock skips the hidden time, so game
@@ -102,6 +104,7 @@ int main() {
         return 1;
     }
     InstallWebTouch(game.host->GetWorld());
+    InstallWebTestHook(*game.host);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     game.lastFrame = game.clock.Seconds();
     ClinicModuleStarted();

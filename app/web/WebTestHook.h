@@ -1,0 +1,10 @@
+#pragma once
+class GameHost;
+
+// A read-only window into the running game for the page's end-to-end test: the scene,
+// the frames drawn, the player's position and the wallet, as one JSON text the page
+// reads through `Module.clinicState()`. Nothing in it can change the game.
+void InstallWebTestHook(GameHost& host);
+// Called after every frame: counts frames and tells the page when the main scene's
+// first one has been drawn (`Module.onClinicMainSceneFrame`).
+void WebTestHookFrame();
