@@ -30,6 +30,10 @@ window.Module = {
     document.getElementById("loading").remove();
     status.remove();
   },
+  // Milliseconds from navigation to the main scene's first frame, for whoever measures.
+  onClinicMainSceneFrame: function () {
+    window.clinicMainSceneFirstFrameMs = performance.now();
+  },
   onAbort: function (what) {
     status.textContent = "The game stopped: " + what;
   },

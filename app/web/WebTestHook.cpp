@@ -9,6 +9,11 @@
 #include "app/GameHost.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "game/core/GameState.h"
+#include "game/core/GameSystem.h"
+#include "game/player/PlayerSteering.h"
+#include "game/progression/OpenScript.h"
 #include "game/save/RDataMoney.h"
 #include "platform/ISaveStore.h"
 
@@ -19,7 +24,7 @@ struct HookState {
     GameHost* host = nullptr;
     long frames = 0;          // frames ticked since the page started
     long mainSceneFrames = 0; // of them, in the main scene
-    std::string lastState;    // kept alive for the page between calls
+    std::string lastAnswer;   // kept alive for the page between calls
 };
 
 HookState& State() {
@@ -27,13 +32,32 @@ HookState& State() {
     return state;
 }
 
+const char* Answer(const nlohmann::json& j) {
+    State().lastAnswer = j.dump();
+    return State().lastAnswer.c_str();
+}
+
+nlohmann::json Point(const Vector3& p) { return {{"x", p.x}, {"y", p.y}, {"z", p.z}}; }
+
+// The zones whose pad is on show with a price still to pay, as a player sees them.
+nlohmann::json PadsOnShow(Scene& scene) {
+    nlohmann::json pads = nlohmann::json::array();
+    for (OpenScript* zone : scene.FindObjectsOfType<OpenScript>()) {
+        const Transform& t = zone->GetTransform();
+        if (zone->priceValue <= 0 || t.ChildCount() == 0 || !t.GetChild(0)->GetGameObject().ActiveInHierarchy()) continue;
+        pads.push_back({{"save_id", zone->saveId}, {"price", zone->priceValue}, {"at", Point(t.GetChild(0)->Position())}});
+    }
+    return pads;
+}
+
 // clang-format off
 EM_JS(void, ClinicMainSceneFirstFrame, (), {
     if (Module.onClinicMainSceneFrame) Module.onClinicMainSceneFrame();
 });
 
-EM_JS(void, ClinicExposeState, (), {
+EM_JS(void, ClinicExposeHook, (), {
     Module.clinicState = () => JSON.parse(UTF8ToString(Module._clinic_test_state()));
+    Module.clinicPath = (x, z) => JSON.parse(UTF8ToString(Module._clinic_test_path(x, z)));
 });
 // clang-format on
 } // namespace
@@ -43,22 +67,41 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* clinic_test_state() {
     nlohmann::json j;
     j["frames"] = state.frames;
     j["main_scene_frames"] = state.mainSceneFrames;
-    if (state.host) {
-        World& world = state.host->GetWorld();
-        j["scene"] = world.GetScene().Name();
-        if (ISaveStore* store = world.Service<ISaveStore>()) j["money"] = RDataMoney(*store).GetMoneyValue();
-        if (GameObject* player = world.GetScene().FindWithTag("Player")) {
-            const Vector3 p = player->GetTransform().Position();
-            j["player"] = {{"x", p.x}, {"y", p.y}, {"z", p.z}};
-        }
+    if (!state.host) return Answer(j);
+    World& world = state.host->GetWorld();
+    Scene& scene = world.GetScene();
+    j["scene"] = scene.Name();
+    if (ISaveStore* store = world.Service<ISaveStore>()) j["money"] = RDataMoney(*store).GetMoneyValue();
+    if (auto* system = scene.FindObjectOfType<GameSystem>(true)) {
+        const auto index = static_cast<size_t>(system->CurrentState());
+        const auto& names = EnumNames<GameState>::names;
+        j["game_state"] = index < std::size(names) ? std::string(names[index]) : std::to_string(index);
     }
-    state.lastState = j.dump();
-    return state.lastState.c_str();
+    if (GameObject* player = scene.FindWithTag("Player")) j["player"] = Point(player->GetTransform().Position());
+    // The joystick turns by the camera's heading, so whoever steers from outside needs it.
+    if (GameObject* camera = scene.FindWithTag("MainCamera"))
+        j["camera_heading"] = CameraHeading(camera->GetTransform().Forward());
+    j["pads"] = PadsOnShow(scene);
+    return Answer(j);
+}
+
+// The corners of the walk from the player to (x, z) on the floor, as the navigation sees it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* clinic_test_path(float x, float z) {
+    nlohmann::json corners = nlohmann::json::array();
+    HookState& state = State();
+    if (!state.host) return Answer(corners);
+    World& world = state.host->GetWorld();
+    auto* navigation = world.GetSystem<NavigationSystem>();
+    GameObject* player = world.GetScene().FindWithTag("Player");
+    if (!navigation || !player) return Answer(corners);
+    const Vector3 from = player->GetTransform().Position();
+    for (const Vector3& corner : navigation->Nav().FindPath(from, Vector3(x, from.y, z))) corners.push_back(Point(corner));
+    return Answer(corners);
 }
 
 void InstallWebTestHook(GameHost& host) {
     State().host = &host;
-    ClinicExposeState();
+    ClinicExposeHook();
 }
 
 void WebTestHookFrame() {

@@ -2,8 +2,9 @@
 class GameHost;
 
 // A read-only window into the running game for the page's end-to-end test: the scene,
-// the frames drawn, the player's position and the wallet, as one JSON text the page
-// reads through `Module.clinicState()`. Nothing in it can change the game.
+// the frames drawn, the player's position, the wallet, the camera heading and the pads on
+// show (`Module.clinicState()`), and the navigation's walk from the player to a floor
+// point (`Module.clinicPath(x, z)`), as JSON. Nothing in it can change the game.
 void InstallWebTestHook(GameHost& host);
 // Called after every frame: counts frames and tells the page when the main scene's
 // first one has been drawn (`Module.onClinicMainSceneFrame`).
