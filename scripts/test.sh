@@ -12,3 +12,5 @@ if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
 else
   ctest --preset debug -j "$jobs" --timeout 600
 fi
+# The same game in a browser: its build, its navigation tests and the page played in Chromium.
+bash scripts/web-test.sh

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The browser build and its tests: installs Emscripten, Chromium and the page's npm
+# packages when missing, builds the web preset into build/web/ and plays the page in
+# headless Chromium (web/e2e/). Called by scripts/test.sh; runs on its own too.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh web
+jobs=$(nproc)
+if [[ ! -d web/node_modules/playwright-core || web/package-lock.json -nt web/node_modules/.package-lock.json ]]; then
+  (cd web && npm ci --no-audit --no-fund)
+fi
+cmake --preset web
+cmake --build --preset web -j "$jobs"
+node web/e2e/clinic-e2e.mjs build/web --screenshot build/web/e2e-390x844.png

@@ -1,0 +1,147 @@
+// The browser build played as a phone player would: headless Chromium with touch at
+// 390 x 844 opens the page, waits for the main scene, taps to start, drags the joystick
+// and watches the nurse move, walks her onto the first pad to pay for it, reloads the
+// page and finds the wallet as it was left. Reads the game only through the page's
+// read-only hook (Module.clinicState, Module.clinicPath).
+//
+//   node web/e2e/clinic-e2e.mjs [build/web] [--screenshot docs/screenshots/web-390x844.png]
+//
+// Prints one JSON line last; exits non-zero on the first step that fails.
+import { chromium } from "playwright-core";
+import { serveFolder } from "./StaticServer.mjs";
+import { findChromium } from "./FindChromium.mjs";
+import { TouchStick } from "./TouchStick.mjs";
+
+const kViewport = { width: 390, height: 844 };
+const kScale = 3; // device pixels per CSS pixel, as on most phones of that size
+const kLoadTimeout = 180_000; // ms: software WebGL on a loaded CI machine is slow
+const kStepTimeout = 60_000; // ms
+const kMovedEnough = 1.0; // metres the nurse must cover for a drag to count as a walk
+
+const args = process.argv.slice(2);
+const screenshotAt = args.includes("--screenshot") ? args[args.indexOf("--screenshot") + 1] : null;
+const buildDir = args.find((a, i) => !a.startsWith("--") && args[i - 1] !== "--screenshot") || "build/web";
+
+function fail(message) {
+  console.error(`e2e: FAILED: ${message}`);
+  process.exit(1);
+}
+
+function step(message) {
+  console.log(`e2e: ${message}`);
+}
+
+const distance = (a, b) => Math.hypot(a.x - b.x, a.z - b.z);
+
+async function state(page) {
+  return page.evaluate(() => Module.clinicState());
+}
+
+async function waitForState(page, what, test, timeout = kStepTimeout) {
+  const started = Date.now();
+  for (;;) {
+    const s = await state(page).catch(() => null);
+    if (s && test(s)) return s;
+    if (Date.now() - started > timeout) fail(`${what}: not seen within ${timeout / 1000} s; last state ${JSON.stringify(s)}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+// Until the module is up, clinicState does not exist yet.
+async function waitForMainScene(page) {
+  await page.waitForFunction(
+    () => window.Module && Module.clinicState && window.clinicMainSceneFirstFrameMs !== undefined,
+    null,
+    { timeout: kLoadTimeout, polling: 100 },
+  );
+  const firstFrameMs = await page.evaluate(() => window.clinicMainSceneFirstFrameMs);
+  await waitForState(page, "the main scene waiting for the first touch", (s) => s.game_state === "WaitingToStart");
+  return firstFrameMs;
+}
+
+async function main() {
+  const executablePath = findChromium();
+  if (!executablePath) fail("no Chromium found: install Debian's chromium or set CLINIC_CHROMIUM");
+  const { server, url } = await serveFolder(buildDir);
+  step(`serving ${buildDir} at ${url}`);
+  const browser = await chromium.launch({
+    executablePath,
+    headless: true,
+    // WebGL2 without a GPU: ANGLE on SwiftShader. The rest keeps Chromium off the network.
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+      "--disable-background-networking", "--disable-component-update", "--no-first-run", "--disable-sync"],
+  });
+  const problems = [];
+  try {
+    const context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, isMobile: true, hasTouch: true });
+    const page = await context.newPage();
+    page.on("console", (m) => {
+      if (m.type() === "error") problems.push(m.text());
+      if (process.env.CLINIC_E2E_VERBOSE) console.log(`page: ${m.text()}`);
+    });
+    page.on("pageerror", (e) => fail(`the page threw: ${e.message}`));
+
+    await page.goto(url, { waitUntil: "load" });
+    const firstFrameMs = await waitForMainScene(page);
+    step(`main scene's first frame ${Math.round(firstFrameMs)} ms after navigation`);
+    const canvas = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+    if (canvas[0] !== kViewport.width * kScale || canvas[1] !== kViewport.height * kScale)
+      fail(`canvas is ${canvas[0]} x ${canvas[1]}, not the screen at the device's pixel ratio`);
+
+    const stick = await TouchStick.open(page, kViewport);
+    await stick.tap(kViewport.width / 2, kViewport.height / 2);
+    await waitForState(page, "the game running after a tap", (s) => s.game_state !== "WaitingToStart");
+    step("tapped to start");
+
+    const before = await state(page);
+    await stick.drag(0, -70, 1500);
+    const after = await waitForState(page, "the nurse standing again", (s) => s.player, 5000);
+    const moved = distance(before.player, after.player);
+    if (moved < kMovedEnough) fail(`a 1.5 s joystick drag moved the nurse ${moved.toFixed(2)} m`);
+    step(`the joystick drag walked the nurse ${moved.toFixed(2)} m`);
+
+    // The first pad on show: walk onto it, stand still and pay what the wallet holds.
+    const pad = after.pads.reduce((best, p) => (!best || p.price < best.price ? p : best), null);
+    if (!pad) fail("no pad on show to buy");
+    if (after.money <= 0) fail(`the wallet starts empty (${after.money})`);
+    const reached = await stick.walkTo(pad.at, 0.5, 45_000);
+    if (!reached) fail(`the nurse did not reach the pad at (${pad.at.x}, ${pad.at.z})`);
+    const paid = await waitForState(page, "a payment into the pad", (s) => s.money < after.money, 15_000);
+    await page.waitForTimeout(2000); // the label counts down and the save lands
+    const left = await state(page);
+    step(`paid into pad ${pad.save_id}: wallet ${after.money} -> ${left.money}`);
+    if (paid.money >= after.money) fail("the wallet did not change");
+
+    if (screenshotAt) {
+      await page.screenshot({ path: screenshotAt });
+      step(`screenshot ${screenshotAt}`);
+    }
+
+    await page.reload({ waitUntil: "load" });
+    const reloadFirstFrameMs = await waitForMainScene(page);
+    const reloaded = await state(page);
+    if (reloaded.money !== left.money) fail(`after a reload the wallet holds ${reloaded.money}, not ${left.money}`);
+    const samePad = reloaded.pads.find((p) => p.save_id === pad.save_id);
+    const padLeft = samePad ? samePad.price : 0;
+    const padBefore = left.pads.find((p) => p.save_id === pad.save_id);
+    if (padLeft !== (padBefore ? padBefore.price : 0)) fail(`after a reload pad ${pad.save_id} asks ${padLeft}`);
+    step(`reloaded: wallet ${reloaded.money}, pad ${pad.save_id} asks ${padLeft}`);
+
+    await stick.close();
+    console.log(JSON.stringify({
+      time_to_first_frame_ms: Math.round(firstFrameMs),
+      reload_time_to_first_frame_ms: Math.round(reloadFirstFrameMs),
+      joystick_walk_m: Number(moved.toFixed(2)),
+      money_before_pad: after.money,
+      money_after_reload: reloaded.money,
+      console_errors: problems.length,
+      screenshot: screenshotAt,
+    }));
+    if (problems.length) step(`console errors seen: ${problems.slice(0, 5).join(" | ")}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((e) => fail(e.stack || String(e)));
