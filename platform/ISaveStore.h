@@ -10,7 +10,7 @@
 // The device's key-value save store: typed values with
 // defaults, untyped values that keep their own type, key listing and deletion.
 // Back-ends: SqliteSaveStore (desktop and headless), MemorySaveStore (tests),
-// and later browser storage on the web. Main thread only.
+// and WebSaveStore (the browser). TypedSaveStore holds what they share. Main thread only.
 //
 // Failure contract, shared by every back-end: no call throws or crashes. A
 // typed read of a key stored with another type, or of a value that cannot be

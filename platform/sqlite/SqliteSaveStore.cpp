@@ -274,7 +274,7 @@ void SqliteSaveStore::CheckForCorruption(int code) {
     if (IsCorruptionCode(code)) _corruptionSeen = true;
 }
 
-SqliteSaveStore::ReadResult SqliteSaveStore::Read(std::string_view key, SaveValue& value, std::string& why) {
+SqliteSaveStore::ReadResult SqliteSaveStore::ReadStored(std::string_view key, SaveValue& value, std::string& why) {
     if (!EnsureOpen(false)) return ReadResult::Absent;
     ReadResult result = ReadResult::Absent;
     {
@@ -326,47 +326,6 @@ SqliteSaveStore::ReadResult SqliteSaveStore::Read(std::string_view key, SaveValu
     }
     if (_corruptionSeen) MoveAsideAndRestart(why);
     return result;
-}
-
-template <class T> T SqliteSaveStore::GetTyped(std::string_view key, const T& defaultValue, SaveValueType wanted) {
-    SaveValue stored;
-    std::string why;
-    switch (Read(key, stored, why)) {
-    case ReadResult::Absent: return defaultValue;
-    case ReadResult::Unreadable: {
-        const SaveValue fallback(defaultValue);
-        LogSaveUnreadable(key, why, &fallback);
-        return defaultValue;
-    }
-    case ReadResult::Found: break;
-    }
-    if (const T* value = std::get_if<T>(&stored)) return *value;
-    LogSaveTypeMismatch(key, TypeOf(stored), wanted, SaveValue(defaultValue));
-    return defaultValue;
-}
-
-std::int32_t SqliteSaveStore::GetInt(std::string_view key, std::int32_t defaultValue) {
-    return GetTyped(key, defaultValue, SaveValueType::Int);
-}
-
-bool SqliteSaveStore::GetBool(std::string_view key, bool defaultValue) {
-    return GetTyped(key, defaultValue, SaveValueType::Bool);
-}
-
-std::vector<std::int32_t> SqliteSaveStore::GetIntList(std::string_view key,
-                                                      const std::vector<std::int32_t>& defaultValue) {
-    return GetTyped(key, defaultValue, SaveValueType::IntList);
-}
-
-std::optional<SaveValue> SqliteSaveStore::GetValue(std::string_view key) {
-    SaveValue stored;
-    std::string why;
-    switch (Read(key, stored, why)) {
-    case ReadResult::Absent: return std::nullopt;
-    case ReadResult::Unreadable: LogSaveUnreadable(key, why, nullptr); return std::nullopt;
-    case ReadResult::Found: break;
-    }
-    return stored;
 }
 
 void SqliteSaveStore::SetValue(std::string_view key, const SaveValue& value) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <filesystem>
 
-#include "platform/ISaveStore.h"
+#include "platform/TypedSaveStore.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,25 +19,14 @@ struct sqlite3_stmt;
 // starts; nothing is deleted. If no file can be used at all (an unwritable
 // folder, say) the store keeps its values in memory for this run and says so in
 // the log. Owns its connection; main thread only.
-class SqliteSaveStore final : public ISaveStore {
+class SqliteSaveStore final : public TypedSaveStore {
 public:
     explicit SqliteSaveStore(std::filesystem::path databaseFile);
     ~SqliteSaveStore() override;
     SqliteSaveStore(const SqliteSaveStore&) = delete;
     SqliteSaveStore& operator=(const SqliteSaveStore&) = delete;
 
-    void SetInt(std::string_view key, std::int32_t value) override { SetValue(key, SaveValue(value)); }
-    void SetBool(std::string_view key, bool value) override { SetValue(key, SaveValue(value)); }
-    void SetIntList(std::string_view key, const std::vector<std::int32_t>& value) override {
-        SetValue(key, SaveValue(value));
-    }
     void SetValue(std::string_view key, const SaveValue& value) override;
-
-    [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) override;
-    [[nodiscard]] bool GetBool(std::string_view key, bool defaultValue) override;
-    [[nodiscard]] std::vector<std::int32_t> GetIntList(std::string_view key,
-                                                       const std::vector<std::int32_t>& defaultValue) override;
-    [[nodiscard]] std::optional<SaveValue> GetValue(std::string_view key) override;
 
     [[nodiscard]] bool HasKey(std::string_view key) override;
     [[nodiscard]] bool SaveFileExists() override;
@@ -51,8 +40,6 @@ public:
     [[nodiscard]] bool IsMemoryFallback() const { return _memoryFallback; }
 
 private:
-    enum class ReadResult { Absent, Found, Unreadable };
-
     bool EnsureOpen(bool create);
     bool CheckExistingFile(std::string& error, bool& corrupt, bool& checked) const;
     bool OpenFile(bool create, std::string& error, bool& corrupt);
@@ -60,8 +47,7 @@ private:
     void Close();
     void MoveAsideAndRestart(const std::string& why);
     void CheckForCorruption(int code);
-    ReadResult Read(std::string_view key, SaveValue& value, std::string& why);
-    template <class T> T GetTyped(std::string_view key, const T& defaultValue, SaveValueType wanted);
+    ReadResult ReadStored(std::string_view key, SaveValue& value, std::string& why) override;
 
     std::filesystem::path _file;
     sqlite3* _db = nullptr;

@@ -52,7 +52,7 @@ void WebSaveStore::SetValue(std::string_view key, const SaveValue& value) {
     if (!_markedWritten) _markedWritten = WebStorageSet(kWrittenMarker, "1");
 }
 
-WebSaveStore::ReadResult WebSaveStore::Read(std::string_view key, SaveValue& value, std::string& why) {
+WebSaveStore::ReadResult WebSaveStore::ReadStored(std::string_view key, SaveValue& value, std::string& why) {
     const std::optional<std::string> item = WebStorageGet(ItemName(key));
     if (!item) return ReadResult::Absent;
     if (std::optional<SaveValue> decoded = DecodeItem(*item, why)) {
@@ -64,47 +64,6 @@ WebSaveStore::ReadResult WebSaveStore::Read(std::string_view key, SaveValue& val
     if (!WebStorageGet(aside)) (void)WebStorageSet(aside, *item);
     why += "; the raw text is kept in \"" + aside + "\"";
     return ReadResult::Unreadable;
-}
-
-template <class T> T WebSaveStore::GetTyped(std::string_view key, const T& defaultValue, SaveValueType wanted) {
-    SaveValue value;
-    std::string why;
-    switch (Read(key, value, why)) {
-    case ReadResult::Absent: return defaultValue;
-    case ReadResult::Unreadable: {
-        const SaveValue fallback(defaultValue);
-        LogSaveUnreadable(key, why, &fallback);
-        return defaultValue;
-    }
-    case ReadResult::Found: break;
-    }
-    if (const T* stored = std::get_if<T>(&value)) return *stored;
-    LogSaveTypeMismatch(key, TypeOf(value), wanted, SaveValue(defaultValue));
-    return defaultValue;
-}
-
-std::int32_t WebSaveStore::GetInt(std::string_view key, std::int32_t defaultValue) {
-    return GetTyped(key, defaultValue, SaveValueType::Int);
-}
-
-bool WebSaveStore::GetBool(std::string_view key, bool defaultValue) {
-    return GetTyped(key, defaultValue, SaveValueType::Bool);
-}
-
-std::vector<std::int32_t> WebSaveStore::GetIntList(std::string_view key,
-                                                   const std::vector<std::int32_t>& defaultValue) {
-    return GetTyped(key, defaultValue, SaveValueType::IntList);
-}
-
-std::optional<SaveValue> WebSaveStore::GetValue(std::string_view key) {
-    SaveValue value;
-    std::string why;
-    switch (Read(key, value, why)) {
-    case ReadResult::Absent: return std::nullopt;
-    case ReadResult::Unreadable: LogSaveUnreadable(key, why, nullptr); return std::nullopt;
-    case ReadResult::Found: break;
-    }
-    return value;
 }
 
 bool WebSaveStore::HasKey(std::string_view key) { return WebStorageGet(ItemName(key)).has_value(); }

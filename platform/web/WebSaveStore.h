@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ISaveStore.h"
+#include "platform/TypedSaveStore.h"
 
 // The save store of the browser build: the page's localStorage, one item per key.
 // An item is named kItemPrefix + the key the desktop store uses, and holds
@@ -12,7 +12,7 @@
 // default with one log line, and nothing else is touched. Where the browser refuses
 // storage (private mode, quota) the values live in the page for this run only, and
 // the log says so. Holds no values itself; main thread only.
-class WebSaveStore final : public ISaveStore {
+class WebSaveStore final : public TypedSaveStore {
 public:
     static constexpr const char* kItemPrefix = "PocketClinic/";
     static constexpr const char* kCorruptPrefix = "PocketClinic.corrupt/";
@@ -20,18 +20,7 @@ public:
 
     WebSaveStore();
 
-    void SetInt(std::string_view key, std::int32_t value) override { SetValue(key, SaveValue(value)); }
-    void SetBool(std::string_view key, bool value) override { SetValue(key, SaveValue(value)); }
-    void SetIntList(std::string_view key, const std::vector<std::int32_t>& value) override {
-        SetValue(key, SaveValue(value));
-    }
     void SetValue(std::string_view key, const SaveValue& value) override;
-
-    [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) override;
-    [[nodiscard]] bool GetBool(std::string_view key, bool defaultValue) override;
-    [[nodiscard]] std::vector<std::int32_t> GetIntList(std::string_view key,
-                                                       const std::vector<std::int32_t>& defaultValue) override;
-    [[nodiscard]] std::optional<SaveValue> GetValue(std::string_view key) override;
 
     [[nodiscard]] bool HasKey(std::string_view key) override;
     [[nodiscard]] bool SaveFileExists() override;
@@ -46,10 +35,7 @@ public:
     [[nodiscard]] static std::optional<SaveValue> DecodeItem(std::string_view item, std::string& why);
 
 private:
-    enum class ReadResult { Absent, Found, Unreadable };
-
-    ReadResult Read(std::string_view key, SaveValue& value, std::string& why);
-    template <class T> T GetTyped(std::string_view key, const T& defaultValue, SaveValueType wanted);
+    ReadResult ReadStored(std::string_view key, SaveValue& value, std::string& why) override;
 
     int _writeFailures = 0;      // refused writes so far; only the first few are logged
     bool _markedWritten = false; // kWrittenMarker stored during this page's life
