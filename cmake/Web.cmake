@@ -33,9 +33,10 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 
 # Native-only sources, swapped by clinic_module for each folder's web/ back-end:
 # SQLite saves and the developer's save tool, the Recast/Detour navigation core,
-# and the desktop set of platform services.
+# the desktop set of platform services, and the renderer's GLFW window and ImGui panel
+# (the page owns the canvas, and the browser build has no developer panel).
 set(CLINIC_NATIVE_ONLY_REGEX
-  "/platform/sqlite/|/platform/PlatformServices\\.cpp$|/game/save/SavesCommand\\.cpp$|/engine/navigation/(NavMeshData|NavMeshBuilder|NavTileBuilder|NavWorld|NavWorldQueries)\\.cpp$")
+  "/platform/sqlite/|/platform/PlatformServices\\.cpp$|/game/save/SavesCommand\\.cpp$|/engine/navigation/(NavMeshData|NavMeshBuilder|NavTileBuilder|NavWorld|NavWorldQueries)\\.cpp$|/render/(GlfwWindow|DevPanel)\\.cpp$")
 
 # Libraries the native build finds and the browser build does not have.
 set(CLINIC_NAVIGATION_LIBS "")

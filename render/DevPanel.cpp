@@ -13,7 +13,7 @@
 #include "platform/ISaveStore.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/IAdMediation.h"
-#include "render/GlApi.h"
+#include "GlApi.h"
 #include "render/ImGuiApi.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "render/GlApi.h"
+#include "GlApi.h" // the back-end folder's: render/desktop/ or render/web/
 #include "render/IRenderer.h"
 
 // The OpenGL 3.3 core back-end. Draw calls per frame: one instanced draw per primitive,

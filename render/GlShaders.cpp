@@ -67,9 +67,9 @@ void main() {
 )";
 
 namespace {
-GLuint Compile(GLenum kind, const char* source, const std::string& name) {
+GLuint Compile(GLenum kind, const char* header, const char* source, const std::string& name) {
     const GLuint shader = glCreateShader(kind);
-    const char* parts[] = {kGlslHeader, source};
+    const char* parts[] = {header, source};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
@@ -85,9 +85,10 @@ GLuint Compile(GLenum kind, const char* source, const std::string& name) {
 }
 } // namespace
 
-GLuint GlShaders::Build(const char* vertexSource, const char* fragmentSource, const std::string& name) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, name);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+GLuint GlShaders::Build(const char* vertexSource, const char* fragmentSource, const std::string& name,
+                        const char* versionHeader) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, versionHeader, vertexSource, name);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, versionHeader, fragmentSource, name);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "render/GlApi.h"
+#include "GlApi.h" // the back-end folder's: render/desktop/ or render/web/
 
 // The two passes' shader sources and their compilation. One program per pass: lit meshes
 // (instanced) and tinted atlas quads (shadows, labels, UI).
@@ -12,6 +12,8 @@ public:
     static const char* const kQuadVertex;
     static const char* const kQuadFragment;
 
-    // Compiles and links with the back-end's version header in front; 0 after a log line on failure.
-    static GLuint Build(const char* vertexSource, const char* fragmentSource, const std::string& name);
+    // Compiles and links with a version header in front (the back-end's unless told, e.g. a
+    // test compiling the browser's way); 0 after a log line on failure.
+    static GLuint Build(const char* vertexSource, const char* fragmentSource, const std::string& name,
+                        const char* versionHeader = kGlslHeader);
 };

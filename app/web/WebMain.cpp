@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/GameHost.h"
+#include "app/web/WebGraphics.h"
 #include "app/web/WebTestHook.h"
 #include "app/web/WebTouch.h"
 #include "engine/core/Log.h"
@@ -39,9 +40,10 @@ private:
 
 struct WebGame {
     std::unique_ptr<GameHost> host;
+    std::unique_ptr<WebGraphics> graphics; // null: the page cannot draw, the game plays on
     PageClock clock;
     double lastFrame = 0.0; // seconds on the page clock
-    int width = 0;          // drawing-buffer pixels last told to the UI
+    int width = 0;          // drawing-buffer pixels last told to the UI and the renderer
     int height = 0;
 };
 
@@ -50,13 +52,15 @@ WebGame& Game() {
     return game;
 }
 
-// The page sizes the canvas to the screen at the device's pixel ratio; the UI follows.
+// The page sizes the canvas to the screen at the device's pixel ratio; the UI and the
+// renderer follow its drawing buffer.
 void FollowCanvasSize(WebGame& game) {
     int width = 0, height = 0;
     emscripten_get_canvas_element_size(kCanvas, &width, &height);
     if (width <= 0 || height <= 0 || (width == game.width && height == game.height)) return;
     game.width = width;
     game.height = height;
+    if (game.graphics) game.graphics->SetScreenSize(width, height);
     if (auto* ui = game.host->GetWorld().GetSystem<UiSystem>())
         ui->SetScreenSize(static_cast<float>(width), static_cast<float>(height));
 }
@@ -99,6 +103,8 @@ int main() {
     options.assetRoot = "/assets"; // the packed assets, mounted where the page's data file puts them
     game.host = std::make_unique<GameHost>(options);
     game.host->GetWorld().SetRealClock(&game.clock);
+    game.graphics = WebGraphics::Open(game.host->GetWorld(), kCanvas);
+    FollowCanvasSize(game); // the first scene lays out and draws at the canvas's size
     if (!game.host->Start()) {
         Debug::LogError("clinic: the first scene did not load; see the lines above");
         return 1;

@@ -1,0 +1,85 @@
+#include "app/web/WebGraphics.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "platform/IScreenCapture.h"
+#include "render/FrameCapture.h"
+#include "render/GlRenderer.h"
+#include "render/MusicPlayer.h"
+#include "render/RenderSystem.h"
+
+namespace {
+// clang-format off
+// Browsers keep an AudioContext suspended until the player touches the page. The toolchain
+// resumes it on touchstart, which mobile Chrome does not count as a gesture; touchend,
+// pointerup, click and keydown do. Listening on the document in the capture phase sees the
+// touch even though the game's own handlers stop it there.
+EM_JS(void, ClinicResumeAudioOnGesture, (), {
+    const events = ["touchend", "pointerup", "click", "keydown"];
+    const resume = function() {
+        let waiting = false;
+        for (const id in AL.contexts) {
+            const audio = AL.contexts[id] && AL.contexts[id].audioCtx;
+            if (audio && audio.state === "suspended") { audio.resume(); waiting = true; }
+        }
+        if (!waiting) events.forEach(function(e) { document.removeEventListener(e, resume, true); });
+    };
+    events.forEach(function(e) { document.addEventListener(e, resume, true); });
+});
+// clang-format on
+} // namespace
+
+WebGraphics::~WebGraphics() {
+    if (ScreenCapture::DefaultInstance() == _capture.get()) ScreenCapture::SetDefaultInstance(nullptr);
+}
+
+std::unique_ptr<WebGraphics> WebGraphics::Open(World& world, const char* canvasSelector) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2; // WebGL2 is OpenGL ES 3.0, what the shaders are written for
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE; // opaque like the desktop window: blended UI leaves partial alpha behind
+    attributes.depth = EM_TRUE;
+    attributes.antialias = EM_TRUE;
+    // The browser keeps showing the last presented frame, so screenshots of the page see
+    // the game without the cost of a preserved buffer on phones.
+    attributes.preserveDrawingBuffer = EM_FALSE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector, &attributes);
+    if (context <= 0) {
+        Debug::LogError(std::string("Renderer: the canvas '") + canvasSelector +
+                        "' gives no WebGL2 context (error " + std::to_string(context) +
+                        "); the game runs on without drawing");
+        StartMusic(world);
+        return nullptr;
+    }
+    emscripten_webgl_make_context_current(context);
+
+    std::unique_ptr<WebGraphics> graphics(new WebGraphics());
+    std::unique_ptr<RenderSystem> render = RenderSystem::Create(std::make_unique<GlRenderer>());
+    if (!render) {
+        Debug::LogError("Renderer: WebGL2 is there but the renderer did not start; the game runs on without drawing");
+        emscripten_webgl_destroy_context(context);
+        StartMusic(world);
+        return nullptr;
+    }
+    graphics->_render = &world.AddSystem(std::move(render));
+    StartMusic(world);
+    graphics->_capture = std::make_unique<FrameCapture>(*graphics->_render);
+    ScreenCapture::SetDefaultInstance(graphics->_capture.get());
+    return graphics;
+}
+
+void WebGraphics::StartMusic(World& world) {
+    // Opening never waits for the player: the source plays into a suspended context,
+    // which the first gesture resumes.
+    if (world.AddSystem(std::make_unique<MusicPlayer>()).Open()) ClinicResumeAudioOnGesture();
+}
+
+void WebGraphics::SetScreenSize(int width, int height) {
+    if (_render) _render->SetScreenSize(width, height);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+
+class World;
+class RenderSystem;
+class FrameCapture;
+
+// What the browser draws and plays: a WebGL2 context on the page's canvas, the render
+// system drawing the world into it (added to the world last, so it draws after everything
+// else of the frame), the screen capture, and the music through the toolchain's OpenAL.
+// Without WebGL2 the game runs on undrawn, as headless, and still plays and saves.
+// Owns the capture; the world owns the render system and the music player, and the page
+// keeps the context for its lifetime (the game is never torn down while the page lives).
+class WebGraphics {
+public:
+    ~WebGraphics();
+    WebGraphics(const WebGraphics&) = delete;
+    WebGraphics& operator=(const WebGraphics&) = delete;
+
+    // Call before the first scene loads. Null after one log line when the canvas gives no
+    // WebGL2 context or the renderer does not start; the music is started either way.
+    static std::unique_ptr<WebGraphics> Open(World& world, const char* canvasSelector);
+    // The music alone, for a page that cannot draw.
+    static void StartMusic(World& world);
+
+    // Drawing-buffer pixels of the canvas; ignored while either is 0.
+    void SetScreenSize(int width, int height);
+
+private:
+    WebGraphics() = default;
+
+    RenderSystem* _render = nullptr; // owned by the world
+    std::unique_ptr<FrameCapture> _capture;
+};
