@@ -52,8 +52,7 @@ std::unique_ptr<WebGraphics> WebGraphics::Open(World& world, const char* canvasS
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector, &attributes);
     if (context <= 0) {
         Debug::LogError(std::string("Renderer: the canvas '") + canvasSelector +
-                        "' gives no WebGL2 context (error " + std::to_string(context) +
-                        "); the game runs on without drawing");
+                        "' gives no WebGL2 context; the game runs on without drawing");
         StartMusic(world);
         return nullptr;
     }
