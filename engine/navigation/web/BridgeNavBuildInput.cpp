@@ -1,0 +1,109 @@
+#include "engine/navigation/NavTileBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The browser build's half of the tile builder: the same triangles and obstacle footprints as
+// the desktop's (NavTileBuilder.cpp, whose Recast steps run in web/nav/NavMeshBuild.mjs here),
+// so both back-ends rasterise exactly the same input.
+
+namespace {
+
+void AppendBoxTriangles(const NavBox& box, NavTriangleChunk& chunk) {
+    const std::vector<glm::vec3> corners = box.Corners();
+    // Quads by corner bit pattern (+x = 1, +y = 2, +z = 4) with the face's outward axis.
+    struct Face {
+        int a, b, c, d;
+        glm::vec3 outward;
+    };
+    const Face faces[6] = {{2, 3, 7, 6, {0, 1, 0}},  {0, 1, 5, 4, {0, -1, 0}}, {1, 3, 7, 5, {1, 0, 0}},
+                           {0, 2, 6, 4, {-1, 0, 0}}, {4, 5, 7, 6, {0, 0, 1}},  {0, 1, 3, 2, {0, 0, -1}}};
+    const int base = static_cast<int>(chunk.vertices.size() / 3);
+    for (const glm::vec3& c : corners) chunk.vertices.insert(chunk.vertices.end(), {c.x, c.y, c.z});
+    for (const Face& face : faces) {
+        const glm::vec3 outward = box.rotation * face.outward;
+        const int quad[4] = {face.a, face.b, face.c, face.d};
+        for (int half = 0; half < 2; ++half) {
+            int i0 = quad[0], i1 = quad[1 + half], i2 = quad[2 + half];
+            // Recast takes the normal as (v1 - v0) x (v2 - v0) and wants it outward.
+            const glm::vec3 n = glm::cross(corners[i1] - corners[i0], corners[i2] - corners[i0]);
+            if (glm::dot(n, outward) < 0.0f) std::swap(i1, i2);
+            chunk.triangles.insert(chunk.triangles.end(), {base + i0, base + i1, base + i2});
+        }
+    }
+}
+
+void FinishBounds(NavTriangleChunk& chunk) {
+    chunk.boundsMin = glm::vec3{INFINITY};
+    chunk.boundsMax = glm::vec3{-INFINITY};
+    for (size_t i = 0; i + 2 < chunk.vertices.size(); i += 3) {
+        const glm::vec3 v{chunk.vertices[i], chunk.vertices[i + 1], chunk.vertices[i + 2]};
+        chunk.boundsMin = glm::min(chunk.boundsMin, v);
+        chunk.boundsMax = glm::max(chunk.boundsMax, v);
+    }
+}
+
+// Convex hull of the corners seen from above, counter-clockwise (monotone chain).
+NavObstacleFootprint Footprint(const NavBox& box) {
+    std::vector<glm::vec3> corners = box.Corners();
+    NavObstacleFootprint footprint;
+    footprint.minY = INFINITY;
+    footprint.maxY = -INFINITY;
+    for (const glm::vec3& c : corners) {
+        footprint.minY = std::min(footprint.minY, c.y);
+        footprint.maxY = std::max(footprint.maxY, c.y);
+    }
+    std::sort(corners.begin(), corners.end(),
+              [](const glm::vec3& a, const glm::vec3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+    const auto cross = [](const glm::vec3& o, const glm::vec3& a, const glm::vec3& b) {
+        return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+    };
+    std::vector<glm::vec3> hull(2 * corners.size());
+    size_t k = 0;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0.0f) --k;
+        hull[k++] = corners[i];
+    }
+    for (size_t i = corners.size() - 1, lower = k + 1; i > 0; --i) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], corners[i - 1]) <= 0.0f) --k;
+        hull[k++] = corners[i - 1];
+    }
+    hull.resize(k > 0 ? k - 1 : 0);
+    footprint.boundsMin = glm::vec2{INFINITY};
+    footprint.boundsMax = glm::vec2{-INFINITY};
+    for (const glm::vec3& p : hull) {
+        footprint.outline.insert(footprint.outline.end(), {p.x, footprint.minY, p.z});
+        footprint.boundsMin = glm::min(footprint.boundsMin, glm::vec2{p.x, p.z});
+        footprint.boundsMax = glm::max(footprint.boundsMax, glm::vec2{p.x, p.z});
+    }
+    return footprint;
+}
+
+} // namespace
+
+NavBuildInput PrepareNavBuildInput(const NavMeshGeometry& geometry) {
+    NavBuildInput input;
+    for (const NavBox& box : geometry.walkableBoxes) {
+        NavTriangleChunk chunk;
+        AppendBoxTriangles(box, chunk);
+        FinishBounds(chunk);
+        input.chunks.push_back(std::move(chunk));
+    }
+    for (const NavTriangleMesh& mesh : geometry.walkableMeshes) {
+        if (mesh.indices.empty()) continue;
+        NavTriangleChunk chunk;
+        for (const glm::vec3& v : mesh.vertices) chunk.vertices.insert(chunk.vertices.end(), {v.x, v.y, v.z});
+        chunk.triangles = mesh.indices;
+        FinishBounds(chunk);
+        input.chunks.push_back(std::move(chunk));
+    }
+    for (const NavBox& box : geometry.obstacleBoxes) input.obstacles.push_back(Footprint(box));
+
+    input.boundsMin = glm::vec3{INFINITY};
+    input.boundsMax = glm::vec3{-INFINITY};
+    for (const NavTriangleChunk& chunk : input.chunks) {
+        input.boundsMin = glm::min(input.boundsMin, chunk.boundsMin);
+        input.boundsMax = glm::max(input.boundsMax, chunk.boundsMax);
+    }
+    return input;
+}

@@ -1,0 +1,334 @@
+#include "engine/navigation/NavWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/navigation/web/BridgeNavMesh.h"
+#include "engine/navigation/web/BridgeNavWorldImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The browser's NavWorld: the desktop's rules (NavWorld.cpp) line for line, with the Detour
+// crowd and query living in the page's library behind NavBridge. Keep the two in step.
+
+namespace {
+// Neighbours within this many radii are seen by avoidance (the sample crowd's choice).
+constexpr float kCollisionRangeRadii = 12.0f;
+// How far ahead, in radii, the path is shortened toward visible corners.
+constexpr float kPathOptimizationRadii = 30.0f;
+// The crowd needs a positive radius for its neighbour queries.
+constexpr float kMinRadius = 0.05f; // metres
+// Below this speed the facing is left alone, so a braking walker does not spin.
+constexpr float kTurnMinSpeed = 0.1f; // metres per second
+constexpr float kSeparationWeight = 2.0f;
+// The crowd slows an agent down over the last two radii of its path.
+constexpr float kSlowDownRadii = 2.0f;
+// The last stretch of a walk, in radii, steered without obstacle avoidance.
+constexpr float kFinalApproachRadii = 4.0f;
+
+// A NaN from a broken scene value would travel through Detour silently; stop it here.
+bool Finite(glm::vec3 v, const char* what, std::uint32_t id) {
+    if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
+    Debug::LogError(std::string("NavWorld: ") + what + " for agent " + std::to_string(id) + " is not a finite vector; ignored");
+    return false;
+}
+} // namespace
+
+NavWorld::Impl::Impl(NavWorldSettings s)
+    : settings(s), builder(s.mesh),
+      bridge(std::make_unique<NavBridge>(s.maxAgents, s.maxAgentRadius, s.searchExtent)) {}
+
+bool NavWorld::Impl::Attach(NavMeshData& newMesh) {
+    return newMesh.Mesh() != nullptr && bridge->Attach(newMesh.Mesh()->BridgeId());
+}
+
+NavWorld::Impl::Agent* NavWorld::Impl::Find(NavAgentHandle handle, const char* action) {
+    const auto it = agents.find(handle.id);
+    if (it != agents.end()) return &it->second;
+    Debug::LogError(std::string("NavWorld: ") + action + " on agent " + std::to_string(handle.id) +
+                    ", which does not exist (removed, or never added)");
+    return nullptr;
+}
+
+const NavWorld::Impl::Agent* NavWorld::Impl::Find(NavAgentHandle handle) const {
+    const auto it = agents.find(handle.id);
+    return it == agents.end() ? nullptr : &it->second;
+}
+
+NavCrowdParams NavWorld::Impl::CrowdParams(const Agent& agent) const {
+    const NavAgentParams& p = agent.params;
+    NavCrowdParams params;
+    params.radius = std::max(p.radius, kMinRadius);
+    params.height = std::max(p.height, kMinRadius);
+    params.maxAcceleration = std::max(p.acceleration, 0.0f);
+    params.maxSpeed = std::max(p.speed, 0.0f);
+    params.collisionQueryRange = params.radius * kCollisionRangeRadii;
+    params.pathOptimizationRange = params.radius * kPathOptimizationRadii;
+    params.separationWeight = kSeparationWeight;
+    params.updateFlags = agent.steering;
+    return params;
+}
+
+void NavWorld::Impl::UpdateSteering(Agent& agent) {
+    constexpr unsigned char kPathFlags = kNavAnticipateTurns | kNavOptimizeVis | kNavOptimizeTopo;
+    constexpr unsigned char kAvoid = kNavObstacleAvoidance | kNavSeparation;
+    unsigned char wanted = kPathFlags | kAvoid;
+    // Direct control gets the velocity it asks for, held on the mesh; the others avoid it.
+    if (agent.mode == Mode::Velocity) wanted = kPathFlags;
+    // Avoidance counts the mesh border as an obstacle, so near an end at a wall it slows the
+    // agent to a crawl; for the last stretch only separation from other agents is kept.
+    if (agent.mode == Mode::Destination && !Pending(agent) &&
+        (agent.arrived || Remaining(agent) < kFinalApproachRadii * agent.params.radius))
+        wanted = kPathFlags | kNavSeparation;
+    if (wanted == agent.steering) return;
+    agent.steering = wanted;
+    bridge->SetParams(agent.crowdIndex, CrowdParams(agent));
+}
+
+bool NavWorld::Impl::Place(Agent& agent, glm::vec3 position, glm::vec3 velocity) {
+    // The bridge snaps to the nearest point within the search extent, as the desktop does.
+    agent.crowdIndex = bridge->Place(position, velocity, CrowdParams(agent));
+    return agent.crowdIndex >= 0;
+}
+
+void NavWorld::Impl::Stop(Agent& agent) {
+    // A zero velocity request keeps the crowd steering the agent to rest and away from others.
+    bridge->RequestVelocity(agent.crowdIndex, glm::vec3{0.0f});
+    UpdateSteering(agent);
+}
+
+bool NavWorld::Impl::Plan(std::uint32_t id, Agent& agent) {
+    const NavSlot crowdAgent = CrowdAgent(agent);
+    const auto giveUp = [&](const std::string& why) {
+        Debug::LogWarning("NavWorld: agent " + std::to_string(id) + " cannot walk to " + NavFormat(agent.destination) +
+                          ": " + why + "; it stays where it is");
+        agent.mode = Mode::Idle;
+        agent.arrived = false;
+        Stop(agent);
+        return false;
+    };
+    if (crowdAgent.state != kNavStateWalking) return giveUp("the agent is off the navigation mesh");
+    glm::vec3 target{0.0f};
+    const unsigned int targetRef = Nearest(agent.destination, settings.searchExtent, target);
+    if (targetRef == 0) return giveUp("no walkable point near it");
+    if (mesh->IslandOf(targetRef) != mesh->IslandOf(bridge->AgentPolygon(agent.crowdIndex)))
+        return giveUp("it is not connected to where the agent stands");
+    agent.mode = Mode::Destination;
+    agent.target = target;
+    agent.arrived = false;
+    bridge->RequestTarget(agent.crowdIndex, targetRef, target);
+    UpdateSteering(agent);
+    return true;
+}
+
+bool NavWorld::Impl::Pending(const Agent& agent) const {
+    if (agent.mode != Mode::Destination || agent.arrived) return false;
+    const int state = CrowdAgent(agent).targetState;
+    return state == kNavTargetRequesting || state == kNavTargetWaitingForQueue || state == kNavTargetWaitingForPath;
+}
+
+NavWorld::NavWorld(NavWorldSettings settings) : _impl(std::make_unique<Impl>(settings)) {
+    if (!NavBridge::Available()) {
+        // Said once already by the bridge; an empty mesh keeps every query answering.
+        _impl->mesh = std::make_unique<NavMeshData>();
+        return;
+    }
+    _impl->mesh = _impl->builder.Build(NavMeshGeometry{});
+    if (!_impl->mesh || !_impl->Attach(*_impl->mesh)) {
+        Debug::LogError("NavWorld: could not start an empty navigation mesh");
+        if (!_impl->mesh) _impl->mesh = std::make_unique<NavMeshData>();
+    }
+}
+
+NavWorld::~NavWorld() = default;
+
+bool NavWorld::Rebuild(const NavMeshGeometry& geometry) {
+    Impl& impl = *_impl;
+    if (!NavBridge::Available()) return false;
+    std::unique_ptr<NavMeshData> next = impl.builder.Build(geometry);
+    if (!next) {
+        Debug::LogError("NavWorld: the navigation mesh was not rebuilt; agents keep the previous one");
+        return false;
+    }
+    struct Snapshot {
+        glm::vec3 position, velocity;
+    };
+    std::map<std::uint32_t, Snapshot> snapshots;
+    for (const auto& [id, agent] : impl.agents) {
+        const NavSlot crowdAgent = impl.CrowdAgent(agent);
+        snapshots[id] = {crowdAgent.position, crowdAgent.velocity};
+    }
+    // The crowd and the query point at the mesh, so they move over before the old one goes.
+    const bool attached = impl.Attach(*next);
+    if (attached) {
+        impl.mesh = std::move(next);
+    } else {
+        Debug::LogError("NavWorld: the crowd could not start on the new navigation mesh; agents keep the previous one");
+        impl.Attach(*impl.mesh);
+    }
+    for (auto& [id, agent] : impl.agents) {
+        impl.Place(agent, snapshots[id].position, snapshots[id].velocity);
+        if (agent.mode == Impl::Mode::Destination && !agent.arrived) impl.Plan(id, agent);
+        else if (agent.mode == Impl::Mode::Velocity) impl.bridge->RequestVelocity(agent.crowdIndex, agent.velocityRequest);
+        else impl.Stop(agent);
+    }
+    return attached;
+}
+
+const NavMeshData& NavWorld::Mesh() const { return *_impl->mesh; }
+
+NavAgentHandle NavWorld::AddAgent(glm::vec3 position, const NavAgentParams& params) {
+    Impl& impl = *_impl;
+    if (!Finite(position, "AddAgent position", impl.nextId)) return {};
+    Impl::Agent agent;
+    agent.params = params;
+    if (!impl.Place(agent, position, glm::vec3{0.0f})) {
+        Debug::LogError("NavWorld: no room for another agent (the crowd holds " + std::to_string(impl.settings.maxAgents) +
+                        "); raise NavWorldSettings::maxAgents");
+        return {};
+    }
+    const NavAgentHandle handle{impl.nextId++};
+    impl.agents.emplace(handle.id, agent);
+    return handle;
+}
+
+void NavWorld::RemoveAgent(NavAgentHandle handle) {
+    if (Impl::Agent* agent = _impl->Find(handle, "RemoveAgent")) {
+        _impl->bridge->Remove(agent->crowdIndex);
+        _impl->agents.erase(handle.id);
+    }
+}
+
+bool NavWorld::HasAgent(NavAgentHandle handle) const { return _impl->Find(handle) != nullptr; }
+
+bool NavWorld::SetDestination(NavAgentHandle handle, glm::vec3 target) {
+    Impl::Agent* agent = _impl->Find(handle, "SetDestination");
+    if (!agent || !Finite(target, "SetDestination target", handle.id)) return false;
+    agent->destination = target;
+    return _impl->Plan(handle.id, *agent);
+}
+
+void NavWorld::ResetPath(NavAgentHandle handle) {
+    if (Impl::Agent* agent = _impl->Find(handle, "ResetPath")) {
+        agent->mode = Impl::Mode::Idle;
+        agent->arrived = false;
+        _impl->Stop(*agent);
+    }
+}
+
+void NavWorld::SetVelocity(NavAgentHandle handle, glm::vec3 velocity) {
+    Impl::Agent* agent = _impl->Find(handle, "SetVelocity");
+    if (agent && Finite(velocity, "SetVelocity velocity", handle.id)) {
+        agent->mode = Impl::Mode::Velocity;
+        agent->arrived = false;
+        agent->velocityRequest = velocity;
+        _impl->bridge->RequestVelocity(agent->crowdIndex, velocity);
+        _impl->UpdateSteering(*agent);
+    }
+}
+
+void NavWorld::Warp(NavAgentHandle handle, glm::vec3 position) {
+    Impl& impl = *_impl;
+    Impl::Agent* agent = impl.Find(handle, "Warp");
+    if (!agent || !Finite(position, "Warp position", handle.id)) return;
+    impl.bridge->Remove(agent->crowdIndex);
+    // The slot just freed is taken again, so this cannot fail for want of room.
+    impl.Place(*agent, position, glm::vec3{0.0f});
+    if (agent->mode == Impl::Mode::Destination && !agent->arrived) impl.Plan(handle.id, *agent);
+    else if (agent->mode == Impl::Mode::Velocity) impl.bridge->RequestVelocity(agent->crowdIndex, agent->velocityRequest);
+    else impl.Stop(*agent);
+}
+
+void NavWorld::SetParams(NavAgentHandle handle, const NavAgentParams& params) {
+    if (Impl::Agent* agent = _impl->Find(handle, "SetParams")) {
+        agent->params = params;
+        _impl->bridge->SetParams(agent->crowdIndex, _impl->CrowdParams(*agent));
+    }
+}
+
+void NavWorld::SetSpeed(NavAgentHandle handle, float speed) {
+    if (Impl::Agent* agent = _impl->Find(handle, "SetSpeed")) {
+        NavAgentParams params = agent->params;
+        params.speed = speed;
+        SetParams(handle, params);
+    }
+}
+
+NavAgentParams NavWorld::Params(NavAgentHandle handle) const {
+    const Impl::Agent* agent = _impl->Find(handle);
+    return agent ? agent->params : NavAgentParams{};
+}
+
+glm::vec3 NavWorld::Position(NavAgentHandle handle) const {
+    const Impl::Agent* agent = _impl->Find(handle);
+    return agent ? _impl->CrowdAgent(*agent).position : glm::vec3{0.0f};
+}
+
+glm::vec3 NavWorld::Velocity(NavAgentHandle handle) const {
+    const Impl::Agent* agent = _impl->Find(handle);
+    return agent ? _impl->CrowdAgent(*agent).velocity : glm::vec3{0.0f};
+}
+
+glm::vec3 NavWorld::Destination(NavAgentHandle handle) const {
+    const Impl::Agent* agent = _impl->Find(handle);
+    if (!agent) return glm::vec3{0.0f};
+    return agent->mode == Impl::Mode::Destination ? agent->target : Position(handle);
+}
+
+float NavWorld::Yaw(NavAgentHandle handle) const {
+    const Impl::Agent* agent = _impl->Find(handle);
+    return agent ? agent->yaw : 0.0f;
+}
+
+float NavWorld::RemainingDistance(NavAgentHandle handle) const {
+    const Impl::Agent* agent = _impl->Find(handle);
+    return agent ? _impl->Remaining(*agent) : 0.0f;
+}
+
+bool NavWorld::PathPending(NavAgentHandle handle) const {
+    const Impl::Agent* agent = _impl->Find(handle);
+    return agent && _impl->Pending(*agent);
+}
+
+bool NavWorld::HasPath(NavAgentHandle handle) const {
+    const Impl::Agent* agent = _impl->Find(handle);
+    return agent && agent->mode == Impl::Mode::Destination;
+}
+
+bool NavWorld::IsOnMesh(NavAgentHandle handle) const {
+    const Impl::Agent* agent = _impl->Find(handle);
+    return agent && _impl->CrowdAgent(*agent).state == kNavStateWalking;
+}
+
+void NavWorld::Update(float dt) {
+    Impl& impl = *_impl;
+    if (!(dt > 0.0f)) return;
+    // Plan, steer, avoid and move every agent one step; the bridge hands back every agent's state.
+    impl.bridge->Update(dt);
+    for (auto& [id, agent] : impl.agents) {
+        // A destination whose plan broke down after it was accepted: stop rather than wander.
+        if (agent.mode == Impl::Mode::Destination && impl.CrowdAgent(agent).targetState == kNavTargetFailed) {
+            Debug::LogWarning("NavWorld: agent " + std::to_string(id) + " found no path to " + NavFormat(agent.destination) +
+                              "; it stays where it is");
+            agent.mode = Impl::Mode::Idle;
+            impl.Stop(agent);
+        }
+        // Arrived: keep the destination so the path still reads as reached. An agent that
+        // stops short brakes where it is; one meant to reach the point is left to the crowd's
+        // own slow-down, which settles on it instead of overshooting by the braking distance.
+        if (agent.mode == Impl::Mode::Destination && !agent.arrived && !impl.Pending(agent) &&
+            impl.Remaining(agent) <= agent.params.stoppingDistance) {
+            agent.arrived = true;
+            if (agent.params.stoppingDistance >= kSlowDownRadii * agent.params.radius) impl.Stop(agent);
+        }
+        impl.UpdateSteering(agent);
+        // Turn the facing toward the walk, at most angularSpeed this step.
+        const glm::vec3 velocity = impl.CrowdAgent(agent).velocity;
+        const glm::vec2 flat{velocity.x, velocity.z};
+        if (glm::length(flat) > kTurnMinSpeed) {
+            const float wanted = glm::degrees(std::atan2(flat.x, flat.y));
+            const float delta = std::remainder(wanted - agent.yaw, 360.0f);
+            const float step = std::max(agent.params.angularSpeed, 0.0f) * dt;
+            agent.yaw = std::remainder(agent.yaw + std::clamp(delta, -step, step), 360.0f);
+        }
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavWorld.h"
+#include "engine/navigation/web/NavBridge.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// Internal to the browser's navigation: NavWorld's state, shared by its agent and query files.
+// The same shape as the desktop's NavWorldImpl.h, with the crowd and query behind NavBridge.
+struct NavWorld::Impl {
+    enum class Mode { Idle, Destination, Velocity };
+
+    struct Agent {
+        NavAgentParams params;
+        int crowdIndex = -1;         // slot in the crowd; valid for every live agent
+        Mode mode = Mode::Idle;
+        glm::vec3 destination{0.0f}; // as asked, metres
+        glm::vec3 target{0.0f};      // its nearest mesh point, where the path ends
+        glm::vec3 velocityRequest{0.0f}; // metres per second, in Velocity mode
+        bool arrived = false;        // within stopping distance of target; braking or still
+        float yaw = 0.0f;            // degrees
+        unsigned char steering = kNavAnticipateTurns | kNavOptimizeVis | kNavOptimizeTopo | kNavObstacleAvoidance |
+                                 kNavSeparation; // crowd flags in force
+    };
+
+    NavWorldSettings settings;
+    NavMeshBuilder builder;
+    std::unique_ptr<NavMeshData> mesh;
+    std::unique_ptr<NavBridge> bridge; // after mesh: the crowd goes before the mesh it walks on
+    std::map<std::uint32_t, Agent> agents; // ordered by id, so every walk over them is repeatable
+    std::uint32_t nextId = 1;
+
+    explicit Impl(NavWorldSettings s);
+
+    // Points the query and a fresh crowd at the mesh; agents must be placed again after.
+    bool Attach(NavMeshData& newMesh);
+    Agent* Find(NavAgentHandle handle, const char* action);
+    const Agent* Find(NavAgentHandle handle) const;
+    [[nodiscard]] NavSlot CrowdAgent(const Agent& agent) const { return bridge->Slot(agent.crowdIndex); }
+    [[nodiscard]] NavCrowdParams CrowdParams(const Agent& agent) const;
+    // Chooses how the crowd steers the agent for what it is doing now.
+    void UpdateSteering(Agent& agent);
+    // Adds the agent to the crowd at the mesh point nearest position; false if the crowd is full.
+    bool Place(Agent& agent, glm::vec3 position, glm::vec3 velocity);
+    bool Plan(std::uint32_t id, Agent& agent);
+    void Stop(Agent& agent);
+    [[nodiscard]] bool Pending(const Agent& agent) const;
+    [[nodiscard]] float Remaining(const Agent& agent) const;
+    unsigned int Nearest(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& nearest) const;
+};
+
+std::string NavFormat(glm::vec3 p);
