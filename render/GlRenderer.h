@@ -4,8 +4,10 @@
 #include "GlApi.h" // the back-end folder's: render/desktop/ or render/web/
 #include "render/IRenderer.h"
 
-// The OpenGL 3.3 core back-end. Draw calls per frame: one instanced draw per primitive,
-// one for the world batch and one for the UI, whatever the size of the hospital.
+// The OpenGL 3.3 core back-end, and unchanged the browser's WebGL2 one: it keeps to the calls
+// and formats OpenGL ES 3.0 also has (no polygon modes, RGBA readback, sized formats).
+// Draw calls per frame: one instanced draw per primitive, one for the world batch and one
+// for the UI, whatever the size of the hospital.
 // Owns its GL objects; the caller keeps the context current and alive longer than it.
 // With an off-screen size it draws into its own framebuffer (screenshots, tests);
 // otherwise into the window's.
