@@ -182,7 +182,18 @@ function createBridge() {
   return {
     version: 1,
     slotFloats: kSlotFloats,
-    stats: () => ({ ...stats }),
+    stats: () => ({ ...stats, meshes: meshes.size, worlds: worlds.size }),
+    // Every agent of every world as [x, y, z, vx, vy, vz, state, targetState], for the page's
+    // end-to-end checks and for looking at a running game from the console.
+    snapshot() {
+      return [...worlds].map(([id, w]) => ({
+        world: id,
+        agents: [...w.slots].map((slot) => {
+          const a = w.crowd.getAgent(slot);
+          return [0, 1, 2].map((i) => a.get_npos(i)).concat([0, 1, 2].map((i) => a.get_vel(i)), [a.state, a.targetState]);
+        }),
+      }));
+    },
     error: () => lastError,
 
     // A tiled mesh from the game's prepared input; its id, or 0 with error() saying why.
