@@ -135,6 +135,7 @@ void Scene::DestroyNow(Component& component) {
     if (component._awoken) component.OnDestroy();
     _world.NotifyComponentDestroyed(component);
     std::replace(_components.begin(), _components.end(), &component, static_cast<Component*>(nullptr));
+    ++_componentsGeneration;
     std::replace(_pendingStart.begin(), _pendingStart.end(), &component, static_cast<Component*>(nullptr));
     for (auto& p : _destroyQueue)
         if (p.component == &component) p = {};
@@ -163,6 +164,7 @@ void Scene::DestroyNow(GameObject& object) {
             if (c->_awoken) c->OnDestroy();
             _world.NotifyComponentDestroyed(*c);
             std::replace(_components.begin(), _components.end(), c.get(), static_cast<Component*>(nullptr));
+            ++_componentsGeneration;
             std::replace(_pendingStart.begin(), _pendingStart.end(), c.get(), static_cast<Component*>(nullptr));
         }
     }
@@ -178,6 +180,7 @@ void Scene::DestroyNow(GameObject& object) {
 
 void Scene::Compact() {
     std::erase(_components, nullptr);
+    ++_componentsGeneration;
     _needsCompact = false;
 }
 

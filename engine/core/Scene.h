@@ -1,6 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -35,14 +39,14 @@ public:
 
     // Scene searches, in object creation order.
     template <class T> [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : _components)
-            if (auto* t = dynamic_cast<T*>(c); t && Visible(*c, includeInactive)) return t;
+        for (const auto& [c, t] : ComponentsOf<T>())
+            if (Visible(*c, includeInactive)) return static_cast<T*>(t);
         return nullptr;
     }
     template <class T> [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : _components)
-            if (auto* t = dynamic_cast<T*>(c); t && Visible(*c, includeInactive)) out.push_back(t);
+        for (const auto& [c, t] : ComponentsOf<T>())
+            if (Visible(*c, includeInactive)) out.push_back(static_cast<T*>(t));
         return out;
     }
     [[nodiscard]] GameObject* FindWithTag(const std::string& tag) const;            // active only
@@ -61,11 +65,29 @@ public:
 
 private:
     friend class GameObject;
-    void RegisterComponent(Component& c) { _components.push_back(&c); }
+    void RegisterComponent(Component& c) {
+        _components.push_back(&c);
+        ++_componentsGeneration;
+    }
     void QueueStart(Component& c) { _pendingStart.push_back(&c); }
     int ComponentInstanceId(const GameObject& owner, int index);
     static bool Visible(const Component& c, bool includeInactive) {
         return !c.IsDestroyed() && (includeInactive || c.GetGameObject().ActiveInHierarchy());
+    }
+    // Every component that is a T, in creation order, each with its T* (as void*, so that
+    // interfaces not derived from Component fit too). Searches run every frame and a
+    // dynamic_cast over every component costs more than the rest of a frame's logic, so
+    // the answer is kept until a component is added or removed.
+    using TypedComponents = std::vector<std::pair<Component*, void*>>;
+    template <class T> const TypedComponents& ComponentsOf() const {
+        TypedList& list = _byType[std::type_index(typeid(T))];
+        if (list.generation != _componentsGeneration) {
+            list.items.clear();
+            for (Component* c : _components)
+                if (T* t = c ? dynamic_cast<T*>(c) : nullptr) list.items.emplace_back(c, static_cast<void*>(t));
+            list.generation = _componentsGeneration;
+        }
+        return list.items;
     }
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
@@ -81,6 +103,12 @@ private:
     std::string _name;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;   // creation order; null slots compacted at frame end
+    struct TypedList {
+        std::uint64_t generation = UINT64_MAX; // of _components when items was made
+        TypedComponents items;
+    };
+    mutable std::unordered_map<std::type_index, TypedList> _byType; // search answers by type
+    std::uint64_t _componentsGeneration = 0; // bumped whenever _components changes
     std::vector<Component*> _pendingStart; // enabled but not started yet
     std::vector<PendingDestroy> _destroyQueue;
     int _nextRuntimeId = -1;
