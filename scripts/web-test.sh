@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh web
 jobs=$(nproc)
 if [[ ! -d web/node_modules/playwright-core || web/package-lock.json -nt web/node_modules/.package-lock.json ]]; then
-  (cd web && npm ci --no-audit --no-fund)
+  (cd web && npm ci --ignore-scripts --no-audit --no-fund)
 fi
 cmake --preset web
 cmake --build --preset web -j "$jobs"
+# The desktop's navigation tests against the browser's Recast/Detour, under Node.
+cmake --build --preset web -j "$jobs" --target check_web_navigation
 node web/e2e/clinic-e2e.mjs build/web --screenshot build/web/e2e-390x844.png

@@ -78,9 +78,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* clinic_test_state() {
         j["game_state"] = index < std::size(names) ? std::string(names[index]) : std::to_string(index);
     }
     if (GameObject* player = scene.FindWithTag("Player")) j["player"] = Point(player->GetTransform().Position());
-    // The joystick turns by the camera's heading, so whoever steers from outside needs it.
-    if (GameObject* camera = scene.FindWithTag("MainCamera"))
-        j["camera_heading"] = CameraHeading(camera->GetTransform().Forward());
+    // The joystick turns by the main camera's heading, so whoever steers from outside needs
+    // it. The camera blends switch that object off while a state camera shows, but it
+    // stays on the rig and turns with it, and the mover keeps steering by it.
+    for (const auto& object : scene.Objects())
+        if (object->CompareTag("MainCamera")) {
+            j["camera_heading"] = CameraHeading(object->GetTransform().Forward());
+            break;
+        }
     j["pads"] = PadsOnShow(scene);
     return Answer(j);
 }

@@ -85,6 +85,9 @@ export class TouchStick {
       }
       const corners = await this.page.evaluate(([x, z]) => Module.clinicPath(x, z), [target.x, target.z]);
       const next = corners.find((c) => Math.hypot(c.x - at.x, c.z - at.z) > kCornerReached) || target;
+      if (process.env.CLINIC_E2E_VERBOSE)
+        console.log(`walk: at ${at.x.toFixed(2)},${at.z.toFixed(2)} heading ${s.camera_heading} state ${s.game_state} ` +
+          `next ${next.x.toFixed(2)},${next.z.toFixed(2)} corners ${corners.length}`);
       await this.push({ x: next.x - at.x, z: next.z - at.z }, s.camera_heading || 0);
       await this.page.waitForTimeout(kSteerEvery);
     }

@@ -1,0 +1,46 @@
+# Prints one line with what a phone downloads for the game: the wasm, the JS, the packed
+# assets and the navigation library, each as built and gzip-compressed (as a server
+# that compresses would send it). Run by the web build after linking:
+#   cmake -DDIR=<build dir> -P cmake/ReportWebSizes.cmake
+set(files clinic.wasm clinic.js clinic.data
+  vendor/@recast-navigation/wasm/dist/recast-navigation.wasm-compat.js
+  vendor/@recast-navigation/core/dist/index.mjs)
+set(names wasm js data navigation-wasm navigation-js)
+
+function(human bytes out)
+  if(bytes GREATER_EQUAL 1048576)
+    math(EXPR whole "${bytes} / 1048576")
+    math(EXPR tenths "(${bytes} % 1048576) * 100 / 1048576")
+    if(tenths LESS 10)
+      set(tenths "0${tenths}")
+    endif()
+    set(${out} "${whole}.${tenths} MB" PARENT_SCOPE)
+  else()
+    math(EXPR kb "(${bytes} + 512) / 1024")
+    set(${out} "${kb} KB" PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(parts "")
+set(total 0)
+set(total_gz 0)
+foreach(file name IN ZIP_LISTS files names)
+  set(path ${DIR}/${file})
+  if(NOT EXISTS ${path})
+    continue()
+  endif()
+  file(SIZE ${path} bytes)
+  set(gz ${DIR}/CMakeFiles/size-report.gz)
+  file(ARCHIVE_CREATE OUTPUT ${gz} PATHS ${path} FORMAT raw COMPRESSION GZip)
+  file(SIZE ${gz} gz_bytes)
+  file(REMOVE ${gz})
+  math(EXPR total "${total} + ${bytes}")
+  math(EXPR total_gz "${total_gz} + ${gz_bytes}")
+  human(${bytes} size)
+  human(${gz_bytes} gz_size)
+  list(APPEND parts "${name} ${size} (${gz_size} gzip)")
+endforeach()
+human(${total} total_size)
+human(${total_gz} total_gz_size)
+list(JOIN parts ", " line)
+message(STATUS "web build sizes: ${line}; total ${total_size} (${total_gz_size} gzip)")
