@@ -71,6 +71,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* clinic_test_state() {
     World& world = state.host->GetWorld();
     Scene& scene = world.GetScene();
     j["scene"] = scene.Name();
+    j["game_time"] = world.Time().time;     // seconds the scene has ticked
+    j["real_time"] = world.Time().realTime; // seconds on the page clock, which stops while hidden
     if (ISaveStore* store = world.Service<ISaveStore>()) j["money"] = RDataMoney(*store).GetMoneyValue();
     if (auto* system = scene.FindObjectOfType<GameSystem>(true)) {
         const auto index = static_cast<size_t>(system->CurrentState());

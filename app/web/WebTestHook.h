@@ -2,7 +2,7 @@
 class GameHost;
 
 // A read-only window into the running game for the page's end-to-end test: the scene,
-// the frames drawn, the player's position, the wallet, the camera heading and the pads on
+// the frames drawn, the clocks, the player's position, the wallet, the camera heading and the pads on
 // show (`Module.clinicState()`), and the navigation's walk from the player to a floor
 // point (`Module.clinicPath(x, z)`), as JSON. Nothing in it can change the game.
 void InstallWebTestHook(GameHost& host);

@@ -20,9 +20,27 @@ export class TouchStick {
     this.down = false;
   }
 
+  // The fingers on the glass after this event: the thumb (while down, at x, y) and the
+  // other finger where it rests, if any.
   async touch(type, x, y) {
-    const touchPoints = type === "touchEnd" ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
-    await this.session.send("Input.dispatchTouchEvent", { type, touchPoints });
+    if (type !== "touchEnd") this.thumb = { x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 };
+    else this.thumb = null;
+    await this.session.send("Input.dispatchTouchEvent", { type, touchPoints: this.fingers() });
+  }
+
+  fingers() {
+    return [this.thumb, this.other].filter((f) => f);
+  }
+
+  // A second finger put down (or lifted) while the thumb steers: the game must ignore it.
+  async otherFinger(x, y) {
+    if (x === undefined) {
+      this.other = null;
+      await this.session.send("Input.dispatchTouchEvent", { type: this.thumb ? "touchMove" : "touchEnd", touchPoints: this.fingers() });
+      return;
+    }
+    this.other = { x, y, id: 2, radiusX: 4, radiusY: 4, force: 1 };
+    await this.session.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: this.fingers() });
   }
 
   async tap(x, y) {
@@ -46,13 +64,22 @@ export class TouchStick {
 
   // Pushes the stick by (dx, dy) CSS pixels from where the thumb came down, in small
   // moves as a thumb slides, holds it for ms, and lifts.
-  async drag(dx, dy, ms) {
+  // With otherAt, a second finger rests there for the middle of the hold.
+  async drag(dx, dy, ms, otherAt = null) {
     await this.press();
     for (let i = 1; i <= 5; ++i) {
       await this.page.waitForTimeout(30);
       await this.touch("touchMove", this.anchor.x + (dx * i) / 5, this.anchor.y + (dy * i) / 5);
     }
-    await this.page.waitForTimeout(ms);
+    if (otherAt) {
+      await this.page.waitForTimeout(ms / 4);
+      await this.otherFinger(otherAt.x, otherAt.y);
+      await this.page.waitForTimeout(ms / 2);
+      await this.otherFinger();
+      await this.page.waitForTimeout(ms / 4);
+    } else {
+      await this.page.waitForTimeout(ms);
+    }
     await this.release();
     await this.page.waitForTimeout(300);
   }

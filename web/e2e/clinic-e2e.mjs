@@ -1,7 +1,8 @@
 // The browser build played as a phone player would: headless Chromium with touch at
 // 390 x 844 opens the page, waits for the main scene, taps to start, drags the joystick
-// and watches the nurse move, walks her onto the first pad to pay for it, reloads the
-// page and finds the wallet as it was left. Reads the game only through the page's
+// and watches the nurse move (a second finger changes nothing), walks her onto the
+// first pad to pay for it, reloads the page and finds the wallet as it was left, and
+// hides the page for a while to see the game stand still and go on without a jump. Reads the game only through the page's
 // read-only hook (Module.clinicState, Module.clinicPath).
 //
 //   node web/e2e/clinic-e2e.mjs [build/web] [--screenshot docs/screenshots/web-390x844.png]
@@ -17,6 +18,7 @@ const kScale = 3; // device pixels per CSS pixel, as on most phones of that size
 const kLoadTimeout = 180_000; // ms: software WebGL on a loaded CI machine is slow
 const kStepTimeout = 60_000; // ms
 const kMovedEnough = 1.0; // metres the nurse must cover for a drag to count as a walk
+const kHiddenFor = 3000; // ms the page stays hidden
 
 const args = process.argv.slice(2);
 const screenshotAt = args.includes("--screenshot") ? args[args.indexOf("--screenshot") + 1] : null;
@@ -32,6 +34,23 @@ function step(message) {
 }
 
 const distance = (a, b) => Math.hypot(a.x - b.x, a.z - b.z);
+
+// The world direction a stick direction (x right, z up the screen) walks under the camera's heading.
+function stickToWorld(stick, headingDegrees) {
+  const h = (headingDegrees * Math.PI) / 180;
+  const length = Math.hypot(stick.x, stick.z);
+  return { x: (stick.x * Math.cos(h) + stick.z * Math.sin(h)) / length, z: (-stick.x * Math.sin(h) + stick.z * Math.cos(h)) / length };
+}
+
+// What a phone's browser does when the player leaves for another app: the document
+// says it is hidden and tells its listeners. (Headless Chromium keeps a lone tab visible.)
+async function setPageHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
 
 async function state(page) {
   return page.evaluate(() => Module.clinicState());
@@ -100,6 +119,19 @@ async function main() {
     if (moved < kMovedEnough) fail(`a 1.5 s joystick drag moved the nurse ${moved.toFixed(2)} m`);
     step(`the joystick drag walked the nurse ${moved.toFixed(2)} m`);
 
+    // A second finger on the screen while the thumb steers changes nothing: the walk
+    // goes on the way the thumb points (down and to the left on the screen).
+    const beforeTwo = await state(page);
+    await stick.drag(-50, 50, 1200, { x: kViewport.width * 0.8, y: kViewport.height * 0.35 });
+    const afterTwo = await state(page);
+    const walked = { x: afterTwo.player.x - beforeTwo.player.x, z: afterTwo.player.z - beforeTwo.player.z };
+    const expected = stickToWorld({ x: -1, z: -1 }, beforeTwo.camera_heading || 0);
+    const along = (walked.x * expected.x + walked.z * expected.z) / (Math.hypot(walked.x, walked.z) || 1);
+    if (Math.hypot(walked.x, walked.z) < kMovedEnough || along < 0.8)
+      fail(`with a second finger down the nurse walked (${walked.x.toFixed(2)}, ${walked.z.toFixed(2)}), ` +
+        `not along the thumb's (${expected.x.toFixed(2)}, ${expected.z.toFixed(2)})`);
+    step(`a second finger left the thumb's walk alone (${Math.hypot(walked.x, walked.z).toFixed(2)} m the thumb's way)`);
+
     // The first pad on show: walk onto it, stand still and pay what the wallet holds.
     const pad = after.pads.reduce((best, p) => (!best || p.price < best.price ? p : best), null);
     if (!pad) fail("no pad on show to buy");
@@ -127,6 +159,25 @@ async function main() {
     if (padLeft !== (padBefore ? padBefore.price : 0)) fail(`after a reload pad ${pad.save_id} asks ${padLeft}`);
     step(`reloaded: wallet ${reloaded.money}, pad ${pad.save_id} asks ${padLeft}`);
 
+    // The player switches apps: the page is hidden for a while. The game stands still
+    // meanwhile and goes on from where it stopped, with no jump in game time.
+    const shown = await state(page);
+    await setPageHidden(page, true);
+    await page.waitForTimeout(kHiddenFor);
+    const whileHidden = await state(page);
+    await setPageHidden(page, false);
+    await page.waitForTimeout(1000);
+    const back = await state(page);
+    const hiddenAdvance = whileHidden.game_time - shown.game_time;
+    const backAdvance = back.game_time - whileHidden.game_time;
+    if (hiddenAdvance > 0.5) fail(`game time ran on ${hiddenAdvance.toFixed(2)} s while the page was hidden`);
+    if (backAdvance < 0.3 || backAdvance > 1.5)
+      fail(`in the first second back the game moved ${backAdvance.toFixed(2)} s of game time`);
+    // About a second passed on the page clock; counting the hidden time would make it four.
+    const clockAdvance = back.real_time - shown.real_time;
+    if (clockAdvance > kHiddenFor / 1000) fail(`the page clock counted the hidden time (${clockAdvance.toFixed(2)} s)`);
+    step(`hidden for ${kHiddenFor / 1000} s: game time moved ${hiddenAdvance.toFixed(2)} s, then ${backAdvance.toFixed(2)} s in the second back`);
+
     await stick.close();
     console.log(JSON.stringify({
       time_to_first_frame_ms: Math.round(firstFrameMs),
@@ -137,7 +188,8 @@ async function main() {
       console_errors: problems.length,
       screenshot: screenshotAt,
     }));
-    if (problems.length) step(`console errors seen: ${problems.slice(0, 5).join(" | ")}`);
+    // A missing file or a failed module shows only here; the game would limp on without it.
+    if (problems.length) fail(`the page logged errors: ${problems.slice(0, 5).join(" | ")}`);
   } finally {
     await browser.close();
     server.close();
