@@ -17,9 +17,9 @@
 #include <iterator>
 
 namespace {
-glm::vec4 ToVec4(const VisualColor& c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-glm::vec4 PartColor(const ShapePart& part, const VisualColor& main) {
+glm::vec4 PartColor(const ShapePart& part, const Color& main) {
     if (part.fixedRgb == 0) return ToVec4(main.Scaled(part.shade));
     constexpr float kByte = 255.0f;
     return {static_cast<float>((part.fixedRgb >> 16) & 0xFF) / kByte, static_cast<float>((part.fixedRgb >> 8) & 0xFF) / kByte,

@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/data/FieldReader.h"
-#include "engine/ui/Color.h"
+#include "engine/data/Color.h"
 
 // How a filled image shows a part of itself (progress bars, the star meter).
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };

@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/data/FieldReader.h"
-#include "engine/ui/Color.h"
+#include "engine/data/Color.h"
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 template <> struct EnumNames<TextAnchor> {

@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/FieldReader.h"
-#include "engine/visual/VisualColor.h"
+#include "engine/data/Color.h"
 
 class Scene;
 
@@ -21,7 +21,7 @@ public:
     float fieldOfView = 60.0f;   // degrees, vertical, 1..179
     float nearClipPlane = 0.3f;  // metres, > 0
     float farClipPlane = 200.0f; // metres, > nearClipPlane
-    VisualColor backgroundColor{0.53f, 0.71f, 0.86f, 1.0f}; // a pale sky behind the floor
+    Color backgroundColor{0.53f, 0.71f, 0.86f, 1.0f}; // a pale sky behind the floor
 
     static constexpr const char* kMainCameraTag = "MainCamera";
 

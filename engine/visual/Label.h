@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/FieldReader.h"
-#include "engine/visual/VisualColor.h"
+#include "engine/data/Color.h"
 
 // Text standing in the world (a price over a purchasable zone, a name over a desk). The
 // renderer draws it at the object's position plus offset, as big as `size` metres would
@@ -13,7 +13,7 @@ class Label : public Component {
 public:
     std::string text;         // UTF-8; characters missing from the font atlas are skipped
     float size = 0.5f;        // metres: the height of one line of text, > 0
-    VisualColor color;
+    Color color;
     Vector3 offset{0.0f};     // metres, in world axes, from the object's position
     bool billboard = true;    // faces the camera; otherwise stands in the object's own x-y plane (turn the object to lay it down)
 

@@ -2,7 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/FieldReader.h"
-#include "engine/visual/VisualColor.h"
+#include "engine/data/Color.h"
 
 // What an object looks like: one of the unit primitives, or a named composite that the
 // renderer builds out of primitives (a bed is a frame, a mattress and a pillow).
@@ -24,7 +24,7 @@ class Visual : public Component {
 public:
     VisualShape shape = VisualShape::Box;
     Vector3 size{1.0f};       // metres: the box the shape fills, before the object's scale; each axis > 0
-    VisualColor color;        // main colour; composites shade their parts from it
+    Color color;        // main colour; composites shade their parts from it
     Vector3 offset{0.0f};     // metres, in the object's frame: from the pivot to the bottom centre of the shape
     bool castShadow = true;   // a ground blob under it; off for flat things on the floor
 

@@ -44,7 +44,7 @@ protected:
         object->GetTransform().SetEulerAngles(euler);
         return object->AddComponent<Camera>();
     }
-    Visual* AddVisual(const std::string& name, VisualShape shape, const Vector3& position, const Vector3& size, VisualColor color) {
+    Visual* AddVisual(const std::string& name, VisualShape shape, const Vector3& position, const Vector3& size, Color color) {
         GameObject* object = world->GetScene().CreateGameObject(name);
         object->GetTransform().SetPosition(position);
         Visual* visual = object->AddComponent<Visual>();

@@ -15,12 +15,12 @@ namespace {
 // The capture is kept in the temporary folder for a look by eye.
 TEST_F(RenderFixture, EveryShapeShowsWhereTheCameraProjectsIt) {
     Camera* camera = AddCamera({0, 9, -9}, {45, 0, 0});
-    const VisualColor floorColor{0.85f, 0.85f, 0.8f, 1};
+    const Color floorColor{0.85f, 0.85f, 0.8f, 1};
     AddVisual("Floor", VisualShape::Box, {0, -0.1f, 0}, {30, 0.1f, 30}, floorColor)->castShadow = false;
     struct Item {
         VisualShape shape;
         Vector3 size;
-        VisualColor color;
+        Color color;
     };
     const Item items[] = {
         {VisualShape::Box, {0.8f, 0.8f, 0.8f}, {0.9f, 0.3f, 0.2f, 1}},   {VisualShape::Cylinder, {0.8f, 1, 0.8f}, {0.2f, 0.5f, 0.9f, 1}},

@@ -51,7 +51,7 @@ TEST_F(VisualFieldsTest, ReadsLabelAndCamera) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, "Reception");
     EXPECT_FLOAT_EQ(label->size, 0.8f);
-    EXPECT_EQ(label->color, (VisualColor{0, 0, 1, 1}));
+    EXPECT_EQ(label->color, (Color{0, 0, 1, 1}));
     EXPECT_FALSE(label->billboard);
 
     world.ResetScene();
@@ -66,7 +66,7 @@ TEST_F(VisualFieldsTest, ReadsLabelAndCamera) {
 TEST_F(VisualFieldsTest, ColoursInEveryWrittenForm) {
     struct Case {
         nlohmann::json written;
-        VisualColor expected;
+        Color expected;
     };
     const Case cases[] = {
         {"#000000", {0, 0, 0, 1}},
@@ -78,7 +78,7 @@ TEST_F(VisualFieldsTest, ColoursInEveryWrittenForm) {
     for (const Case& c : cases) {
         world.ResetScene();
         ASSERT_EQ(Load({{"type", "Visual"}, {"color", c.written}}), "") << c.written.dump();
-        const VisualColor got = Thing()->GetComponent<Visual>()->color;
+        const Color got = Thing()->GetComponent<Visual>()->color;
         EXPECT_NEAR(got.r, c.expected.r, 1e-6f) << c.written.dump();
         EXPECT_NEAR(got.g, c.expected.g, 1e-6f) << c.written.dump();
         EXPECT_NEAR(got.b, c.expected.b, 1e-6f) << c.written.dump();

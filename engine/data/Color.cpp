@@ -1,5 +1,6 @@
-#include "engine/ui/Color.h"
+#include "engine/data/Color.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -11,16 +12,25 @@ float HexByte(const std::string& text, size_t at) {
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
         FieldDetail::Fail("\"" + text + "\" is not a colour: '" + text[i] + "' is not a hex digit");
     };
-    return static_cast<float>(digit(at) * 16 + digit(at + 1)) / 255.0f;
+    constexpr float kByteMax = 255.0f;
+    return static_cast<float>(digit(at) * 16 + digit(at + 1)) / kByteMax;
 }
 } // namespace
 
+Color Color::Scaled(float factor) const {
+    auto channel = [&](float c) { return std::clamp(c * factor, 0.0f, 1.0f); };
+    return {channel(r), channel(g), channel(b), a};
+}
+
+Color ParseColor(const std::string& text) {
+    if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9))
+        FieldDetail::Fail("\"" + text + "\" is not a colour: write \"#RRGGBB\" or \"#RRGGBBAA\"");
+    return {HexByte(text, 1), HexByte(text, 3), HexByte(text, 5), text.size() == 9 ? HexByte(text, 7) : 1.0f};
+}
+
 void FieldReader<Color>::Read(const nlohmann::json& j, LoadContext&, Color& out) {
     if (j.is_string()) {
-        const std::string text = j.get<std::string>();
-        if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9))
-            FieldDetail::Fail("\"" + text + "\" is not a colour: write \"#RRGGBB\" or \"#RRGGBBAA\"");
-        out = {HexByte(text, 1), HexByte(text, 3), HexByte(text, 5), text.size() == 9 ? HexByte(text, 7) : 1.0f};
+        out = ParseColor(j.get<std::string>());
         return;
     }
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
