@@ -1,46 +1,19 @@
 #include "platform/PlatformServices.h"
 
 #include "platform/SavePaths.h"
-#include "platform/ads/SimulatedAdMediation.h"
 #include "platform/memory/MemorySaveStore.h"
 #include "platform/simulated/CountingHaptics.h"
-#include "platform/simulated/SimulatedAnalytics.h"
-#include "platform/simulated/SimulatedRemoteConfig.h"
-#include "platform/simulated/SimulatedSdks.h"
 #include "platform/sqlite/SqliteSaveStore.h"
 
 std::unique_ptr<PlatformServices> CreateLocalPlatformServices(const PlatformOptions& options) {
     auto services = std::make_unique<PlatformServices>();
-    const bool files = !options.inMemory;
-    if (files) services->saveDirectory = ResolveSaveDirectory(options.saveDirOption);
-    auto inFolder = [&](const char* name) { return files ? services->saveDirectory / name : std::filesystem::path(); };
-
-    if (files)
-        services->saveStore = std::make_unique<SqliteSaveStore>(inFolder(kSaveDatabaseFileName));
-    else
+    if (options.inMemory) {
         services->saveStore = std::make_unique<MemorySaveStore>();
-
-    SimulatedRemoteConfigOptions remote;
-    remote.serverDocument = options.remoteConfigFile;
-    remote.keptValuesFile = inFolder(kActivatedRemoteConfigFileName);
-    remote.latencySeconds = options.remoteConfigLatencySeconds;
-    remote.failFetches = options.remoteConfigFails;
-    services->remoteConfig = std::make_unique<SimulatedRemoteConfig>(services->scheduler, std::move(remote));
-
-    const PlatformScheduler* clock = &services->scheduler;
-    services->analytics = std::make_unique<SimulatedAnalyticsLogger>(inFolder("analytics.jsonl"), clock);
-    services->attribution = std::make_unique<SimulatedAttributionTracker>(inFolder("attribution.jsonl"), clock);
-    services->socialSdk = std::make_unique<SimulatedSocialSdk>(services->scheduler, inFolder("social.jsonl"));
-    services->gameAnalytics = std::make_unique<SimulatedGameAnalyticsSdk>(inFolder("game_analytics.jsonl"), clock);
-    services->platformSdk = std::make_unique<SimulatedPlatformServicesSdk>(services->scheduler);
+    } else {
+        services->saveDirectory = ResolveSaveDirectory(options.saveDirOption);
+        services->saveStore = std::make_unique<SqliteSaveStore>(services->saveDirectory / kSaveDatabaseFileName);
+    }
     services->haptics = std::make_unique<CountingHaptics>();
-
-    SimulatedAdOptions ads;
-    ads.seed = options.adSeed;
-    ads.fillRate = options.adFillRate;
-    ads.loadLatencySeconds = options.adLoadLatencySeconds;
-    ads.closeWhenFinished = options.adsCloseWhenFinished;
-    ads.logFile = inFolder("ads.jsonl");
-    services->ads = std::make_unique<SimulatedAdMediation>(services->scheduler, std::move(ads));
+    AddSimulatedServices(*services, options, services->saveDirectory);
     return services;
 }

@@ -51,3 +51,10 @@ struct PlatformServices {
 // analytics.jsonl, attribution.jsonl, social.jsonl, game_analytics.jsonl and ads.jsonl into
 // the save folder, counting haptics.
 [[nodiscard]] std::unique_ptr<PlatformServices> CreateLocalPlatformServices(const PlatformOptions& options);
+
+// The services simulated on every platform (remote configuration, analytics, attribution,
+// social, game analytics, platform SDK, ads), writing their logs and the activated remote
+// values into logFolder; an empty folder keeps them in memory. Each platform's
+// CreateLocalPlatformServices adds its own save store and haptics.
+void AddSimulatedServices(PlatformServices& services, const PlatformOptions& options,
+                          const std::filesystem::path& logFolder);
