@@ -34,6 +34,8 @@ endfunction()
 function(clinic_test name dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  # Tests of a browser back-end run in the browser build (cmake/WebTests.cmake).
+  list(FILTER srcs EXCLUDE REGEX "/web/")
   if(NOT srcs)
     return()
   endif()

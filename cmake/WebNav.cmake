@@ -74,30 +74,3 @@ add_custom_target(clinic_nav_packages
 add_custom_target(clinic_nav_files DEPENDS ${clinic_nav_outputs})
 add_dependencies(clinic_nav_files clinic_nav_packages)
 add_dependencies(clinic clinic_nav_files)
-
-# The desktop's navigation tests, run under Node against the bridge: built only when asked
-# (clinic_nav_web_tests), built and run by check_web_navigation.
-add_library(clinic_nav_gtest STATIC EXCLUDE_FROM_ALL /usr/src/googletest/googletest/src/gtest-all.cc)
-target_include_directories(clinic_nav_gtest SYSTEM PUBLIC /usr/src/googletest/googletest/include
-                                                   PRIVATE /usr/src/googletest/googletest)
-# Node's build has no threads; GoogleTest must not ask for them.
-target_compile_definitions(clinic_nav_gtest PUBLIC GTEST_HAS_PTHREAD=0)
-
-file(GLOB clinic_nav_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/engine/navigation/*.cpp)
-add_executable(clinic_nav_web_tests EXCLUDE_FROM_ALL ${clinic_nav_test_sources} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
-target_link_libraries(clinic_nav_web_tests PRIVATE engine_navigation clinic_nav_gtest)
-target_compile_options(clinic_nav_web_tests PRIVATE -Wall -Wextra)
-set_target_properties(clinic_nav_web_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests SUFFIX ".js")
-# Compiled synchronously: this toolchain's asynchronous loader would fetch() the .wasm by its
-# file path under a Node that has fetch, and fail.
-target_link_options(clinic_nav_web_tests PRIVATE -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-                                                 -sWASM_ASYNC_COMPILATION=0)
-
-find_program(CLINIC_NODE NAMES node nodejs)
-if(CLINIC_NODE)
-  add_custom_target(check_web_navigation
-    COMMAND ${CLINIC_NODE} ${clinic_web_dir}/nav/run-tests.mjs $<TARGET_FILE:clinic_nav_web_tests>
-    DEPENDS clinic_nav_web_tests clinic_nav_packages
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    COMMENT "Running the navigation tests against the browser's Recast/Detour" USES_TERMINAL VERBATIM)
-endif()

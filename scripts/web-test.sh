@@ -11,6 +11,6 @@ if [[ ! -d web/node_modules/playwright-core || web/package-lock.json -nt web/nod
 fi
 cmake --preset web
 cmake --build --preset web -j "$jobs"
-# The desktop's navigation tests against the browser's Recast/Detour, under Node.
-cmake --build --preset web -j "$jobs" --target check_web_navigation
+# The desktop's navigation and save-store tests against the browser's back-ends, under Node.
+cmake --build --preset web -j "$jobs" --target check_web
 node web/e2e/clinic-e2e.mjs build/web --screenshot build/web/e2e-390x844.png

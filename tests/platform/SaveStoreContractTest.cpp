@@ -1,36 +1,23 @@
 // Every save-store back-end keeps the same promises; each test runs once per back-end.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 #include <memory>
 
 #include "engine/core/Log.h"
-#include "platform/memory/MemorySaveStore.h"
-#include "platform/sqlite/SqliteSaveStore.h"
-#include "tests/support/TempSaveDir.h"
+#include "tests/platform/SaveStoreBackends.h"
 
 namespace {
-struct Backend {
-    const char* name;
-    std::function<std::unique_ptr<ISaveStore>(const TempSaveDir&)> make;
-};
-
-class SaveStoreContractTest : public ::testing::TestWithParam<Backend> {
+class SaveStoreContractTest : public ::testing::TestWithParam<SaveStoreBackend> {
 protected:
     void SetUp() override { store = GetParam().make(folder); }
 
     TempSaveDir folder;
     std::unique_ptr<ISaveStore> store;
 };
-
-const Backend kBackends[] = {
-    {"Memory", [](const TempSaveDir&) { return std::make_unique<MemorySaveStore>(); }},
-    {"Sqlite", [](const TempSaveDir& dir) { return std::make_unique<SqliteSaveStore>(dir / "saves.db"); }},
-};
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Backends, SaveStoreContractTest, ::testing::ValuesIn(kBackends),
+INSTANTIATE_TEST_SUITE_P(Backends, SaveStoreContractTest, ::testing::ValuesIn(SaveStoreBackends()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(SaveStoreContractTest, NewStoreHoldsNothingAndReturnsDefaults) {

@@ -1,0 +1,69 @@
+// The browser's save store: what a page wrote is there after a reload, items keep the
+// text form saved pages already hold, and a damaged item costs only its own key.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "tests/platform/web/WebTestStorage.h"
+
+namespace {
+class WebSaveStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearWebSaveItems(); }
+    void TearDown() override { ClearWebSaveItems(); }
+};
+} // namespace
+
+TEST_F(WebSaveStoreTest, AReloadedPageFindsEverythingTheLastOneWrote) {
+    {
+        WebSaveStore page;
+        page.SetInt("MONEY", 1234);
+        page.SetBool("OPEN_DONE_1", true);
+        page.SetIntList("LEVEL_LIST", {3, 1});
+        page.SetValue("NAME", SaveValue(std::string("nurse")));
+    }
+    WebSaveStore reloaded; // a new page over the same storage
+    EXPECT_TRUE(reloaded.SaveFileExists());
+    EXPECT_EQ(reloaded.GetInt("MONEY", 50), 1234);
+    EXPECT_TRUE(reloaded.GetBool("OPEN_DONE_1", false));
+    EXPECT_EQ(reloaded.GetIntList("LEVEL_LIST", {}), (std::vector<std::int32_t>{3, 1}));
+    EXPECT_EQ(reloaded.GetValue("NAME"), SaveValue(std::string("nurse")));
+    EXPECT_EQ(reloaded.GetAllKeys(), (std::vector<std::string>{"LEVEL_LIST", "MONEY", "NAME", "OPEN_DONE_1"}));
+}
+
+TEST_F(WebSaveStoreTest, ItemsKeepTheTextFormSavedPagesHold) {
+    struct Case {
+        const char* item;
+        SaveValue value;
+    };
+    const Case cases[] = {
+        {"int:-30", SaveValue(std::int32_t{-30})},
+        {"bool:true", SaveValue(true)},
+        {"int_list:[1,2,3]", SaveValue(std::vector<std::int32_t>{1, 2, 3})},
+        {"double:0.5", SaveValue(0.5)},
+        {"string:\"a \\\"b\\\"\"", SaveValue(std::string("a \"b\""))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(WebSaveStore::EncodeItem(c.value), c.item);
+        ASSERT_TRUE(WebStorageSet(std::string(WebSaveStore::kItemPrefix) + "K", c.item));
+        WebSaveStore store;
+        EXPECT_EQ(store.GetValue("K"), c.value);
+    }
+}
+
+TEST_F(WebSaveStoreTest, ADamagedItemGivesTheDefaultIsKeptAsideAndIsReplacedByTheNextWrite) {
+    const std::string item = std::string(WebSaveStore::kItemPrefix) + "MONEY";
+    ASSERT_TRUE(WebStorageSet(item, "int:12abc"));
+    WebSaveStore store;
+    store.SetInt("STARS", 7);
+    {
+        LogCapture log;
+        EXPECT_EQ(store.GetInt("MONEY", 50), 50);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("\"MONEY\""), std::string::npos) << log.Lines()[0];
+    }
+    EXPECT_EQ(store.GetInt("STARS", 0), 7) << "other keys are untouched";
+    EXPECT_EQ(WebStorageGet(std::string(WebSaveStore::kCorruptPrefix) + "MONEY"), "int:12abc");
+    store.SetInt("MONEY", 80);
+    EXPECT_EQ(store.GetInt("MONEY", 50), 80);
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "platform/web/WebSaveStore.h"
+#include "platform/web/WebStorageBridge.h"
+
+// Every item the web store may have left, so that the next store starts on an empty page.
+inline void ClearWebSaveItems() {
+    for (const char* prefix : {WebSaveStore::kItemPrefix, WebSaveStore::kCorruptPrefix})
+        for (const std::string& name : WebStorageNamesWithPrefix(prefix)) WebStorageRemove(prefix + name);
+    WebStorageRemove(WebSaveStore::kWrittenMarker);
+}
