@@ -136,12 +136,15 @@ async function main() {
     const pad = after.pads.reduce((best, p) => (!best || p.price < best.price ? p : best), null);
     if (!pad) fail("no pad on show to buy");
     if (after.money <= 0) fail(`the wallet starts empty (${after.money})`);
+    const walkStarted = { at: Date.now(), frames: after.main_scene_frames };
     const reached = await stick.walkTo(pad.at, 0.5, 45_000);
+    const walkFrames = (await state(page)).main_scene_frames - walkStarted.frames;
+    const fps = (1000 * walkFrames) / (Date.now() - walkStarted.at);
     if (!reached) fail(`the nurse did not reach the pad at (${pad.at.x}, ${pad.at.z})`);
     const paid = await waitForState(page, "a payment into the pad", (s) => s.money < after.money, 15_000);
     await page.waitForTimeout(2000); // the label counts down and the save lands
     const left = await state(page);
-    step(`paid into pad ${pad.save_id}: wallet ${after.money} -> ${left.money}`);
+    step(`paid into pad ${pad.save_id}: wallet ${after.money} -> ${left.money}; ${fps.toFixed(1)} frames a second on the walk`);
     if (paid.money >= after.money) fail("the wallet did not change");
 
     if (screenshotAt) {
@@ -183,6 +186,7 @@ async function main() {
       time_to_first_frame_ms: Math.round(firstFrameMs),
       reload_time_to_first_frame_ms: Math.round(reloadFirstFrameMs),
       joystick_walk_m: Number(moved.toFixed(2)),
+      frames_per_second_walking: Number(fps.toFixed(1)),
       money_before_pad: after.money,
       money_after_reload: reloaded.money,
       console_errors: problems.length,
