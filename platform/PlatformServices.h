@@ -12,6 +12,7 @@
 #include "platform/ISdkStartup.h"
 #include "platform/PlatformScheduler.h"
 #include "platform/ads/IAdMediation.h"
+#include "platform/simulated/SimulatedRemoteConfig.h"
 
 struct PlatformOptions {
     std::optional<std::string> saveDirOption; // `--save-dir DIR`; else see ResolveSaveDirectory
@@ -56,5 +57,7 @@ struct PlatformServices {
 // social, game analytics, platform SDK, ads), writing their logs and the activated remote
 // values into logFolder; an empty folder keeps them in memory. Each platform's
 // CreateLocalPlatformServices adds its own save store and haptics.
+// keptRemoteValues, when given, keeps the activated remote values instead of the folder.
 void AddSimulatedServices(PlatformServices& services, const PlatformOptions& options,
-                          const std::filesystem::path& logFolder);
+                          const std::filesystem::path& logFolder,
+                          std::optional<RemoteConfigKeptText> keptRemoteValues = std::nullopt);

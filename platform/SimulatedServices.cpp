@@ -7,12 +7,13 @@
 #include "platform/simulated/SimulatedSdks.h"
 
 void AddSimulatedServices(PlatformServices& services, const PlatformOptions& options,
-                          const std::filesystem::path& logFolder) {
+                          const std::filesystem::path& logFolder, std::optional<RemoteConfigKeptText> keptRemoteValues) {
     auto inFolder = [&](const char* name) { return logFolder.empty() ? std::filesystem::path() : logFolder / name; };
 
     SimulatedRemoteConfigOptions remote;
     remote.serverDocument = options.remoteConfigFile;
     remote.keptValuesFile = inFolder(kActivatedRemoteConfigFileName);
+    remote.keptText = std::move(keptRemoteValues);
     remote.latencySeconds = options.remoteConfigLatencySeconds;
     remote.failFetches = options.remoteConfigFails;
     services.remoteConfig = std::make_unique<SimulatedRemoteConfig>(services.scheduler, std::move(remote));

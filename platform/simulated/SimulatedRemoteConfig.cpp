@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 
@@ -118,12 +119,52 @@ bool SimulatedRemoteConfig::ReadServer(Values& values) const {
     return true;
 }
 
-void SimulatedRemoteConfig::LoadKeptValues() {
-    if (_options.keptValuesFile.empty()) return;
+std::string SimulatedRemoteConfig::KeptName() const {
+    return _options.keptText ? _options.keptText->name : _options.keptValuesFile.string();
+}
+
+std::optional<std::string> SimulatedRemoteConfig::ReadKeptText() const {
+    if (_options.keptText) return _options.keptText->read ? _options.keptText->read() : std::nullopt;
+    if (_options.keptValuesFile.empty()) return std::nullopt;
     std::error_code ec;
-    if (!fs::exists(_options.keptValuesFile, ec)) return;
+    if (!fs::exists(_options.keptValuesFile, ec)) return std::nullopt;
     std::ifstream in(_options.keptValuesFile);
-    json kept = json::parse(in, nullptr, false);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool SimulatedRemoteConfig::WriteKeptText(const std::string& text) const {
+    if (_options.keptText) {
+        if (!_options.keptText->write || _options.keptText->write(text)) return true;
+        Debug::LogError("remote config: cannot write " + KeptName() + "; the values are not kept for the next launch");
+        return false;
+    }
+    if (_options.keptValuesFile.empty()) return true;
+    std::error_code ec;
+    if (_options.keptValuesFile.has_parent_path()) fs::create_directories(_options.keptValuesFile.parent_path(), ec);
+    // Write beside and rename over, so a kill mid-write leaves the previous file whole.
+    const fs::path temporary = _options.keptValuesFile.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << text;
+        if (!out) {
+            Debug::LogError("remote config: cannot write " + temporary.string() +
+                            "; the values are not kept for the next launch");
+            return false;
+        }
+    }
+    fs::rename(temporary, _options.keptValuesFile, ec);
+    if (ec) {
+        Debug::LogError("remote config: cannot replace " + _options.keptValuesFile.string() + " (" + ec.message() +
+                        "); the values are not kept for the next launch");
+        return false;
+    }
+    return true;
+}
+
+void SimulatedRemoteConfig::LoadKeptValues() {
+    const std::optional<std::string> text = ReadKeptText();
+    if (!text) return;
+    json kept = json::parse(*text, nullptr, false);
     auto readValues = [](const json& object, Values& into) {
         if (!object.is_object()) return false;
         for (const auto& [key, value] : object.items()) {
@@ -149,7 +190,7 @@ void SimulatedRemoteConfig::LoadKeptValues() {
     if (!ok) {
         _fetchedActivated = true;
         _info.fetchTime = {};
-        Debug::LogWarning("remote config: kept values in " + _options.keptValuesFile.string() +
+        Debug::LogWarning("remote config: kept values in " + KeptName() +
                           " are unreadable; starting with empty values until the next fetch");
         return;
     }
@@ -159,27 +200,11 @@ void SimulatedRemoteConfig::LoadKeptValues() {
 }
 
 void SimulatedRemoteConfig::SaveKeptValues() const {
-    if (_options.keptValuesFile.empty()) return;
+    if (!_options.keptText && _options.keptValuesFile.empty()) return;
     json kept = {{"activated", _active}, {"lastFetchTimeMs", ToMilliseconds(_info.fetchTime)},
                  {"fetchedActivated", _fetchedActivated}};
     if (_hasFetched) kept["fetched"] = _fetched;
-    std::error_code ec;
-    if (_options.keptValuesFile.has_parent_path()) fs::create_directories(_options.keptValuesFile.parent_path(), ec);
-    // Write beside and rename over, so a kill mid-write leaves the previous file whole.
-    const fs::path temporary = _options.keptValuesFile.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << kept.dump(2) << '\n';
-        if (!out) {
-            Debug::LogError("remote config: cannot write " + temporary.string() +
-                            "; the values are not kept for the next launch");
-            return;
-        }
-    }
-    fs::rename(temporary, _options.keptValuesFile, ec);
-    if (ec)
-        Debug::LogError("remote config: cannot replace " + _options.keptValuesFile.string() + " (" + ec.message() +
-                        "); the values are not kept for the next launch");
+    (void)WriteKeptText(kept.dump(2) + "\n");
 }
 
 bool SimulatedRemoteConfig::HasKey(std::string_view key) const { return _active.find(key) != _active.end(); }

@@ -1,10 +1,21 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/IRemoteConfig.h"
 #include "platform/PlatformScheduler.h"
+
+// Where a platform without files keeps the remote values between launches: the kept text
+// read back (nullopt when nothing is kept) and written (false when it could not be kept).
+struct RemoteConfigKeptText {
+    std::string name; // for log lines, as a file's path would be
+    std::function<std::optional<std::string>()> read;
+    std::function<bool(const std::string&)> write;
+};
 
 struct SimulatedRemoteConfigOptions {
     // The simulated server: one JSON object of key -> value (string, number or bool).
@@ -12,6 +23,8 @@ struct SimulatedRemoteConfigOptions {
     // Where fetched and activated values are kept between launches (normally
     // <save dir>/remote_config.json); empty keeps nothing.
     std::filesystem::path keptValuesFile;
+    // In place of keptValuesFile where there are no files (the browser's storage).
+    std::optional<RemoteConfigKeptText> keptText;
     double latencySeconds = 0.5; // from a fetch request to its completion, on the frame clock
     bool failFetches = false;    // every fetch fails, as without network (tests)
     // Source of fetch times; empty means the system clock (tests pass a fixed one).
@@ -51,6 +64,9 @@ private:
     bool ReadServer(Values& values) const;
     void LoadKeptValues();
     void SaveKeptValues() const;
+    [[nodiscard]] std::optional<std::string> ReadKeptText() const;
+    [[nodiscard]] bool WriteKeptText(const std::string& text) const;
+    [[nodiscard]] std::string KeptName() const;
 
     PlatformScheduler& _scheduler;
     SimulatedRemoteConfigOptions _options;

@@ -185,6 +185,42 @@ TEST_F(SimulatedRemoteConfigTest, AnUnreadableKeptFileStartsEmptyWithALogLine) {
     EXPECT_EQ(log.Lines().size(), 1u);
 }
 
+// A platform without files keeps the values through its own store (the browser's storage).
+TEST_F(SimulatedRemoteConfigTest, KeptTextCarriesTheValuesToTheNextLaunchInPlaceOfTheFile) {
+    std::optional<std::string> stored;
+    bool refuse = false;
+    auto makeKept = [&] {
+        SimulatedRemoteConfigOptions options;
+        options.serverDocument = server;
+        options.keptValuesFile = dir / "remote_config.json"; // the kept text wins over it
+        options.keptText = RemoteConfigKeptText{"test storage", [&] { return stored; }, [&](const std::string& text) {
+                                                    if (refuse) return false;
+                                                    stored = text;
+                                                    return true;
+                                                }};
+        options.wallClock = [this] { return wallNow; };
+        return std::make_unique<SimulatedRemoteConfig>(scheduler, std::move(options));
+    };
+    {
+        auto config = makeKept();
+        FetchAndActivate(*config);
+    }
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_FALSE(fs::exists(dir / "remote_config.json"));
+    EXPECT_EQ(makeKept()->GetLong("showInterAdsTime"), 60);
+
+    refuse = true;
+    LogCapture log;
+    FetchAndActivate(*makeKept());
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_NE(log.Lines()[0].find("test storage"), std::string::npos) << log.Lines()[0];
+
+    stored = "not json";
+    LogCapture unreadable;
+    EXPECT_FALSE(makeKept()->HasKey("showInterAdsTime"));
+    EXPECT_EQ(unreadable.Lines().size(), 1u);
+}
+
 TEST_F(SimulatedRemoteConfigTest, ACacheExpirationReusesRecentValuesWithoutAskingTheServer) {
     auto config = Make();
     FetchAndActivate(*config);

@@ -161,6 +161,11 @@ async function main() {
     const padBefore = left.pads.find((p) => p.save_id === pad.save_id);
     if (padLeft !== (padBefore ? padBefore.price : 0)) fail(`after a reload pad ${pad.save_id} asks ${padLeft}`);
     step(`reloaded: wallet ${reloaded.money}, pad ${pad.save_id} asks ${padLeft}`);
+    // The loading scene fetched and activated the remote values; they are kept beside the saves.
+    const kept = await page.evaluate(() => localStorage.getItem("PocketClinic.remote_config"));
+    const activated = kept ? Object.keys(JSON.parse(kept).activated || {}) : [];
+    if (!activated.length) fail(`no activated remote values kept in the page's storage (${kept})`);
+    step(`remote values kept for the next launch: ${activated.length} keys`);
 
     // The player switches apps: the page is hidden for a while. The game stands still
     // meanwhile and goes on from where it stopped, with no jump in game time.
