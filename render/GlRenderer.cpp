@@ -29,7 +29,20 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(_quadProgram);
 }
 
+void GlRenderer::ForgetContext() {
+    _meshProgram = _quadProgram = 0;
+    _meshes = {};
+    _quadVao = _quadBuffer = _atlasTexture = 0;
+    _framebuffer = _colorBuffer = _depthBuffer = 0;
+    _drawCalls = 0;
+    _drawn = false;
+    _contextGone = true;
+}
+
 bool GlRenderer::Initialize(const FontAtlas& atlas) {
+    // Errors left by whoever used the context before (a renderer it replaces) are not ours.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     _meshProgram = GlShaders::Build(GlShaders::kMeshVertex, GlShaders::kMeshFragment, "mesh");
     _quadProgram = GlShaders::Build(GlShaders::kQuadVertex, GlShaders::kQuadFragment, "quad");
     if (!_meshProgram || !_quadProgram) return false;
@@ -112,6 +125,7 @@ bool GlRenderer::UseOffscreenTarget(int width, int height) {
 }
 
 void GlRenderer::Draw(const FrameList& frame) {
+    if (_contextGone) return;
     _width = static_cast<int>(frame.screenSize.x);
     _height = static_cast<int>(frame.screenSize.y);
     _drawCalls = 0;

@@ -22,6 +22,7 @@ public:
     void Draw(const FrameList& frame) override;
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
     [[nodiscard]] int DrawCallCount() const override { return _drawCalls; }
+    void ForgetContext() override;
 
     // Draws into a framebuffer of its own from now on; false (after a log line) when the
     // driver refuses it. Pixels, both above 0.
@@ -50,4 +51,5 @@ private:
     int _height = 0;
     int _drawCalls = 0;
     bool _drawn = false;
+    bool _contextGone = false; // ForgetContext was called: every name above is stale
 };

@@ -19,4 +19,7 @@ public:
     // The pixels of the last Draw, RGBA, top row first; false when there are none.
     virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
     [[nodiscard]] virtual int DrawCallCount() const = 0; // in the last Draw
+    // The graphics context is gone, and every object made in it: forget them without
+    // deleting (their names mean nothing now) and draw nothing until replaced.
+    virtual void ForgetContext() {}
 };

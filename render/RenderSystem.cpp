@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/visual/Camera.h"
 #include "platform/ads/IAdMediation.h"
+#include "render/NullRenderer.h"
 
 RenderSystem::RenderSystem(std::unique_ptr<IRenderer> renderer, std::unique_ptr<FontAtlas> atlas)
     : _renderer(std::move(renderer)), _atlas(std::move(atlas)), _sceneBatcher(*_atlas), _uiBatcher(*_atlas), _adOverlay(*_atlas) {}
@@ -16,6 +17,17 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(std::unique_ptr<IRenderer> re
         return nullptr;
     }
     return std::make_unique<RenderSystem>(std::move(renderer), std::move(atlas));
+}
+
+bool RenderSystem::ReplaceRenderer(std::unique_ptr<IRenderer> renderer) {
+    _renderer.reset();
+    if (renderer->Initialize(*_atlas)) {
+        _renderer = std::move(renderer);
+        return true;
+    }
+    Debug::LogError("Renderer: the new graphics back-end did not start; nothing is drawn from now on");
+    _renderer = std::make_unique<NullRenderer>();
+    return false;
 }
 
 Vector3 RenderSystem::LightDirection() { return glm::normalize(Vector3(0.35f, -1.0f, 0.55f)); }

@@ -38,6 +38,12 @@ public:
     // for a capture; null for none. Not owned: the window keeps it alive while it is set.
     void SetScreenOverlay(IScreenOverlay* overlay) { _overlay = overlay; }
 
+    // A new back-end in place of the current one, initialised with the same font atlas: the
+    // browser's answer to a graphics context that was lost and given back, when every GL
+    // object of the old back-end is gone. The old one goes first, so its deletions cannot
+    // hit the new one's objects. False, drawing nothing from then on, when it does not start.
+    bool ReplaceRenderer(std::unique_ptr<IRenderer> renderer);
+
     [[nodiscard]] IRenderer& Renderer() { return *_renderer; }
     [[nodiscard]] const FrameList& LastFrame() const { return _frame; }
     [[nodiscard]] const FontAtlas& Atlas() const { return *_atlas; }

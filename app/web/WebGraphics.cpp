@@ -67,6 +67,17 @@ std::unique_ptr<WebGraphics> WebGraphics::Open(World& world, const char* canvasS
         return nullptr;
     }
     graphics->_render = &world.AddSystem(std::move(render));
+    // Handling the loss (EM_TRUE: the default prevented) is what lets the browser give it back.
+    emscripten_set_webglcontextlost_callback(canvasSelector, graphics.get(), EM_TRUE,
+                                             [](int, const void*, void* self) -> EM_BOOL {
+                                                 static_cast<WebGraphics*>(self)->OnContextLost();
+                                                 return EM_TRUE;
+                                             });
+    emscripten_set_webglcontextrestored_callback(canvasSelector, graphics.get(), EM_TRUE,
+                                                 [](int, const void*, void* self) -> EM_BOOL {
+                                                     static_cast<WebGraphics*>(self)->OnContextRestored();
+                                                     return EM_TRUE;
+                                                 });
     StartMusic(world);
     graphics->_capture = std::make_unique<FrameCapture>(*graphics->_render);
     ScreenCapture::SetDefaultInstance(graphics->_capture.get());
@@ -77,6 +88,20 @@ void WebGraphics::StartMusic(World& world) {
     // Opening never waits for the player: the source plays into a suspended context,
     // which the first gesture resumes.
     if (world.AddSystem(std::make_unique<MusicPlayer>()).Open()) ClinicResumeAudioOnGesture();
+}
+
+void WebGraphics::OnContextLost() {
+    _lost = true;
+    _render->Renderer().ForgetContext();
+    Debug::LogWarning("Renderer: the browser took the graphics context away; the game goes on undrawn until it is back");
+}
+
+void WebGraphics::OnContextRestored() {
+    _lost = false;
+    ++_restores;
+    // Every buffer, texture and shader of the old renderer went with the old context.
+    if (_render->ReplaceRenderer(std::make_unique<GlRenderer>()))
+        Debug::Log("Renderer: the graphics context is back; drawing again");
 }
 
 void WebGraphics::SetScreenSize(int width, int height) {

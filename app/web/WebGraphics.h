@@ -26,9 +26,18 @@ public:
     // Drawing-buffer pixels of the canvas; ignored while either is 0.
     void SetScreenSize(int width, int height);
 
+    // Phones take the graphics context away (a tab in the background, a GPU reset) and give
+    // it back empty: drawing pauses meanwhile and a new renderer starts on the returned one.
+    [[nodiscard]] bool ContextLost() const { return _lost; }
+    [[nodiscard]] int ContextRestores() const { return _restores; }
+
 private:
     WebGraphics() = default;
+    void OnContextLost();
+    void OnContextRestored();
 
     RenderSystem* _render = nullptr; // owned by the world
     std::unique_ptr<FrameCapture> _capture;
+    bool _lost = false;
+    int _restores = 0; // contexts given back so far
 };

@@ -110,7 +110,7 @@ int main() {
         return 1;
     }
     InstallWebTouch(game.host->GetWorld());
-    InstallWebTestHook(*game.host);
+    InstallWebTestHook(*game.host, game.graphics.get());
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     game.lastFrame = game.clock.Seconds();
     ClinicModuleStarted();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/GameHost.h"
+#include "app/web/WebGraphics.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -16,12 +17,14 @@
 #include "game/progression/OpenScript.h"
 #include "game/save/RDataMoney.h"
 #include "platform/ISaveStore.h"
+#include "render/RenderSystem.h"
 
 namespace {
 constexpr const char* kMainScene = "MainScene";
 
 struct HookState {
     GameHost* host = nullptr;
+    const WebGraphics* graphics = nullptr;
     long frames = 0;          // frames ticked since the page started
     long mainSceneFrames = 0; // of them, in the main scene
     std::string lastAnswer;   // kept alive for the page between calls
@@ -89,6 +92,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* clinic_test_state() {
             break;
         }
     j["pads"] = PadsOnShow(scene);
+    if (state.graphics) {
+        auto* render = world.GetSystem<RenderSystem>();
+        j["graphics"] = {{"context_lost", state.graphics->ContextLost()},
+                         {"context_restores", state.graphics->ContextRestores()},
+                         {"draw_calls", render ? render->Renderer().DrawCallCount() : 0}};
+    }
     return Answer(j);
 }
 
@@ -106,8 +115,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* clinic_test_path(float x, float z) {
     return Answer(corners);
 }
 
-void InstallWebTestHook(GameHost& host) {
+void InstallWebTestHook(GameHost& host, const WebGraphics* graphics) {
     State().host = &host;
+    State().graphics = graphics;
     ClinicExposeHook();
 }
 

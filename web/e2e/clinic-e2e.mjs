@@ -2,7 +2,8 @@
 // 390 x 844 opens the page, waits for the main scene, taps to start, drags the joystick
 // and watches the nurse move (a second finger changes nothing), walks her onto the
 // first pad to pay for it, reloads the page and finds the wallet as it was left, and
-// hides the page for a while to see the game stand still and go on without a jump. Reads the game only through the page's
+// hides the page for a while to see the game stand still and go on without a jump,
+// and takes the graphics context away and back to see the game draw again. Reads the game only through the page's
 // read-only hook (Module.clinicState, Module.clinicPath).
 //
 //   node web/e2e/clinic-e2e.mjs [build/web] [--screenshot docs/screenshots/web-390x844.png]
@@ -185,6 +186,23 @@ async function main() {
     const clockAdvance = back.real_time - shown.real_time;
     if (clockAdvance > kHiddenFor / 1000) fail(`the page clock counted the hidden time (${clockAdvance.toFixed(2)} s)`);
     step(`hidden for ${kHiddenFor / 1000} s: game time moved ${hiddenAdvance.toFixed(2)} s, then ${backAdvance.toFixed(2)} s in the second back`);
+
+    // A phone takes the graphics context away (a GPU reset, memory pressure) and gives it
+    // back empty: the game must draw again on the new one. A drawn frame is a picture
+    // that compresses to far more bytes than a blank canvas does.
+    const drawnBefore = (await page.screenshot()).length;
+    await page.evaluate(() => {
+      window.clinicLoseContext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+      window.clinicLoseContext.loseContext();
+    });
+    await waitForState(page, "the graphics context lost", (s) => s.graphics && s.graphics.context_lost, 5000);
+    await page.evaluate(() => window.clinicLoseContext.restoreContext());
+    await waitForState(page, "the graphics context back", (s) => !s.graphics.context_lost && s.graphics.context_restores === 1, 5000);
+    await page.waitForTimeout(500);
+    const drawnAfter = (await page.screenshot()).length;
+    if (drawnAfter < drawnBefore / 2)
+      fail(`after the graphics context came back the page shows ${drawnAfter} bytes of picture, ${drawnBefore} before`);
+    step(`graphics context lost and back: the frame is drawn again (${drawnBefore} -> ${drawnAfter} bytes of PNG)`);
 
     await stick.close();
     console.log(JSON.stringify({
