@@ -23,7 +23,10 @@ void LoadSceneScript::Describe(FieldList<LoadSceneScript>& f) {
 std::string LoadSceneScript::ProgressLabel(float progress) {
     // nearbyint rounds in the current mode, which is to-nearest-even by default.
     const double percent = std::nearbyint(static_cast<double>(progress) * 100.0);
-    return "%" + std::to_string(static_cast<long long>(percent));
+    // Appended rather than "%" + text: g++ 12 warns falsely (-Wrestrict) on that at -O2.
+    std::string label = "%";
+    label += std::to_string(static_cast<long long>(percent));
+    return label;
 }
 
 void LoadSceneScript::Start() {
