@@ -36,7 +36,7 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 # the desktop set of platform services, and the renderer's GLFW window and ImGui panel
 # (the page owns the canvas, and the browser build has no developer panel).
 set(CLINIC_NATIVE_ONLY_REGEX
-  "/platform/sqlite/|/platform/PlatformServices\\.cpp$|/game/save/SavesCommand\\.cpp$|/engine/navigation/(NavMeshData|NavMeshBuilder|NavTileBuilder|NavWorld|NavWorldQueries)\\.cpp$|/render/(GlfwWindow|DevPanel)\\.cpp$")
+  "/platform/sqlite/|/platform/PlatformServices\\.cpp$|/game/save/SavesCommand\\.cpp$|/engine/navigation/(NavMeshData|NavMeshBuilder|NavTileBuilder|NavDetourCrowd)\\.cpp$|/render/(GlfwWindow|DevPanel)\\.cpp$")
 
 # Libraries the native build finds and the browser build does not have.
 set(CLINIC_NAVIGATION_LIBS "")

@@ -3,14 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/navigation/NavWorldImpl.h"
 
-#include <recastnavigation/DetourCommon.h>
-
 #include <algorithm>
 #include <cmath>
 
+// The rules agents follow, the same in every build; only the crowd's own calls differ, behind
+// INavCrowd (NavDetourCrowd.cpp on the desktop, web/NavBridge.cpp in the browser).
+
 namespace {
-// Detour's A* node pool for our own queries; enough for a floor of a few thousand polygons.
-constexpr int kQueryNodes = 4096;
 // Neighbours within this many radii are seen by avoidance (the sample crowd's choice).
 constexpr float kCollisionRangeRadii = 12.0f;
 // How far ahead, in radii, the path is shortened toward visible corners.
@@ -33,23 +32,7 @@ constexpr float kSlowDownRadii = 2.0f;
 constexpr float kFinalApproachRadii = 4.0f;
 } // namespace
 
-NavWorld::Impl::Impl(NavWorldSettings s) : settings(s), builder(s.mesh) {
-    query.reset(dtAllocNavMeshQuery());
-    crowd.reset(dtAllocCrowd());
-}
-
-bool NavWorld::Impl::Attach(NavMeshData& newMesh) {
-    if (dtStatusFailed(query->init(newMesh.Mesh(), kQueryNodes))) return false;
-    if (!crowd->init(settings.maxAgents, settings.maxAgentRadius, newMesh.Mesh())) return false;
-    // The crowd's default samples 75 velocities per agent; 45 avoid as well in a hospital's
-    // corridors and keep 50 walkers cheap on a phone.
-    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
-    avoidance.adaptiveDivs = 7;
-    avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(0, &avoidance);
-    return true;
-}
+NavWorld::Impl::Impl(NavWorldSettings s) : settings(s), builder(s.mesh), crowd(MakeNavCrowd(s)) {}
 
 NavWorld::Impl::Agent* NavWorld::Impl::Find(NavAgentHandle handle, const char* action) {
     const auto it = agents.find(handle.id);
@@ -64,11 +47,9 @@ const NavWorld::Impl::Agent* NavWorld::Impl::Find(NavAgentHandle handle) const {
     return it == agents.end() ? nullptr : &it->second;
 }
 
-const dtCrowdAgent* NavWorld::Impl::CrowdAgent(const Agent& agent) const { return crowd->getAgent(agent.crowdIndex); }
-
-dtCrowdAgentParams NavWorld::Impl::CrowdParams(const Agent& agent) const {
+NavCrowdParams NavWorld::Impl::CrowdParams(const Agent& agent) const {
     const NavAgentParams& p = agent.params;
-    dtCrowdAgentParams params{};
+    NavCrowdParams params;
     params.radius = std::max(p.radius, kMinRadius);
     params.height = std::max(p.height, kMinRadius);
     params.maxAcceleration = std::max(p.acceleration, 0.0f);
@@ -81,8 +62,8 @@ dtCrowdAgentParams NavWorld::Impl::CrowdParams(const Agent& agent) const {
 }
 
 void NavWorld::Impl::UpdateSteering(Agent& agent) {
-    constexpr unsigned char kPathFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    constexpr unsigned char kAvoid = DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    constexpr unsigned char kPathFlags = kNavAnticipateTurns | kNavOptimizeVis | kNavOptimizeTopo;
+    constexpr unsigned char kAvoid = kNavObstacleAvoidance | kNavSeparation;
     unsigned char wanted = kPathFlags | kAvoid;
     // Direct control gets the velocity it asks for, held on the mesh; the others avoid it.
     if (agent.mode == Mode::Velocity) wanted = kPathFlags;
@@ -90,35 +71,30 @@ void NavWorld::Impl::UpdateSteering(Agent& agent) {
     // agent to a crawl; for the last stretch only separation from other agents is kept.
     if (agent.mode == Mode::Destination && !Pending(agent) &&
         (agent.arrived || Remaining(agent) < kFinalApproachRadii * agent.params.radius))
-        wanted = kPathFlags | DT_CROWD_SEPARATION;
+        wanted = kPathFlags | kNavSeparation;
     if (wanted == agent.steering) return;
     agent.steering = wanted;
-    const dtCrowdAgentParams params = CrowdParams(agent);
-    crowd->updateAgentParameters(agent.crowdIndex, &params);
+    crowd->SetParams(agent.crowdIndex, CrowdParams(agent));
 }
 
 bool NavWorld::Impl::Place(Agent& agent, glm::vec3 position, glm::vec3 velocity) {
-    glm::vec3 nearest = position;
-    Nearest(position, settings.searchExtent, nearest);
-    const dtCrowdAgentParams params = CrowdParams(agent);
-    agent.crowdIndex = crowd->addAgent(&nearest.x, &params);
-    if (agent.crowdIndex < 0) return false;
-    dtCrowdAgent* crowdAgent = crowd->getEditableAgent(agent.crowdIndex);
-    // The crowd snaps only within its own small box; an agent we could not snap stays put.
-    if (crowdAgent->state == DT_CROWDAGENT_STATE_INVALID) dtVcopy(crowdAgent->npos, &position.x);
-    dtVcopy(crowdAgent->vel, &velocity.x);
-    return true;
+    agent.crowdIndex = crowd->Place(position, velocity, CrowdParams(agent));
+    return agent.crowdIndex >= 0;
+}
+
+void NavWorld::Impl::Resume(std::uint32_t id, Agent& agent) {
+    if (agent.mode == Mode::Destination && !agent.arrived) Plan(id, agent);
+    else if (agent.mode == Mode::Velocity) crowd->RequestVelocity(agent.crowdIndex, agent.velocityRequest);
+    else Stop(agent);
 }
 
 void NavWorld::Impl::Stop(Agent& agent) {
-    const float zero[3] = {0.0f, 0.0f, 0.0f};
     // A zero velocity request keeps the crowd steering the agent to rest and away from others.
-    crowd->requestMoveVelocity(agent.crowdIndex, zero);
+    crowd->RequestVelocity(agent.crowdIndex, glm::vec3{0.0f});
     UpdateSteering(agent);
 }
 
 bool NavWorld::Impl::Plan(std::uint32_t id, Agent& agent) {
-    const dtCrowdAgent* crowdAgent = CrowdAgent(agent);
     const auto giveUp = [&](const std::string& why) {
         Debug::LogWarning("NavWorld: agent " + std::to_string(id) + " cannot walk to " + NavFormat(agent.destination) +
                           ": " + why + "; it stays where it is");
@@ -127,36 +103,42 @@ bool NavWorld::Impl::Plan(std::uint32_t id, Agent& agent) {
         Stop(agent);
         return false;
     };
-    if (crowdAgent->state != DT_CROWDAGENT_STATE_WALKING) return giveUp("the agent is off the navigation mesh");
+    if (CrowdAgent(agent).state != kNavStateWalking) return giveUp("the agent is off the navigation mesh");
     glm::vec3 target{0.0f};
-    const dtPolyRef targetRef = Nearest(agent.destination, settings.searchExtent, target);
+    const unsigned int targetRef = crowd->Nearest(agent.destination, settings.searchExtent, target);
     if (targetRef == 0) return giveUp("no walkable point near it");
-    if (mesh->IslandOf(targetRef) != mesh->IslandOf(crowdAgent->corridor.getFirstPoly()))
+    if (mesh->IslandOf(targetRef) != mesh->IslandOf(crowd->AgentPolygon(agent.crowdIndex)))
         return giveUp("it is not connected to where the agent stands");
     agent.mode = Mode::Destination;
     agent.target = target;
     agent.arrived = false;
-    crowd->requestMoveTarget(agent.crowdIndex, targetRef, &target.x);
+    crowd->RequestTarget(agent.crowdIndex, targetRef, target);
     UpdateSteering(agent);
     return true;
 }
 
 bool NavWorld::Impl::Pending(const Agent& agent) const {
     if (agent.mode != Mode::Destination || agent.arrived) return false;
-    const unsigned char state = CrowdAgent(agent)->targetState;
-    return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-           state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+    const int state = CrowdAgent(agent).targetState;
+    return state == kNavTargetRequesting || state == kNavTargetWaitingForQueue || state == kNavTargetWaitingForPath;
 }
 
 NavWorld::NavWorld(NavWorldSettings settings) : _impl(std::make_unique<Impl>(settings)) {
-    _impl->mesh = _impl->builder.Build(NavMeshGeometry{});
-    if (!_impl->mesh || !_impl->Attach(*_impl->mesh)) Debug::LogError("NavWorld: could not start an empty navigation mesh");
+    Impl& impl = *_impl;
+    // Without its Recast the back-end has said so once already.
+    if (impl.crowd->IsAvailable()) {
+        impl.mesh = impl.builder.Build(NavMeshGeometry{});
+        if (!impl.mesh || !impl.crowd->Attach(*impl.mesh)) Debug::LogError("NavWorld: could not start an empty navigation mesh");
+    }
+    // An empty mesh keeps Mesh() and every query answering when even that could not be built.
+    if (!impl.mesh) impl.mesh = std::make_unique<NavMeshData>();
 }
 
 NavWorld::~NavWorld() = default;
 
 bool NavWorld::Rebuild(const NavMeshGeometry& geometry) {
     Impl& impl = *_impl;
+    if (!impl.crowd->IsAvailable()) return false;
     std::unique_ptr<NavMeshData> next = impl.builder.Build(geometry);
     if (!next) {
         Debug::LogError("NavWorld: the navigation mesh was not rebuilt; agents keep the previous one");
@@ -167,23 +149,20 @@ bool NavWorld::Rebuild(const NavMeshGeometry& geometry) {
     };
     std::map<std::uint32_t, Snapshot> snapshots;
     for (const auto& [id, agent] : impl.agents) {
-        const dtCrowdAgent* crowdAgent = impl.CrowdAgent(agent);
-        snapshots[id] = {glm::vec3{crowdAgent->npos[0], crowdAgent->npos[1], crowdAgent->npos[2]},
-                         glm::vec3{crowdAgent->vel[0], crowdAgent->vel[1], crowdAgent->vel[2]}};
+        const NavSlot crowdAgent = impl.CrowdAgent(agent);
+        snapshots[id] = {crowdAgent.position, crowdAgent.velocity};
     }
     // The crowd and the query point at the mesh, so they move over before the old one goes.
-    const bool attached = impl.Attach(*next);
+    const bool attached = impl.crowd->Attach(*next);
     if (attached) {
         impl.mesh = std::move(next);
     } else {
         Debug::LogError("NavWorld: the crowd could not start on the new navigation mesh; agents keep the previous one");
-        impl.Attach(*impl.mesh);
+        impl.crowd->Attach(*impl.mesh);
     }
     for (auto& [id, agent] : impl.agents) {
         impl.Place(agent, snapshots[id].position, snapshots[id].velocity);
-        if (agent.mode == Impl::Mode::Destination && !agent.arrived) impl.Plan(id, agent);
-        else if (agent.mode == Impl::Mode::Velocity) impl.crowd->requestMoveVelocity(agent.crowdIndex, &agent.velocityRequest.x);
-        else impl.Stop(agent);
+        impl.Resume(id, agent);
     }
     return attached;
 }
@@ -207,7 +186,7 @@ NavAgentHandle NavWorld::AddAgent(glm::vec3 position, const NavAgentParams& para
 
 void NavWorld::RemoveAgent(NavAgentHandle handle) {
     if (Impl::Agent* agent = _impl->Find(handle, "RemoveAgent")) {
-        _impl->crowd->removeAgent(agent->crowdIndex);
+        _impl->crowd->Remove(agent->crowdIndex);
         _impl->agents.erase(handle.id);
     }
 }
@@ -235,7 +214,7 @@ void NavWorld::SetVelocity(NavAgentHandle handle, glm::vec3 velocity) {
         agent->mode = Impl::Mode::Velocity;
         agent->arrived = false;
         agent->velocityRequest = velocity;
-        _impl->crowd->requestMoveVelocity(agent->crowdIndex, &velocity.x);
+        _impl->crowd->RequestVelocity(agent->crowdIndex, velocity);
         _impl->UpdateSteering(*agent);
     }
 }
@@ -244,19 +223,16 @@ void NavWorld::Warp(NavAgentHandle handle, glm::vec3 position) {
     Impl& impl = *_impl;
     Impl::Agent* agent = impl.Find(handle, "Warp");
     if (!agent || !Finite(position, "Warp position", handle.id)) return;
-    impl.crowd->removeAgent(agent->crowdIndex);
+    impl.crowd->Remove(agent->crowdIndex);
     // The slot just freed is taken again, so this cannot fail for want of room.
     impl.Place(*agent, position, glm::vec3{0.0f});
-    if (agent->mode == Impl::Mode::Destination && !agent->arrived) impl.Plan(handle.id, *agent);
-    else if (agent->mode == Impl::Mode::Velocity) impl.crowd->requestMoveVelocity(agent->crowdIndex, &agent->velocityRequest.x);
-    else impl.Stop(*agent);
+    impl.Resume(handle.id, *agent);
 }
 
 void NavWorld::SetParams(NavAgentHandle handle, const NavAgentParams& params) {
     if (Impl::Agent* agent = _impl->Find(handle, "SetParams")) {
         agent->params = params;
-        const dtCrowdAgentParams crowdParams = _impl->CrowdParams(*agent);
-        _impl->crowd->updateAgentParameters(agent->crowdIndex, &crowdParams);
+        _impl->crowd->SetParams(agent->crowdIndex, _impl->CrowdParams(*agent));
     }
 }
 
@@ -275,16 +251,12 @@ NavAgentParams NavWorld::Params(NavAgentHandle handle) const {
 
 glm::vec3 NavWorld::Position(NavAgentHandle handle) const {
     const Impl::Agent* agent = _impl->Find(handle);
-    if (!agent) return glm::vec3{0.0f};
-    const float* p = _impl->CrowdAgent(*agent)->npos;
-    return {p[0], p[1], p[2]};
+    return agent ? _impl->CrowdAgent(*agent).position : glm::vec3{0.0f};
 }
 
 glm::vec3 NavWorld::Velocity(NavAgentHandle handle) const {
     const Impl::Agent* agent = _impl->Find(handle);
-    if (!agent) return glm::vec3{0.0f};
-    const float* v = _impl->CrowdAgent(*agent)->vel;
-    return {v[0], v[1], v[2]};
+    return agent ? _impl->CrowdAgent(*agent).velocity : glm::vec3{0.0f};
 }
 
 glm::vec3 NavWorld::Destination(NavAgentHandle handle) const {
@@ -315,18 +287,17 @@ bool NavWorld::HasPath(NavAgentHandle handle) const {
 
 bool NavWorld::IsOnMesh(NavAgentHandle handle) const {
     const Impl::Agent* agent = _impl->Find(handle);
-    return agent && _impl->CrowdAgent(*agent)->state == DT_CROWDAGENT_STATE_WALKING;
+    return agent && _impl->CrowdAgent(*agent).state == kNavStateWalking;
 }
 
 void NavWorld::Update(float dt) {
     Impl& impl = *_impl;
     if (!(dt > 0.0f)) return;
     // Plan, steer, avoid and move every agent one step.
-    impl.crowd->update(dt, nullptr);
+    impl.crowd->Update(dt);
     for (auto& [id, agent] : impl.agents) {
-        const dtCrowdAgent* crowdAgent = impl.CrowdAgent(agent);
         // A destination whose plan broke down after it was accepted: stop rather than wander.
-        if (agent.mode == Impl::Mode::Destination && crowdAgent->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+        if (agent.mode == Impl::Mode::Destination && impl.CrowdAgent(agent).targetState == kNavTargetFailed) {
             Debug::LogWarning("NavWorld: agent " + std::to_string(id) + " found no path to " + NavFormat(agent.destination) +
                               "; it stays where it is");
             agent.mode = Impl::Mode::Idle;
@@ -342,7 +313,8 @@ void NavWorld::Update(float dt) {
         }
         impl.UpdateSteering(agent);
         // Turn the facing toward the walk, at most angularSpeed this step.
-        const glm::vec2 flat{crowdAgent->vel[0], crowdAgent->vel[2]};
+        const glm::vec3 velocity = impl.CrowdAgent(agent).velocity;
+        const glm::vec2 flat{velocity.x, velocity.z};
         if (glm::length(flat) > kTurnMinSpeed) {
             const float wanted = glm::degrees(std::atan2(flat.x, flat.y));
             const float delta = std::remainder(wanted - agent.yaw, 360.0f);

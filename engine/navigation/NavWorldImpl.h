@@ -1,15 +1,14 @@
 #pragma once
+#include "engine/navigation/NavCrowd.h"
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavWorld.h"
-
-#include <recastnavigation/DetourCrowd.h>
-#include <recastnavigation/DetourNavMeshQuery.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
 
-// Internal to the navigation module: NavWorld's state, shared by its agent and query files.
+// Internal to the navigation module: NavWorld's state, shared by its agent and query files
+// and by both back-ends, which differ only in the INavCrowd they hand it.
 struct NavWorld::Impl {
     enum class Mode { Idle, Destination, Velocity };
 
@@ -22,43 +21,33 @@ struct NavWorld::Impl {
         glm::vec3 velocityRequest{0.0f}; // metres per second, in Velocity mode
         bool arrived = false;        // within stopping distance of target; braking or still
         float yaw = 0.0f;            // degrees
-        unsigned char steering = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                                 DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION; // crowd flags in force
-    };
-
-    struct QueryDeleter {
-        void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
-    };
-    struct CrowdDeleter {
-        void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+        unsigned char steering = kNavAnticipateTurns | kNavOptimizeVis | kNavOptimizeTopo | kNavObstacleAvoidance |
+                                 kNavSeparation; // crowd flags in force
     };
 
     NavWorldSettings settings;
     NavMeshBuilder builder;
-    std::unique_ptr<NavMeshData> mesh;
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
-    std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
-    dtQueryFilter filter;
+    std::unique_ptr<NavMeshData> mesh;     // never null once the world is made
+    std::unique_ptr<INavCrowd> crowd;      // after mesh: the crowd goes before the mesh it walks on
     std::map<std::uint32_t, Agent> agents; // ordered by id, so every walk over them is repeatable
     std::uint32_t nextId = 1;
 
     explicit Impl(NavWorldSettings s);
 
-    // Points the query and a fresh crowd at the mesh; agents must be placed again after.
-    bool Attach(NavMeshData& newMesh);
     Agent* Find(NavAgentHandle handle, const char* action);
     const Agent* Find(NavAgentHandle handle) const;
-    const dtCrowdAgent* CrowdAgent(const Agent& agent) const;
-    [[nodiscard]] dtCrowdAgentParams CrowdParams(const Agent& agent) const;
+    [[nodiscard]] NavSlot CrowdAgent(const Agent& agent) const { return crowd->Slot(agent.crowdIndex); }
+    [[nodiscard]] NavCrowdParams CrowdParams(const Agent& agent) const;
     // Chooses how the crowd steers the agent for what it is doing now.
     void UpdateSteering(Agent& agent);
     // Adds the agent to the crowd at the mesh point nearest position; false if the crowd is full.
     bool Place(Agent& agent, glm::vec3 position, glm::vec3 velocity);
+    // Takes up again what the agent was doing after it was placed anew (a rebuild, a warp).
+    void Resume(std::uint32_t id, Agent& agent);
     bool Plan(std::uint32_t id, Agent& agent);
     void Stop(Agent& agent);
     [[nodiscard]] bool Pending(const Agent& agent) const;
     [[nodiscard]] float Remaining(const Agent& agent) const;
-    dtPolyRef Nearest(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& nearest) const;
 };
 
 std::string NavFormat(glm::vec3 p);

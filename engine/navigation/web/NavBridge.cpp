@@ -1,13 +1,15 @@
 #include "engine/navigation/web/NavBridge.h"
 
 #include "engine/core/Log.h"
+#include "engine/navigation/NavWorld.h"
+#include "engine/navigation/web/BridgeNavMesh.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
 
 namespace {
-// Floats per crowd slot in _state, the layout of NavSlot; the bridge reports its own as slotFloats.
+// Floats per crowd slot in _state: NavSlot's fields, then the path length; the bridge reports its own as slotFloats.
 constexpr int kSlotFloats = 9;
 // The bridge's messages are one line; longer ones are cut here.
 constexpr int kErrorBytes = 512;
@@ -150,7 +152,9 @@ NavBridge::~NavBridge() {
     if (_world != 0) NavJsDestroyWorld(_world);
 }
 
-bool NavBridge::Attach(int meshId) { return _world != 0 && NavJsAttach(_world, meshId) != 0; }
+bool NavBridge::Attach(const NavMeshData& mesh) {
+    return mesh.Mesh() != nullptr && _world != 0 && NavJsAttach(_world, mesh.Mesh()->BridgeId()) != 0;
+}
 
 int NavBridge::Place(glm::vec3 position, glm::vec3 velocity, const NavCrowdParams& params) {
     if (_world != 0) {
@@ -185,10 +189,10 @@ void NavBridge::SetParams(int slot, const NavCrowdParams& params) {
     NavJsSetParams(_world, slot, packed, params.updateFlags);
 }
 
-bool NavBridge::RequestTarget(int slot, unsigned int polygonRef, glm::vec3 target) {
-    if (_world == 0 || slot < 0) return false;
-    return NavJsRequestTarget(_world, slot, polygonRef, target.x, target.y, target.z, _state.data(),
-                              static_cast<int>(_state.size())) != 0;
+void NavBridge::RequestTarget(int slot, unsigned int polygonRef, glm::vec3 target) {
+    if (_world == 0 || slot < 0) return;
+    NavJsRequestTarget(_world, slot, polygonRef, target.x, target.y, target.z, _state.data(),
+                       static_cast<int>(_state.size()));
 }
 
 void NavBridge::RequestVelocity(int slot, glm::vec3 velocity) {
@@ -209,8 +213,12 @@ NavSlot NavBridge::Slot(int slot) const {
     out.velocity = {s[3], s[4], s[5]};
     out.state = static_cast<int>(s[6]);
     out.targetState = static_cast<int>(s[7]);
-    out.remaining = s[8];
     return out;
+}
+
+float NavBridge::PathLength(int slot) const {
+    if (slot < 0 || slot >= _maxAgents) return 0.0f;
+    return _state[static_cast<size_t>(slot) * kSlotFloats + 8];
 }
 
 unsigned int NavBridge::AgentPolygon(int slot) const {
@@ -245,4 +253,8 @@ std::vector<glm::vec3> NavBridge::FindPath(unsigned int startRef, glm::vec3 star
     path.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) path.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
     return path;
+}
+
+std::unique_ptr<INavCrowd> MakeNavCrowd(const NavWorldSettings& settings) {
+    return std::make_unique<NavBridge>(settings.maxAgents, settings.maxAgentRadius, settings.searchExtent);
 }

@@ -1,27 +1,10 @@
 #pragma once
+#include "engine/navigation/NavCrowd.h"
+
 #include <glm/glm.hpp>
 
 #include <string>
 #include <vector>
-
-// Detour's crowd values (DetourCrowd.h), which the bridge hands back as they are.
-enum NavCrowdState { kNavStateInvalid = 0, kNavStateWalking = 1, kNavStateOffMesh = 2 };
-enum NavTargetState {
-    kNavTargetNone = 0,
-    kNavTargetFailed = 1,
-    kNavTargetValid = 2,
-    kNavTargetRequesting = 3,
-    kNavTargetWaitingForQueue = 4,
-    kNavTargetWaitingForPath = 5,
-    kNavTargetVelocity = 6,
-};
-enum NavUpdateFlag : unsigned char {
-    kNavAnticipateTurns = 1,
-    kNavObstacleAvoidance = 2,
-    kNavSeparation = 4,
-    kNavOptimizeVis = 8,
-    kNavOptimizeTopo = 16,
-};
 
 // Slots of the build configuration sent to the bridge; web/nav/NavMeshBuild.mjs reads the same (Cfg).
 enum NavBridgeConfig {
@@ -30,27 +13,6 @@ enum NavBridgeConfig {
     kCfgBorderSize, kCfgDetailSampleDistance, kCfgDetailSampleMaxError, kCfgPartition, kCfgAgentHeight,
     kCfgAgentRadius, kCfgAgentMaxClimb, kCfgOriginX, kCfgOriginY, kCfgOriginZ, kCfgTopY, kCfgTilesX,
     kCfgTilesY, kCfgMaxTiles, kCfgMaxPolys, kCfgEmpty, kCfgCount
-};
-
-// What the crowd knows of one agent, as of the last bridge call that touched it.
-struct NavSlot {
-    glm::vec3 position{0.0f}; // metres
-    glm::vec3 velocity{0.0f}; // metres per second
-    int state = kNavStateInvalid;
-    int targetState = kNavTargetNone;
-    float remaining = 0.0f; // metres along the path's corners; meaningful while the target is valid
-};
-
-// Detour's dtCrowdAgentParams, field for field.
-struct NavCrowdParams {
-    float radius = 0.0f;
-    float height = 0.0f;
-    float maxAcceleration = 0.0f;
-    float maxSpeed = 0.0f;
-    float collisionQueryRange = 0.0f;
-    float pathOptimizationRange = 0.0f;
-    float separationWeight = 0.0f;
-    unsigned char updateFlags = 0;
 };
 
 // The prepared input of one mesh build, flattened for the bridge.
@@ -75,9 +37,9 @@ struct NavBridgeMesh {
 
 // One NavWorld's crowd and query on the page's Recast/Detour (globalThis.clinicNav, installed
 // by web/nav/ClinicNav.mjs). Every call is synchronous; the bridge writes agent state into
-// _state, one NavSlot per crowd slot. Without the bridge it answers as an empty mesh: agents
-// are kept where they were put and nothing is walkable. Owned by the web NavWorld.
-class NavBridge {
+// _state, one slot's fields after another. Without the bridge it answers as an empty mesh:
+// agents are kept where they were put and nothing is walkable. Owned by the NavWorld.
+class NavBridge : public INavCrowd {
 public:
     NavBridge(int maxAgents, float maxAgentRadius, glm::vec3 searchExtent);
     ~NavBridge();
@@ -89,26 +51,28 @@ public:
     static NavBridgeMesh BuildMesh(const NavBridgeBuildInput& input);
     static void DestroyMesh(int meshId);
 
-    bool Attach(int meshId);
-    int Place(glm::vec3 position, glm::vec3 velocity, const NavCrowdParams& params); // slot, or -1 when full
-    void Remove(int slot);
-    void SetParams(int slot, const NavCrowdParams& params);
-    bool RequestTarget(int slot, unsigned int polygonRef, glm::vec3 target);
-    void RequestVelocity(int slot, glm::vec3 velocity);
-    void Update(float dt);
+    [[nodiscard]] bool IsAvailable() const override { return Available(); }
+    bool Attach(const NavMeshData& mesh) override;
+    int Place(glm::vec3 position, glm::vec3 velocity, const NavCrowdParams& params) override;
+    void Remove(int slot) override;
+    void SetParams(int slot, const NavCrowdParams& params) override;
+    void RequestTarget(int slot, unsigned int polygonRef, glm::vec3 target) override;
+    void RequestVelocity(int slot, glm::vec3 velocity) override;
+    void Update(float dt) override;
 
-    [[nodiscard]] NavSlot Slot(int slot) const;
-    [[nodiscard]] unsigned int AgentPolygon(int slot) const; // 0 off the mesh
-    // The polygon nearest point within halfExtents (0 when none); nearest is set only when found.
-    unsigned int Nearest(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& nearest) const;
-    // t along start -> to where the walk stops (FLT_MAX when it reaches the end), false on failure.
-    bool Raycast(unsigned int startRef, glm::vec3 start, glm::vec3 to, float& t, glm::vec3& normal) const;
+    [[nodiscard]] NavSlot Slot(int slot) const override;
+    [[nodiscard]] unsigned int AgentPolygon(int slot) const override;
+    // As summed by the bridge along the crowd's corners, or along the walk planned again when
+    // the corners stop short of the end, as of the last step or request.
+    [[nodiscard]] float PathLength(int slot) const override;
+    unsigned int Nearest(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& nearest) const override;
+    bool Raycast(unsigned int startRef, glm::vec3 start, glm::vec3 to, float& t, glm::vec3& normal) const override;
     [[nodiscard]] std::vector<glm::vec3> FindPath(unsigned int startRef, glm::vec3 start, unsigned int endRef,
-                                                  glm::vec3 end, int maxCorners) const;
+                                                  glm::vec3 end, int maxCorners) const override;
 
 private:
     int _world = 0;             // the bridge's world id; 0 without the bridge
     int _maxAgents = 0;
-    std::vector<float> _state;  // NavSlot fields per crowd slot, written by the bridge
+    std::vector<float> _state;  // position, velocity, states, path length per crowd slot, written by the bridge
     std::vector<bool> _offline; // slots in use when there is no bridge
 };

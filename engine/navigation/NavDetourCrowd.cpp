@@ -1,0 +1,208 @@
+#include "engine/navigation/NavCrowd.h"
+
+#include "engine/navigation/NavWorld.h"
+
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include <type_traits>
+
+// The desktop's crowd and query: Debian's Detour, linked in.
+
+static_assert(std::is_same_v<dtPolyRef, unsigned int>, "NavWorld passes polygon references as 32 bits");
+// The shared rules speak Detour's values under their own names; these must stay Detour's.
+constexpr bool Same(int ours, int detours) { return ours == detours; }
+static_assert(Same(kNavStateWalking, DT_CROWDAGENT_STATE_WALKING) && Same(kNavStateOffMesh, DT_CROWDAGENT_STATE_OFFMESH));
+static_assert(Same(kNavTargetFailed, DT_CROWDAGENT_TARGET_FAILED) &&
+              Same(kNavTargetRequesting, DT_CROWDAGENT_TARGET_REQUESTING) &&
+              Same(kNavTargetWaitingForQueue, DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE) &&
+              Same(kNavTargetWaitingForPath, DT_CROWDAGENT_TARGET_WAITING_FOR_PATH));
+static_assert(Same(kNavAnticipateTurns, DT_CROWD_ANTICIPATE_TURNS) &&
+              Same(kNavObstacleAvoidance, DT_CROWD_OBSTACLE_AVOIDANCE) && Same(kNavSeparation, DT_CROWD_SEPARATION) &&
+              Same(kNavOptimizeVis, DT_CROWD_OPTIMIZE_VIS) && Same(kNavOptimizeTopo, DT_CROWD_OPTIMIZE_TOPO));
+
+namespace {
+// Detour's A* node pool for our own queries; enough for a floor of a few thousand polygons.
+constexpr int kQueryNodes = 4096;
+// Detour's raycast buffer: a straight walk on a hospital floor crosses far fewer polygons.
+constexpr int kMaxRayPolygons = 1024;
+
+struct QueryDeleter {
+    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+struct CrowdDeleter {
+    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+};
+
+glm::vec3 Vec(const float* v) { return {v[0], v[1], v[2]}; }
+
+// Owns the query and crowd; until a mesh is attached (or after an attach failed) the crowd
+// holds no agents and nothing is walkable, as in the browser without its mesh.
+class DetourCrowd : public INavCrowd {
+public:
+    explicit DetourCrowd(const NavWorldSettings& s)
+        : _query(dtAllocNavMeshQuery()), _crowd(dtAllocCrowd()), _maxAgents(s.maxAgents),
+          _maxAgentRadius(s.maxAgentRadius), _searchExtent(s.searchExtent) {}
+
+    [[nodiscard]] bool IsAvailable() const override { return true; }
+
+    bool Attach(const NavMeshData& mesh) override {
+        _attached = mesh.Mesh() != nullptr && !dtStatusFailed(_query->init(mesh.Mesh(), kQueryNodes)) &&
+                    _crowd->init(_maxAgents, _maxAgentRadius, mesh.Mesh());
+        if (!_attached) return false;
+        // The crowd's default samples 75 velocities per agent; 45 avoid as well in a hospital's
+        // corridors and keep 50 walkers cheap on a phone.
+        dtObstacleAvoidanceParams avoidance = *_crowd->getObstacleAvoidanceParams(0);
+        avoidance.adaptiveDivs = 7;
+        avoidance.adaptiveRings = 2;
+        avoidance.adaptiveDepth = 3;
+        _crowd->setObstacleAvoidanceParams(0, &avoidance);
+        return true;
+    }
+
+    int Place(glm::vec3 position, glm::vec3 velocity, const NavCrowdParams& params) override {
+        if (!_attached) return -1;
+        glm::vec3 nearest = position;
+        Nearest(position, _searchExtent, nearest);
+        const dtCrowdAgentParams detourParams = DetourParams(params);
+        const int slot = _crowd->addAgent(&nearest.x, &detourParams);
+        if (slot < 0) return -1;
+        dtCrowdAgent* agent = _crowd->getEditableAgent(slot);
+        // The crowd snaps only within its own small box; an agent we could not snap stays put.
+        if (agent->state == DT_CROWDAGENT_STATE_INVALID) dtVcopy(agent->npos, &position.x);
+        dtVcopy(agent->vel, &velocity.x);
+        return slot;
+    }
+
+    void Remove(int slot) override {
+        if (_attached) _crowd->removeAgent(slot);
+    }
+
+    void SetParams(int slot, const NavCrowdParams& params) override {
+        const dtCrowdAgentParams detourParams = DetourParams(params);
+        if (_attached) _crowd->updateAgentParameters(slot, &detourParams);
+    }
+
+    void RequestTarget(int slot, unsigned int polygonRef, glm::vec3 target) override {
+        if (_attached) _crowd->requestMoveTarget(slot, polygonRef, &target.x);
+    }
+
+    void RequestVelocity(int slot, glm::vec3 velocity) override {
+        if (_attached) _crowd->requestMoveVelocity(slot, &velocity.x);
+    }
+
+    void Update(float dt) override {
+        if (_attached) _crowd->update(dt, nullptr);
+    }
+
+    [[nodiscard]] NavSlot Slot(int slot) const override {
+        NavSlot out;
+        const dtCrowdAgent* agent = Agent(slot);
+        if (!agent) return out;
+        out.position = Vec(agent->npos);
+        out.velocity = Vec(agent->vel);
+        out.state = agent->state;
+        out.targetState = agent->targetState;
+        return out;
+    }
+
+    [[nodiscard]] unsigned int AgentPolygon(int slot) const override {
+        const dtCrowdAgent* agent = Agent(slot);
+        return agent ? agent->corridor.getFirstPoly() : 0u;
+    }
+
+    [[nodiscard]] float PathLength(int slot) const override {
+        const dtCrowdAgent* agent = Agent(slot);
+        if (!agent) return 0.0f;
+        float distance = 0.0f;
+        glm::vec3 previous = Vec(agent->npos);
+        if (const int n = agent->ncorners; n > 0 && (agent->cornerFlags[n - 1] & DT_STRAIGHTPATH_END)) {
+            // The crowd's own corners already reach the end: no need to walk the corridor again.
+            for (int i = 0; i < n; ++i) {
+                const glm::vec3 corner = Vec(&agent->cornerVerts[i * 3]);
+                distance += glm::distance(previous, corner);
+                previous = corner;
+            }
+            return distance;
+        }
+        const dtPathCorridor& corridor = agent->corridor;
+        const int polygonCount = corridor.getPathCount();
+        std::vector<float> corners(static_cast<size_t>(polygonCount + 2) * 3);
+        int cornerCount = 0;
+        _query->findStraightPath(agent->npos, corridor.getTarget(), corridor.getPath(), polygonCount, corners.data(),
+                                 nullptr, nullptr, &cornerCount, polygonCount + 2);
+        for (int i = 0; i < cornerCount; ++i) {
+            const glm::vec3 corner = Vec(&corners[static_cast<size_t>(i) * 3]);
+            distance += glm::distance(previous, corner);
+            previous = corner;
+        }
+        return distance;
+    }
+
+    unsigned int Nearest(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& nearest) const override {
+        if (!_attached) return 0;
+        dtPolyRef ref = 0;
+        float out[3] = {point.x, point.y, point.z};
+        if (dtStatusFailed(_query->findNearestPoly(&point.x, &halfExtents.x, &_filter, &ref, out))) return 0;
+        if (ref != 0) nearest = Vec(out);
+        return ref;
+    }
+
+    bool Raycast(unsigned int startRef, glm::vec3 start, glm::vec3 to, float& t, glm::vec3& normal) const override {
+        if (!_attached) return false;
+        float hitNormal[3] = {0.0f, 0.0f, 0.0f};
+        dtPolyRef visited[kMaxRayPolygons];
+        int visitedCount = 0;
+        const dtStatus status = _query->raycast(startRef, &start.x, &to.x, &_filter, &t, hitNormal, visited,
+                                                &visitedCount, kMaxRayPolygons);
+        normal = Vec(hitNormal);
+        return !dtStatusFailed(status);
+    }
+
+    [[nodiscard]] std::vector<glm::vec3> FindPath(unsigned int startRef, glm::vec3 start, unsigned int endRef,
+                                                  glm::vec3 end, int maxCorners) const override {
+        if (!_attached || maxCorners <= 0) return {};
+        std::vector<dtPolyRef> polygons(static_cast<size_t>(maxCorners));
+        int polygonCount = 0;
+        _query->findPath(startRef, endRef, &start.x, &end.x, &_filter, polygons.data(), &polygonCount, maxCorners);
+        if (polygonCount == 0) return {};
+        std::vector<float> corners(static_cast<size_t>(maxCorners) * 3);
+        int cornerCount = 0;
+        _query->findStraightPath(&start.x, &end.x, polygons.data(), polygonCount, corners.data(), nullptr, nullptr,
+                                 &cornerCount, maxCorners);
+        std::vector<glm::vec3> path;
+        path.reserve(static_cast<size_t>(cornerCount));
+        for (int i = 0; i < cornerCount; ++i) path.push_back(Vec(&corners[static_cast<size_t>(i) * 3]));
+        return path;
+    }
+
+private:
+    [[nodiscard]] const dtCrowdAgent* Agent(int slot) const { return _attached ? _crowd->getAgent(slot) : nullptr; }
+
+    static dtCrowdAgentParams DetourParams(const NavCrowdParams& p) {
+        dtCrowdAgentParams params{};
+        params.radius = p.radius;
+        params.height = p.height;
+        params.maxAcceleration = p.maxAcceleration;
+        params.maxSpeed = p.maxSpeed;
+        params.collisionQueryRange = p.collisionQueryRange;
+        params.pathOptimizationRange = p.pathOptimizationRange;
+        params.separationWeight = p.separationWeight;
+        params.updateFlags = p.updateFlags;
+        return params;
+    }
+
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> _query;
+    std::unique_ptr<dtCrowd, CrowdDeleter> _crowd;
+    dtQueryFilter _filter; // Detour's defaults: every flag, every area at cost 1
+    int _maxAgents;
+    float _maxAgentRadius;  // metres
+    glm::vec3 _searchExtent; // metres, half size of the box a placement snaps from
+    bool _attached = false; // the query and crowd stand on a live mesh
+};
+} // namespace
+
+std::unique_ptr<INavCrowd> MakeNavCrowd(const NavWorldSettings& settings) {
+    return std::make_unique<DetourCrowd>(settings);
+}
