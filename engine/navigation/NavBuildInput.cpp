@@ -1,13 +1,29 @@
-#include "engine/navigation/NavTileBuilder.h"
+#include "engine/navigation/NavBuildInput.h"
+
+#include "engine/navigation/NavMeshBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 
-// The browser build's half of the tile builder: the same triangles and obstacle footprints as
-// the desktop's (NavTileBuilder.cpp, whose Recast steps run in web/nav/NavMeshBuild.mjs here),
-// so both back-ends rasterise exactly the same input.
+// The half of a mesh build that needs no Recast: the checks, the triangles and obstacle
+// footprints, and the tile grid, the same for the desktop's Recast and the page's.
 
 namespace {
+
+// Beyond this many tiles a reference has too few bits left for a tile's polygons.
+constexpr int kMaxTileBits = 14;
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::string CheckBox(const NavBox& box, const char* kind, size_t index) {
+    const glm::vec4 q{box.rotation.x, box.rotation.y, box.rotation.z, box.rotation.w};
+    const bool ok = Finite(box.center) && Finite(box.halfExtents) && std::isfinite(glm::length(q)) &&
+                    glm::length(q) > 0.0f && box.halfExtents.x > 0.0f && box.halfExtents.y > 0.0f &&
+                    box.halfExtents.z > 0.0f;
+    if (ok) return {};
+    return std::string(kind) + " box " + std::to_string(index) +
+           " needs a finite centre and rotation and half extents above zero";
+}
 
 void AppendBoxTriangles(const NavBox& box, NavTriangleChunk& chunk) {
     const std::vector<glm::vec3> corners = box.Corners();
@@ -81,6 +97,29 @@ NavObstacleFootprint Footprint(const NavBox& box) {
 
 } // namespace
 
+std::string NavMeshBuilder::Validate(const NavMeshGeometry& geometry) const {
+    const NavMeshSettings& s = _settings;
+    if (!(s.cellSize > 0.0f && s.cellHeight > 0.0f && s.agentRadius >= 0.0f && s.agentHeight > 0.0f &&
+          s.agentMaxClimb >= 0.0f && s.tileSize >= 16 && s.maxTiles > 0))
+        return "settings need a positive cell size, cell height and agent height, and tiles of at least 16 cells";
+    if (!(s.detailSampleDistance >= 1.0f))
+        return "settings need a detail sample distance of at least 1 cell (Recast never finishes on 0)";
+    for (size_t i = 0; i < geometry.walkableBoxes.size(); ++i)
+        if (std::string e = CheckBox(geometry.walkableBoxes[i], "walkable", i); !e.empty()) return e;
+    for (size_t i = 0; i < geometry.obstacleBoxes.size(); ++i)
+        if (std::string e = CheckBox(geometry.obstacleBoxes[i], "obstacle", i); !e.empty()) return e;
+    for (size_t m = 0; m < geometry.walkableMeshes.size(); ++m) {
+        const NavTriangleMesh& mesh = geometry.walkableMeshes[m];
+        if (mesh.indices.size() % 3 != 0) return "walkable mesh " + std::to_string(m) + " has a partial triangle";
+        for (const glm::vec3& v : mesh.vertices)
+            if (!Finite(v)) return "walkable mesh " + std::to_string(m) + " has a vertex that is not finite";
+        for (int index : mesh.indices)
+            if (index < 0 || static_cast<size_t>(index) >= mesh.vertices.size())
+                return "walkable mesh " + std::to_string(m) + " has a triangle index out of range";
+    }
+    return {};
+}
+
 NavBuildInput PrepareNavBuildInput(const NavMeshGeometry& geometry) {
     NavBuildInput input;
     for (const NavBox& box : geometry.walkableBoxes) {
@@ -106,4 +145,25 @@ NavBuildInput PrepareNavBuildInput(const NavMeshGeometry& geometry) {
         input.boundsMax = glm::max(input.boundsMax, chunk.boundsMax);
     }
     return input;
+}
+
+NavTileGrid PlanNavTileGrid(const NavBuildInput& input, const NavMeshSettings& s) {
+    NavTileGrid grid;
+    if (!input.chunks.empty()) {
+        // Recast's grid size (rcCalcGridSize): cells rounded to the nearest whole one.
+        const int cellsX = static_cast<int>((input.boundsMax.x - input.boundsMin.x) / s.cellSize + 0.5f);
+        const int cellsY = static_cast<int>((input.boundsMax.z - input.boundsMin.z) / s.cellSize + 0.5f);
+        grid.tilesX = std::max((cellsX + s.tileSize - 1) / s.tileSize, 1);
+        grid.tilesY = std::max((cellsY + s.tileSize - 1) / s.tileSize, 1);
+    }
+    const long long tileCount = static_cast<long long>(grid.tilesX) * grid.tilesY;
+    const long long tileLimit = std::min<long long>(s.maxTiles, 1LL << kMaxTileBits);
+    if (tileCount > tileLimit) {
+        grid.error = "the walkable area spans " + std::to_string(tileCount) + " tiles, more than " +
+                     std::to_string(tileLimit) + "; check for a stray floor far away or raise the cell size";
+        return grid;
+    }
+    // Enough bits for the tile count rounded up to a power of two.
+    while ((1LL << grid.tileBits) < tileCount) ++grid.tileBits;
+    return grid;
 }

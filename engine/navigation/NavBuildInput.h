@@ -1,0 +1,46 @@
+#pragma once
+#include "engine/navigation/NavMeshGeometry.h"
+#include "engine/navigation/NavMeshSettings.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+// Internal to the navigation module: what a mesh build rasterises, worked out from the
+// geometry once and the same in every build, so both back-ends' Recast see the same input.
+struct NavTriangleChunk {
+    std::vector<float> vertices; // x, y, z triples, metres
+    std::vector<int> triangles;  // three vertex indices per triangle
+    glm::vec3 boundsMin{0.0f};
+    glm::vec3 boundsMax{0.0f};
+};
+
+struct NavObstacleFootprint {
+    std::vector<float> outline; // x, y, z triples of a convex outline seen from above
+    float minY = 0.0f;          // metres, lowest point of the obstacle
+    float maxY = 0.0f;          // metres, highest point
+    glm::vec2 boundsMin{0.0f};  // x, z
+    glm::vec2 boundsMax{0.0f};  // x, z
+};
+
+struct NavBuildInput {
+    std::vector<NavTriangleChunk> chunks;
+    std::vector<NavObstacleFootprint> obstacles;
+    glm::vec3 boundsMin{0.0f};
+    glm::vec3 boundsMax{0.0f};
+};
+
+// Detour packs tile and polygon indices into 22 bits of a polygon reference.
+constexpr int kNavTileAndPolyBits = 22;
+
+// How the walkable area is cut into tiles, and how a polygon reference splits its bits.
+struct NavTileGrid {
+    int tilesX = 1;    // at least 1, also for an empty mesh
+    int tilesY = 1;    // along z
+    int tileBits = 0;  // bits of a reference naming the tile; the rest name its polygon
+    std::string error; // set when the area needs more tiles than the settings or the bits allow
+};
+
+[[nodiscard]] NavBuildInput PrepareNavBuildInput(const NavMeshGeometry& geometry);
+[[nodiscard]] NavTileGrid PlanNavTileGrid(const NavBuildInput& input, const NavMeshSettings& settings);
