@@ -13,6 +13,7 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "game/core/GameState.h"
 #include "game/core/GameSystem.h"
+#include "game/player/JoystickSystem.h"
 #include "game/player/PlayerSteering.h"
 #include "game/progression/OpenScript.h"
 #include "game/save/RDataMoney.h"
@@ -91,6 +92,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* clinic_test_state() {
             j["camera_heading"] = CameraHeading(object->GetTransform().Forward());
             break;
         }
+    if (auto* joystick = scene.FindObjectOfType<JoystickSystem>())
+        j["joystick"] = {{"x", joystick->input.x}, {"y", joystick->input.y}};
     j["pads"] = PadsOnShow(scene);
     if (state.graphics) {
         auto* render = world.GetSystem<RenderSystem>();

@@ -6,6 +6,9 @@ const kStickTravel = 60; // CSS pixels: past the joystick's full deflection at t
 const kAnchor = [0.5, 0.7]; // of the screen, from the top-left: low in the middle, where a thumb rests
 const kSteerEvery = 100; // ms between corrections
 const kCornerReached = 0.4; // metres: closer than this the walk aims at the next corner
+const kNear = 2.5; // metres: from here on the thumb pushes in short nudges
+const kNudge = 40; // ms of one nudge: a frame or two of walking
+const kSettle = 250; // ms for the nurse to stop after the thumb lifts
 
 export class TouchStick {
   static async open(page, viewport) {
@@ -106,9 +109,14 @@ export class TouchStick {
     while (Date.now() - started < timeoutMs) {
       const s = await this.page.evaluate(() => Module.clinicState());
       const at = s.player;
-      if (Math.hypot(target.x - at.x, target.z - at.z) < radius) {
+      const left = Math.hypot(target.x - at.x, target.z - at.z);
+      if (left < radius) {
+        // Standing still is what counts: lift, let her stop, and look again.
         await this.release();
-        return true;
+        await this.page.waitForTimeout(kSettle);
+        const stopped = (await this.page.evaluate(() => Module.clinicState())).player;
+        if (Math.hypot(target.x - stopped.x, target.z - stopped.z) < radius) return true;
+        continue;
       }
       const corners = await this.page.evaluate(([x, z]) => Module.clinicPath(x, z), [target.x, target.z]);
       const next = corners.find((c) => Math.hypot(c.x - at.x, c.z - at.z) > kCornerReached) || target;
@@ -116,7 +124,15 @@ export class TouchStick {
         console.log(`walk: at ${at.x.toFixed(2)},${at.z.toFixed(2)} heading ${s.camera_heading} state ${s.game_state} ` +
           `next ${next.x.toFixed(2)},${next.z.toFixed(2)} corners ${corners.length}`);
       await this.push({ x: next.x - at.x, z: next.z - at.z }, s.camera_heading || 0);
-      await this.page.waitForTimeout(kSteerEvery);
+      if (left < kNear) {
+        // The stick has no half speed: close to the target, short pushes so a slow
+        // frame rate does not carry her past it.
+        await this.page.waitForTimeout(kNudge);
+        await this.release();
+        await this.page.waitForTimeout(kSettle);
+      } else {
+        await this.page.waitForTimeout(kSteerEvery);
+      }
     }
     await this.release();
     return false;

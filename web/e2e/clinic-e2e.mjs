@@ -20,6 +20,8 @@ const kLoadTimeout = 180_000; // ms: software WebGL on a loaded CI machine is sl
 const kStepTimeout = 60_000; // ms
 const kMovedEnough = 1.0; // metres the nurse must cover for a drag to count as a walk
 const kHiddenFor = 3000; // ms the page stays hidden
+const kTourStarts = 3000; // ms after the start within which the tutorial's camera flight begins
+const kOnPad = 0.7; // metres from a pad's centre that are well inside its 2 x 2 m trigger
 
 const args = process.argv.slice(2);
 const screenshotAt = args.includes("--screenshot") ? args[args.indexOf("--screenshot") + 1] : null;
@@ -57,14 +59,22 @@ async function state(page) {
   return page.evaluate(() => Module.clinicState());
 }
 
-async function waitForState(page, what, test, timeout = kStepTimeout) {
+// The first state that passes test, or null when timeout ms pass first.
+async function pollState(page, test, timeout) {
   const started = Date.now();
+  let s = null;
   for (;;) {
-    const s = await state(page).catch(() => null);
-    if (s && test(s)) return s;
-    if (Date.now() - started > timeout) fail(`${what}: not seen within ${timeout / 1000} s; last state ${JSON.stringify(s)}`);
+    s = await state(page).catch(() => null);
+    if (s && test(s)) return { state: s };
+    if (Date.now() - started > timeout) return { state: null, last: s };
     await page.waitForTimeout(100);
   }
+}
+
+async function waitForState(page, what, test, timeout = kStepTimeout) {
+  const seen = await pollState(page, test, timeout);
+  if (!seen.state) fail(`${what}: not seen within ${timeout / 1000} s; last state ${JSON.stringify(seen.last)}`);
+  return seen.state;
 }
 
 // Until the module is up, clinicState does not exist yet.
@@ -110,14 +120,23 @@ async function main() {
 
     const stick = await TouchStick.open(page, kViewport);
     await stick.tap(kViewport.width / 2, kViewport.height / 2);
-    await waitForState(page, "the game running after a tap", (s) => s.game_state !== "WaitingToStart");
-    step("tapped to start");
+    // The tap starts the game; a moment later the camera flies to the tutorial's target
+    // and back, and the joystick waits for it, as the player does.
+    await waitForState(page, "the game running after a tap", (s) => s.game_state === "Running");
+    const toured = await pollState(page, (s) => s.game_state === "FocusTutorial", kTourStarts);
+    if (toured.state) await waitForState(page, "the camera back from the tutorial", (s) => s.game_state === "Running");
+    step(`tapped to start${toured.state ? "; the camera showed the tutorial's target" : ""}`);
 
     const before = await state(page);
-    await stick.drag(0, -70, 1500);
+    const pushed = stick.drag(0, -70, 1500);
+    await page.waitForTimeout(700);
+    const during = await state(page);
+    await pushed;
     const after = await waitForState(page, "the nurse standing again", (s) => s.player, 5000);
     const moved = distance(before.player, after.player);
-    if (moved < kMovedEnough) fail(`a 1.5 s joystick drag moved the nurse ${moved.toFixed(2)} m`);
+    if (moved < kMovedEnough)
+      fail(`a 1.5 s joystick drag moved the nurse ${moved.toFixed(2)} m (joystick ${JSON.stringify(during.joystick)}, ` +
+        `state ${during.game_state} during the drag)`);
     step(`the joystick drag walked the nurse ${moved.toFixed(2)} m`);
 
     // A second finger on the screen while the thumb steers changes nothing: the walk
@@ -138,7 +157,7 @@ async function main() {
     if (!pad) fail("no pad on show to buy");
     if (after.money <= 0) fail(`the wallet starts empty (${after.money})`);
     const walkStarted = { at: Date.now(), frames: after.main_scene_frames };
-    const reached = await stick.walkTo(pad.at, 0.5, 45_000);
+    const reached = await stick.walkTo(pad.at, kOnPad, 60_000);
     const walkFrames = (await state(page)).main_scene_frames - walkStarted.frames;
     const fps = (1000 * walkFrames) / (Date.now() - walkStarted.at);
     if (!reached) fail(`the nurse did not reach the pad at (${pad.at.x}, ${pad.at.z})`);
@@ -157,10 +176,13 @@ async function main() {
     const reloadFirstFrameMs = await waitForMainScene(page);
     const reloaded = await state(page);
     if (reloaded.money !== left.money) fail(`after a reload the wallet holds ${reloaded.money}, not ${left.money}`);
-    const samePad = reloaded.pads.find((p) => p.save_id === pad.save_id);
-    const padLeft = samePad ? samePad.price : 0;
+    // Zones restore their saved price a moment after the scene starts.
     const padBefore = left.pads.find((p) => p.save_id === pad.save_id);
-    if (padLeft !== (padBefore ? padBefore.price : 0)) fail(`after a reload pad ${pad.save_id} asks ${padLeft}`);
+    const expectedLeft = padBefore ? padBefore.price : 0;
+    const askedOf = (s) => (s.pads.find((p) => p.save_id === pad.save_id) || { price: 0 }).price;
+    const restored = await waitForState(page, `pad ${pad.save_id} asking ${expectedLeft} again`,
+      (s) => askedOf(s) === expectedLeft, 10_000);
+    const padLeft = askedOf(restored);
     step(`reloaded: wallet ${reloaded.money}, pad ${pad.save_id} asks ${padLeft}`);
     // The loading scene fetched and activated the remote values; they are kept beside the saves.
     const kept = await page.evaluate(() => localStorage.getItem("PocketClinic.remote_config"));
