@@ -293,3 +293,23 @@ TEST_F(NavWorldTest, NonFiniteVectorsAreRefusedAndTheAgentCarriesOn) {
     const glm::vec3 p = world.Position(agent);
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
 }
+
+// Settings that cannot make even an empty mesh (a designer's zero cell size): the world
+// still answers, as a world with nothing walkable, and refuses every rebuild.
+TEST(NavWorldWithBadSettings, AnswersAsNothingWalkableAndRefusesRebuilds) {
+    NavWorldSettings settings;
+    settings.mesh.cellSize = 0.0f;
+    LogCapture log;
+    NavWorld world(settings);
+    EXPECT_EQ(world.Mesh().PolygonCount(), 0);
+    EXPECT_FALSE(world.Rebuild(Room()));
+    EXPECT_FALSE(world.SamplePosition({0, 0, 0}, 5.0f).has_value());
+    EXPECT_TRUE(world.FindPath({-5, 0, -3}, {5, 0, -3}).empty());
+    EXPECT_FALSE(world.IsOnMesh({0, 0, 0}, 1.0f));
+    const NavAgentHandle agent = world.AddAgent({-5, 0, -3}, Walker());
+    world.Update(1.0f / 60.0f); // nothing to step on, nothing to read
+    if (agent.IsValid()) {
+        EXPECT_FALSE(world.SetDestination(agent, {5, 0, -3}));
+    }
+    EXPECT_FALSE(log.Lines().empty());
+}
