@@ -12,8 +12,42 @@ namespace {
 // The glyphs take the top of the atlas; the last rows hold the white patch and the disc.
 constexpr int kExtrasTop = 896;  // pixel row
 constexpr int kWhiteSize = 8;    // pixels square, so linear filtering stays inside it
-constexpr int kDiscSize = 128;   // pixels square, smooth enough for a shadow a metre wide
-constexpr int kDiscLeft = 64;    // pixel column
+constexpr int kShapeSize = 128;  // pixels square, smooth enough for a shadow a metre wide
+constexpr int kShapesLeft = 64;  // pixel column of the first shape
+constexpr int kShapeGap = 8;     // pixels between shapes, so linear filtering never mixes two
+constexpr int kSamples = 4;      // per pixel side: the polygon shapes' edges are smoothed 4 x 4
+
+int ShapeLeft(AtlasShape shape) { return kShapesLeft + static_cast<int>(shape) * (kShapeSize + kShapeGap); }
+
+// Inside the five-pointed star that fills the unit square, first tip up (y down): the ten
+// corners alternate between the tips and the inner corners, tested even-odd.
+bool InStar(float x, float y) {
+    constexpr float kOuter = 0.5f;
+    constexpr float kInner = 0.24f; // room for the star level's number in the middle
+    constexpr float kPi = 3.14159265f;
+    constexpr float kCentreY = 0.54f; // a little low: the tips weigh upwards
+    float px[10], py[10];
+    for (int i = 0; i < 10; ++i) {
+        const float angle = static_cast<float>(i) * kPi / 5.0f;
+        const float r = i % 2 == 0 ? kOuter : kInner;
+        px[i] = 0.5f + r * std::sin(angle);
+        py[i] = kCentreY - r * std::cos(angle);
+    }
+    bool inside = false;
+    for (int i = 0, j = 9; i < 10; j = i++)
+        if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) inside = !inside;
+    return inside;
+}
+
+// A banknote: a rounded rectangle wider than high, with a paler oval emblem in the middle.
+float BanknoteCoverage(float x, float y) {
+    constexpr float kHalfW = 0.48f, kHalfH = 0.3f, kCorner = 0.08f;
+    const float qx = std::max(std::abs(x - 0.5f) - (kHalfW - kCorner), 0.0f);
+    const float qy = std::max(std::abs(y - 0.5f) - (kHalfH - kCorner), 0.0f);
+    if (std::hypot(qx, qy) > kCorner) return 0.0f;
+    const float ex = (x - 0.5f) / 0.14f, ey = (y - 0.5f) / 0.18f;
+    return ex * ex + ey * ey <= 1.0f ? 0.55f : 1.0f; // the emblem lets the colour show paler
+}
 
 // Latin letters with the accents of the game's Turkish messages, digits and signs.
 struct Range {
@@ -95,24 +129,47 @@ bool FontAtlas::Load(const std::string& fontPath) {
 void FontAtlas::BakeExtras() {
     for (int y = 0; y < kWhiteSize; ++y)
         for (int x = 0; x < kWhiteSize; ++x) _pixels[static_cast<size_t>(kExtrasTop + y) * kWidth + static_cast<size_t>(x)] = 255;
-    const float radius = kDiscSize * 0.5f;
-    for (int y = 0; y < kDiscSize; ++y)
-        for (int x = 0; x < kDiscSize; ++x) {
+    auto put = [&](AtlasShape shape, int x, int y, float coverage) {
+        _pixels[static_cast<size_t>(kExtrasTop + y) * kWidth + static_cast<size_t>(ShapeLeft(shape) + x)] =
+            static_cast<uint8_t>(std::clamp(coverage, 0.0f, 1.0f) * 255.0f);
+    };
+    const float radius = kShapeSize * 0.5f;
+    for (int y = 0; y < kShapeSize; ++y)
+        for (int x = 0; x < kShapeSize; ++x) {
             const float d = std::hypot(static_cast<float>(x) + 0.5f - radius, static_cast<float>(y) + 0.5f - radius) / radius;
             // Full inside 0.9, fading to nothing at the rim: a round image keeps a crisp edge,
             // and a shadow drawn with low alpha reads soft.
-            const float coverage = std::clamp((1.0f - d) / 0.1f, 0.0f, 1.0f);
-            _pixels[static_cast<size_t>(kExtrasTop + y) * kWidth + static_cast<size_t>(kDiscLeft + x)] =
-                static_cast<uint8_t>(coverage * 255.0f);
+            put(AtlasShape::Disc, x, y, (1.0f - d) / 0.1f);
+            float star = 0.0f, note = 0.0f;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    // Row 0 of the square is the bottom of a UI image (its rect maps min to min),
+                    // while the shapes are written with y down from the top.
+                    const float u = (static_cast<float>(x) + (sx + 0.5f) / kSamples) / kShapeSize;
+                    const float v = 1.0f - (static_cast<float>(y) + (sy + 0.5f) / kSamples) / kShapeSize;
+                    star += InStar(u, v) ? 1.0f : 0.0f;
+                    note += BanknoteCoverage(u, v);
+                }
+            put(AtlasShape::Star, x, y, star / (kSamples * kSamples));
+            put(AtlasShape::Banknote, x, y, note / (kSamples * kSamples));
         }
 }
 
 Vector2 FontAtlas::WhiteUv() const {
     return {kWhiteSize * 0.5f / kWidth, (kExtrasTop + kWhiteSize * 0.5f) / kHeight};
 }
-Vector2 FontAtlas::DiscUvMin() const { return {static_cast<float>(kDiscLeft) / kWidth, static_cast<float>(kExtrasTop) / kHeight}; }
-Vector2 FontAtlas::DiscUvMax() const {
-    return {static_cast<float>(kDiscLeft + kDiscSize) / kWidth, static_cast<float>(kExtrasTop + kDiscSize) / kHeight};
+Vector2 FontAtlas::ShapeUvMin(AtlasShape shape) const {
+    return {static_cast<float>(ShapeLeft(shape)) / kWidth, static_cast<float>(kExtrasTop) / kHeight};
+}
+Vector2 FontAtlas::ShapeUvMax(AtlasShape shape) const {
+    return {static_cast<float>(ShapeLeft(shape) + kShapeSize) / kWidth, static_cast<float>(kExtrasTop + kShapeSize) / kHeight};
+}
+
+std::optional<AtlasShape> FontAtlas::ShapeOfSprite(const std::string& sprite) {
+    if (sprite == "Circle") return AtlasShape::Disc;
+    if (sprite == "Star") return AtlasShape::Star;
+    if (sprite == "Banknote") return AtlasShape::Banknote;
+    return std::nullopt;
 }
 
 std::vector<GlyphQuad> FontAtlas::Layout(const std::string& utf8) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,13 @@ struct GlyphQuad {
     Vector2 uvMax{0.0f};
 };
 
+// The shapes baked beside the glyphs, each in a square of its own: UI images name one by
+// their sprite ("Circle", "Star", "Banknote"); the disc also makes the ground shadows.
+enum class AtlasShape { Disc, Star, Banknote };
+
 // The single-channel texture every text, plain rectangle and ground shadow is drawn from:
 // the glyphs of one TrueType font baked with stb_truetype, a white patch (plain rectangles
-// sample it) and a soft disc (shadows and round UI images). Owns its bitmap; the back-end
-// uploads it once.
+// sample it) and the shapes above. Owns its bitmap; the back-end uploads it once.
 class FontAtlas {
 public:
     static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -40,10 +44,14 @@ public:
     [[nodiscard]] float Ascent() const { return _ascent; }    // line heights above the baseline
     [[nodiscard]] float Descent() const { return _descent; }  // line heights below the baseline, >= 0
 
-    // Texture coordinates of the centre of the white patch, and of the soft disc's square.
+    // Texture coordinates of the centre of the white patch, and of a shape's square.
     [[nodiscard]] Vector2 WhiteUv() const;
-    [[nodiscard]] Vector2 DiscUvMin() const;
-    [[nodiscard]] Vector2 DiscUvMax() const;
+    [[nodiscard]] Vector2 ShapeUvMin(AtlasShape shape) const;
+    [[nodiscard]] Vector2 ShapeUvMax(AtlasShape shape) const;
+    [[nodiscard]] Vector2 DiscUvMin() const { return ShapeUvMin(AtlasShape::Disc); }
+    [[nodiscard]] Vector2 DiscUvMax() const { return ShapeUvMax(AtlasShape::Disc); }
+    // The shape a UI sprite name stands for; none for a plain rectangle.
+    [[nodiscard]] static std::optional<AtlasShape> ShapeOfSprite(const std::string& sprite);
 
     [[nodiscard]] static std::vector<char32_t> DecodeUtf8(const std::string& utf8); // bad bytes are dropped
 

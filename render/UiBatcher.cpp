@@ -20,11 +20,11 @@ glm::vec4 Tint(const Color& c, float alpha) { return {c.r, c.g, c.b, c.a * alpha
 // Atlas coordinates for a point of the rectangle: the disc is stretched over a round
 // sprite's rectangle, a plain one samples the white patch everywhere.
 struct UvMap {
-    bool disc = false;
+    bool shaped = false; // a sprite's shape from the atlas; else the white patch
     UiRect rect;
     Vector2 uvMin{0.0f}, uvMax{0.0f}, white{0.0f};
     [[nodiscard]] Vector2 At(const Vector2& p) const {
-        if (!disc) return white;
+        if (!shaped) return white;
         const Vector2 size = glm::max(rect.Size(), Vector2(1e-6f));
         return glm::mix(uvMin, uvMax, (p - rect.min) / size);
     }
@@ -87,7 +87,9 @@ void UiBatcher::AddImage(const Image& image, float alpha, std::vector<QuadVertex
     const UiRect rect = rt->LocalRect();
     const Matrix4 m = image.GetTransform().LocalToWorldMatrix();
     const glm::vec4 color = Tint(image.color, alpha);
-    const UvMap uv{image.sprite == kCircleSprite, rect, _atlas.DiscUvMin(), _atlas.DiscUvMax(), _atlas.WhiteUv()};
+    const std::optional<AtlasShape> shape = FontAtlas::ShapeOfSprite(image.sprite);
+    const UvMap uv{shape.has_value(), rect, shape ? _atlas.ShapeUvMin(*shape) : Vector2(0.0f),
+                   shape ? _atlas.ShapeUvMax(*shape) : Vector2(0.0f), _atlas.WhiteUv()};
     const float fill = image.FillAmount();
     UiRect part = rect;
     switch (image.fillMethod) {

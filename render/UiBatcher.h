@@ -12,8 +12,8 @@ class Scene;
 class Text;
 struct UiRect;
 
-// Turns the scene's canvases into quads: images as tinted rectangles (or discs for the
-// "Circle" sprite) cut to their fill amount, texts as glyphs laid out in their rectangles
+// Turns the scene's canvases into quads: images as tinted rectangles (or the atlas's shape
+// their sprite names: "Circle", "Star", "Banknote") cut to their fill amount, texts as glyphs laid out in their rectangles
 // (words wrapped onto further lines where one line would pass the rectangle's width).
 // Screen-space canvases go to the UI batch in pixels, lowest sortingOrder first; world-space
 // ones (bars over desks) to the world batch. Hierarchy order is drawing order.
@@ -23,8 +23,6 @@ public:
     explicit UiBatcher(const FontAtlas& atlas) : _atlas(atlas) {}
 
     void Build(const Scene& scene, FrameList& frame) const;
-
-    static constexpr const char* kCircleSprite = "Circle"; // the joystick's background and handle
 
     // The lines a text is drawn on: its words broken where the next would pass `width`
     // (canvas units) at `fontSize` (canvas units per line); a word wider than the box keeps

@@ -40,3 +40,43 @@ TEST(FontAtlasTest, BrokenUtf8BytesAreDropped) {
 }
 
 } // namespace
+
+// The shapes UI images name by sprite, read back from the bitmap the way the screen shows
+// them: (u, v) from the image's bottom-left, 0..1 across the shape's square.
+TEST(FontAtlasTest, SpritesNameShapesThatLookLikeThem) {
+    FontAtlas atlas;
+    ASSERT_TRUE(atlas.Load());
+    auto coverage = [&](AtlasShape shape, float u, float v) {
+        const Vector2 min = atlas.ShapeUvMin(shape), max = atlas.ShapeUvMax(shape);
+        const Vector2 uv = glm::mix(min, max, Vector2(u, v));
+        const int x = static_cast<int>(uv.x * FontAtlas::kWidth), y = static_cast<int>(uv.y * FontAtlas::kHeight);
+        return atlas.Pixels()[static_cast<size_t>(y) * FontAtlas::kWidth + static_cast<size_t>(x)] / 255.0f;
+    };
+    struct Case {
+        const char* what;
+        AtlasShape shape;
+        float u, v;
+        float low, high; // coverage expected in [low, high]
+    };
+    const Case cases[] = {
+        {"disc centre", AtlasShape::Disc, 0.5f, 0.5f, 1.0f, 1.0f},
+        {"disc corner", AtlasShape::Disc, 0.02f, 0.02f, 0.0f, 0.0f},
+        {"star centre", AtlasShape::Star, 0.5f, 0.5f, 1.0f, 1.0f},
+        {"star top tip", AtlasShape::Star, 0.5f, 0.93f, 1.0f, 1.0f},
+        {"star between its bottom tips", AtlasShape::Star, 0.5f, 0.1f, 0.0f, 0.0f},
+        {"star top corner", AtlasShape::Star, 0.1f, 0.9f, 0.0f, 0.0f},
+        {"banknote body", AtlasShape::Banknote, 0.2f, 0.5f, 1.0f, 1.0f},
+        {"banknote emblem", AtlasShape::Banknote, 0.5f, 0.5f, 0.4f, 0.7f},
+        {"banknote above its edge", AtlasShape::Banknote, 0.5f, 0.9f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const float got = coverage(c.shape, c.u, c.v);
+        EXPECT_GE(got, c.low) << c.what;
+        EXPECT_LE(got, c.high) << c.what;
+    }
+    EXPECT_EQ(FontAtlas::ShapeOfSprite("Circle"), AtlasShape::Disc);
+    EXPECT_EQ(FontAtlas::ShapeOfSprite("Star"), AtlasShape::Star);
+    EXPECT_EQ(FontAtlas::ShapeOfSprite("Banknote"), AtlasShape::Banknote);
+    EXPECT_FALSE(FontAtlas::ShapeOfSprite("").has_value()) << "no sprite: a plain rectangle";
+    EXPECT_FALSE(FontAtlas::ShapeOfSprite("circle").has_value());
+}

@@ -134,13 +134,14 @@ def records():
                                            "roomCleanSpeedTimes": [3.0, 1.5]})
 
 # ----------------------------------------------------------------------------- templates
-def ui_icon(id, name, color, shape_note):
+def ui_icon(id, name, color, shape_note, sprite):
     # A small screen canvas of its own, so the icon draws over the head-up display; the
     # first child is what flies (the updater moves the first child to screen points).
     return O(id, name, comps=[C("Canvas", renderMode="ScreenSpace", scaleMode="ConstantPixelSize", scaleFactor=1,
                                 sortingOrder=20), C("RectTransform")],
              children=[O(id + "_icon", shape_note, comps=[
-                 C("RectTransform", sizeDelta=[64, 64]), C("Image", color=color, raycastTarget=False)])])
+                 C("RectTransform", sizeDelta=[64, 64]),
+                 C("Image", color=color, sprite=sprite, raycastTarget=False)])])
 
 def templates():
     # Drops weigh 1 so the drop manager's impulses (a few newton-seconds) throw them a few
@@ -157,8 +158,8 @@ def templates():
         C("SphereCollider", radius=0.2),
         C("StarDrop", rb="star"),
         V("Star", [0.4, 0.4, 0.1], "#FFD54F", offset=[0, -0.2, 0])]))
-    write("templates/CoinIcon.json", ui_icon("coin", "Coin Icon", "#66BB6A", "Coin"))
-    write("templates/StarIcon.json", ui_icon("star", "Star Icon", "#FFD54F", "Star"))
+    write("templates/CoinIcon.json", ui_icon("coin", "Coin Icon", "#66BB6A", "Coin", "Banknote"))
+    write("templates/StarIcon.json", ui_icon("star", "Star Icon", "#FFD54F", "Star", "Star"))
     write("templates/Joystick.json", O("joystick", "Joystick", comps=[
         C("RectTransform", sizeDelta=[0, 0]), C("JoystickProps", background="background", handle="handle")],
         children=[O("background", "Background", comps=[
@@ -261,7 +262,7 @@ def hud(extra=None):
               children=[
                 O("moneyIcon", "MoneyIcon", comps=[
                     C("RectTransform", anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[45, 0],
-                      sizeDelta=[70, 70]), C("Image", color="#66BB6A", raycastTarget=False)]),
+                      sizeDelta=[76, 76]), C("Image", color="#66BB6A", sprite="Banknote", raycastTarget=False)]),
                 O("moneyText", "MoneyText", comps=[
                     C("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-90, 0],
                       anchoredPosition=[45, 0]), C("Text", text="0", fontSize=54, color="#FFFFFF",
@@ -272,7 +273,7 @@ def hud(extra=None):
               children=[
                 O("starIcon", "StarIcon", comps=[
                     C("RectTransform", anchorMin=[0, 0.5], anchorMax=[0, 0.5], anchoredPosition=[45, 0],
-                      sizeDelta=[80, 80]), C("Image", color="#FFD54F", raycastTarget=False)],
+                      sizeDelta=[88, 88]), C("Image", color="#FFD54F", sprite="Star", raycastTarget=False)],
                   children=[O("starLevelText", "StarLevel", comps=[
                       C("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
                       C("Text", text="1", fontSize=40, color="#263238", alignment="MiddleCenter")])]),
