@@ -678,16 +678,24 @@ def special_items():
         children=[bike, box] + hall + boxes)
 
 def gate(id, pos, size, rot=None):
-    """A gate frame on a passage: two posts and a lintel; its animator opens while the
-    player or a patient is inside the volume."""
+    """A gate frame on a passage: two posts, a lintel and two low swing leaves hinged at the
+    posts; its animator opens while the player or a patient is inside the volume, and the
+    leaves swing with it (they only show: no collider, no navigation box)."""
     w = size[0]
+    leaf = w / 2 - 0.15  # metres: the two leaves close the passage between the posts
+    def hinge(side, name):
+        x = side * (w / 2 - 0.1)
+        return O(id + "_hinge" + name, "Hinge", pos=[x, 0, 0], children=[
+            O(id + "_leaf" + name, "Leaf", pos=[-side * leaf / 2, 0.1, 0],
+              comps=[V("Box", [leaf, 0.9, 0.06], "#90A4AE")])])
     return O(id, "Gate", pos=pos, rot=rot, comps=[
         C("BoxCollider", isTrigger=True, center=[0, 1, 0], size=size),
         C("Animator", parameters=[{"name": "isOpen", "type": "Bool"}]),
-        C("GateController", _animator=id)], children=[
+        C("GateController", _animator=id, leftHinge=id + "_hingeL", rightHinge=id + "_hingeR")], children=[
         O(id + "_postL", "Post", pos=[-w / 2, 0, 0], comps=[V("Box", [0.2, 2.4, 0.3], "#546E7A")]),
         O(id + "_postR", "Post", pos=[w / 2, 0, 0], comps=[V("Box", [0.2, 2.4, 0.3], "#546E7A")]),
-        O(id + "_lintel", "Lintel", pos=[0, 2.4, 0], comps=[V("Box", [w + 0.2, 0.2, 0.3], "#546E7A")])])
+        O(id + "_lintel", "Lintel", pos=[0, 2.4, 0], comps=[V("Box", [w + 0.2, 0.2, 0.3], "#546E7A")]),
+        hinge(-1, "L"), hinge(1, "R")])
 
 def sound():
     return O("music", "Music", comps=[C("SoundSource", clip="music", loop=True, volume=0.6),

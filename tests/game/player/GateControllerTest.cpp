@@ -42,4 +42,47 @@ TEST_F(PlayerFixture, GateOpensForPlayerAndPatientAndTheFirstToLeaveClosesIt) {
     EXPECT_FALSE(gate->GetBool(GateController::IsOpen)) << "bodies are not counted";
 }
 
+// The leaves show the gate's state: they swing open over a short time while someone is
+// in the passage and swing shut after.
+TEST_F(PlayerFixture, GateLeavesSwingOpenWhileThePassageIsInUseAndShutAfter) {
+    ComponentRegistry registry;
+    RegisterPhysicsComponents(registry);
+    RegisterAnimationComponents(registry);
+    RegisterPlayerComponents(registry);
+    DataLoader loader(registry, ".");
+    ASSERT_TRUE(loader.LoadSceneFromJson(world.ResetScene("Gate"), nlohmann::json::parse(R"({"objects": [
+        {"id": "gate", "name": "Gate",
+         "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1, 2, 4]},
+                        {"type": "Animator"},
+                        {"type": "GateController", "_animator": "gate", "leftHinge": "hingeL", "rightHinge": "hingeR",
+                         "swingSeconds": 0.4}],
+         "children": [{"id": "hingeL", "name": "HingeL", "position": [-1, 0, 0]},
+                      {"id": "hingeR", "name": "HingeR", "position": [1, 0, 0]}]},
+        {"id": "player", "name": "Player", "tag": "Player", "position": [-3, 0, 0],
+         "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false}, {"type": "SphereCollider"}]}
+    ]})"), "Gate.json"));
+    auto* gate = scene().Find("Gate")->GetComponent<GateController>();
+    Transform& left = scene().Find("HingeL")->GetTransform();
+    Transform& right = scene().Find("HingeR")->GetTransform();
+    auto yaw = [](const Transform& t) { // degrees in (-180, 180]
+        const float y = t.LocalEulerAngles().y;
+        return y > 180.0f ? y - 360.0f : y;
+    };
+    Run(0.2);
+    EXPECT_EQ(gate->Openness(), 0.0f);
+    scene().Find("Player")->GetTransform().SetPosition({0, 0, 0});
+    Run(0.15);
+    EXPECT_GT(gate->Openness(), 0.0f);
+    EXPECT_LT(gate->Openness(), 1.0f) << "a swing, not a jump";
+    Run(0.5);
+    EXPECT_EQ(gate->Openness(), 1.0f);
+    EXPECT_NEAR(std::abs(yaw(left)), GateController::OpenAngle, 0.5f);
+    EXPECT_NEAR(std::abs(yaw(right)), GateController::OpenAngle, 0.5f);
+    EXPECT_LT(yaw(left) * yaw(right), 0.0f) << "the leaves turn opposite ways, both off the passage";
+    scene().Find("Player")->GetTransform().SetPosition({3, 0, 0});
+    Run(0.7);
+    EXPECT_EQ(gate->Openness(), 0.0f);
+    EXPECT_NEAR(yaw(left), 0.0f, 0.01f);
+}
+
 } // namespace
