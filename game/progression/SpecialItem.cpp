@@ -44,8 +44,13 @@ void SpecialItem::Update() {
         Debug::LogError("SpecialItem '" + Name() + "': no specialItemSO set; the item cannot be offered");
         return;
     }
-    if (specialItemType == SpecialItemType::MoneyBox && _gameEconomyManager)
-        specialItemSO->itemEarnText = "+" + std::to_string(_gameEconomyManager->GetMoneyboxRevenue()) + " Money";
+    if (specialItemType == SpecialItemType::MoneyBox && _gameEconomyManager) {
+        // Appended rather than "+" + text: g++ 12 warns falsely (-Wrestrict) on that at -O2.
+        std::string earn = "+";
+        earn += std::to_string(_gameEconomyManager->GetMoneyboxRevenue());
+        earn += " Money";
+        specialItemSO->itemEarnText = earn;
+    }
     auto* controller = GetComponentInParent<SpecialItemController>(true);
     if (!controller) {
         Debug::LogError("SpecialItem '" + Name() +
@@ -100,8 +105,7 @@ void SpecialItem::GrantReward() {
             Debug::LogError("SpecialItem '" + Name() + "': the player it met is gone; no ride was given");
         }
         break;
-    case SpecialItemType::Room:
-        break;
+    case SpecialItemType::Room: break;
     }
     GetGameObject().SetActive(false); // the show loop counts its wait again from 0
 }
