@@ -13,9 +13,11 @@ namespace {
 
 void Usage(std::ostream& out) {
     out << "usage: clinic                 play in a window\n"
-           "       clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json] [--scene NAME]\n"
+           "       clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json] [--scene "
+           "NAME]\n"
            "                  [--script FILE] [--remote-config FILE]\n"
-           "       clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE] [--seed N] [--scene NAME]\n"
+           "       clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE] [--seed N] [--scene "
+           "NAME]\n"
            "                         [--dev-panel] [--ad interstitial|rewarded]\n"
            "       clinic saves list | get KEY | set KEY VALUE | delete KEY  [--save-dir DIR]\n";
 }

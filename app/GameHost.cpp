@@ -8,7 +8,6 @@
 #include "platform/PlatformPump.h"
 #include "platform/ads/IAdMediation.h"
 
-
 std::filesystem::path GameHost::DefaultAssetRoot() {
     if (const char* env = std::getenv("CLINIC_ASSETS"); env && *env) return env;
     return std::filesystem::path(CLINIC_SOURCE_DIR) / "assets";
@@ -23,8 +22,8 @@ GameHost::GameHost(const HostOptions& options) : _options(options) {
     platformOptions.inMemory = _options.inMemorySave;
     platformOptions.adSeed = _options.seed; // the simulated ad network replays with the run
     platformOptions.adsCloseWhenFinished = _options.adsCloseWhenFinished;
-    platformOptions.remoteConfigFile =
-        _options.remoteConfig ? std::filesystem::path(*_options.remoteConfig) : _options.assetRoot / "config/remote.json";
+    platformOptions.remoteConfigFile = _options.remoteConfig ? std::filesystem::path(*_options.remoteConfig)
+                                                             : _options.assetRoot / "config/remote.json";
     _platform = CreateLocalPlatformServices(platformOptions);
     RemoteConfig::SetDefaultInstance(_platform->remoteConfig.get());
 

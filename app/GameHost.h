@@ -11,12 +11,12 @@
 
 struct HostOptions {
     uint32_t seed = 1;
-    std::optional<std::string> saveDir;     // `--save-dir`; else the player's data folder
+    std::optional<std::string> saveDir;      // `--save-dir`; else the player's data folder
     std::optional<std::string> remoteConfig; // `--remote-config FILE`
     std::filesystem::path assetRoot;         // empty: the assets folder of the source tree
     std::string firstScene = "Loading";
-    bool inMemorySave = false;               // tests: nothing is written to disk
-    bool adsCloseWhenFinished = true;        // headless: nobody presses an ad's close control
+    bool inMemorySave = false;        // tests: nothing is written to disk
+    bool adsCloseWhenFinished = true; // headless: nobody presses an ad's close control
 };
 
 // One running game without a window: the world with every engine system, the

@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;        // headless runs use a fixed frame so a seed replays exactly
+constexpr float kFrame = 1.0f / 60.0f; // headless runs use a fixed frame so a seed replays exactly
 constexpr long kFramesPerSecond = 60;
 constexpr long kCasualSessionFrames = 5 * 60 * kFramesPerSecond; // a casual player's five minutes
-constexpr long kZoneCheckFrames = 30;         // zones are counted twice a simulated second
-constexpr long kProgressFrames = 600;         // the progress bar moves every ten simulated seconds
+constexpr long kZoneCheckFrames = 30;                            // zones are counted twice a simulated second
+constexpr long kProgressFrames = 600;                            // the progress bar moves every ten simulated seconds
 
 enum class Profile { Steady, Casual };
 
@@ -79,7 +79,8 @@ std::string Parse(const std::vector<std::string>& args, SimArgs& sim) {
             if (!value(v) || !ParseNumber(v, number)) return a + " needs a number of at least 0";
             sim.seconds = a == "--minutes" ? number * 60.0 : number;
         } else if (a == "--seed") {
-            if (!value(v) || !ParseNumber(v, number) || number > 4294967295.0 || number != static_cast<uint32_t>(number))
+            if (!value(v) || !ParseNumber(v, number) || number > 4294967295.0 ||
+                number != static_cast<uint32_t>(number))
                 return "--seed needs a whole number from 0 to 4294967295";
             sim.seed = static_cast<uint32_t>(number);
         } else if (a == "--save-dir") {
@@ -141,9 +142,9 @@ void DrawProgress(std::ostream& err, double done, double total, int zonesOpen, i
     constexpr int width = 30;
     const double share = total > 0 ? std::min(1.0, done / total) : 1.0;
     const int filled = static_cast<int>(share * width);
-    err << "\r[" << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(width - filled), ' ')
-        << "] " << static_cast<int>(share * 100) << "%  " << static_cast<long>(done) << " s  zones " << zonesOpen << "/"
-        << zonesTotal << std::flush;
+    err << "\r[" << std::string(static_cast<size_t>(filled), '#')
+        << std::string(static_cast<size_t>(width - filled), ' ') << "] " << static_cast<int>(share * 100) << "%  "
+        << static_cast<long>(done) << " s  zones " << zonesOpen << "/" << zonesTotal << std::flush;
 }
 
 } // namespace
@@ -194,7 +195,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         auto* input = session.host->GetWorld().GetSystem<InputSystem>();
         session.bot = nullptr;
         if (sim.bot)
-            session.bot = &static_cast<AutoplayBot&>(input->AddSource(std::make_unique<AutoplayBot>(session.host->GetWorld())));
+            session.bot =
+                &static_cast<AutoplayBot&>(input->AddSource(std::make_unique<AutoplayBot>(session.host->GetWorld())));
         return 0;
     };
     auto endSession = [&] {
@@ -280,7 +282,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
     summary["invariant_violations"] = invariants.Violations();
     summary["invariant_first_frames"] = invariants.FirstFrames();
-    summary["completed_at_seconds"] = completedAt ? nlohmann::json(std::round(*completedAt * 1000.0) / 1000.0) : nlohmann::json();
+    summary["completed_at_seconds"] =
+        completedAt ? nlohmann::json(std::round(*completedAt * 1000.0) / 1000.0) : nlohmann::json();
     endSession();
     if (ownDir) {
         std::error_code ec;

@@ -29,7 +29,8 @@ std::string StateName(GameState state) {
 
 void SimReport::Observe(World& world) {
     AddOnce(_scenes, world.GetScene().Name());
-    if (auto* system = world.GetScene().FindObjectOfType<GameSystem>(true)) AddOnce(_states, StateName(system->CurrentState()));
+    if (auto* system = world.GetScene().FindObjectOfType<GameSystem>(true))
+        AddOnce(_states, StateName(system->CurrentState()));
 }
 
 std::pair<int, int> SimReport::CountZones(World& world) {

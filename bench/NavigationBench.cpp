@@ -11,8 +11,8 @@ constexpr float kFloorX = 60.0f; // metres
 constexpr float kFloorZ = 40.0f; // metres
 constexpr int kRoomsX = 6;       // 6 x 5 = 30 rooms of 10 x 8 m
 constexpr int kRoomsZ = 5;
-constexpr float kDoor = 1.4f;      // metres of opening in the middle of every inner wall
-constexpr float kWallHalf = 0.1f;  // metres, half the thickness
+constexpr float kDoor = 1.4f;     // metres of opening in the middle of every inner wall
+constexpr float kWallHalf = 0.1f; // metres, half the thickness
 constexpr float kWallHeight = 2.5f;
 
 void AddWall(NavMeshGeometry& geometry, glm::vec3 from, glm::vec3 to) {

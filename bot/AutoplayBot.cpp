@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr double PlanSeconds = 0.5;     // paths are planned again this often: doors open, agents move
-constexpr double PanelTapSeconds = 0.5; // a panel gets time to react between two taps
-constexpr float CornerReached = 0.3f;   // metres: a path corner this near is passed
-constexpr float Headway = 0.3f;         // metres the distance must shrink to count as progress
-constexpr float SnapDistance = 3.0f;    // metres a goal off the mesh may lie from walkable floor
-constexpr float Retarget = 0.5f;        // metres a goal may move before it counts as a new one
+constexpr double PlanSeconds = 0.5;       // paths are planned again this often: doors open, agents move
+constexpr double PanelTapSeconds = 0.5;   // a panel gets time to react between two taps
+constexpr float CornerReached = 0.3f;     // metres: a path corner this near is passed
+constexpr float Headway = 0.3f;           // metres the distance must shrink to count as progress
+constexpr float SnapDistance = 3.0f;      // metres a goal off the mesh may lie from walkable floor
+constexpr float Retarget = 0.5f;          // metres a goal may move before it counts as a new one
 constexpr int PanelTapsBeforeClosing = 3; // a panel that stays after this many taps gets closed
 
 float Flat(const Vector3& a, const Vector3& b) { return glm::length(Vector3(a.x - b.x, 0.0f, a.z - b.z)); }
@@ -29,14 +29,16 @@ bool Focused(GameState state) {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
 // How much a player wants to press a button with this name: rewards first, closing last.
 int Appeal(const std::string& name, bool wantsToClose) {
     const std::string n = Lower(name);
-    static constexpr std::array<const char*, 8> yes = {"claim", "watch", "reward", "get", "upgrade", "buy", "ok", "yes"};
+    static constexpr std::array<const char*, 8> yes = {"claim",   "watch", "reward", "get",
+                                                       "upgrade", "buy",   "ok",     "yes"};
     static constexpr std::array<const char*, 4> no = {"close", "no", "skip", "exit"};
     for (const char* word : no)
         if (n.find(word) != std::string::npos) return wantsToClose ? 3 : 1;

@@ -43,13 +43,13 @@ private:
     BotGoal _goal;
     Ref<GameObject> _player;
     Ref<GameSystem> _gameSystem;
-    int _panelTaps = 0;                    // taps on the panel now shown
-    std::vector<Vector3> _path;            // corners from the player to the goal, world metres
-    double _nextDecision = 0.0;            // game seconds
-    double _nextPlan = 0.0;                // game seconds
-    double _nextTap = 0.0;                 // game seconds
-    double _headwayTime = 0.0;             // game seconds when the distance last shrank well
-    float _headwayDistance = 0.0f;         // metres to the goal at that moment
-    std::map<int, double> _putAside;       // goal object id -> game seconds it may be chosen again
+    int _panelTaps = 0;              // taps on the panel now shown
+    std::vector<Vector3> _path;      // corners from the player to the goal, world metres
+    double _nextDecision = 0.0;      // game seconds
+    double _nextPlan = 0.0;          // game seconds
+    double _nextTap = 0.0;           // game seconds
+    double _headwayTime = 0.0;       // game seconds when the distance last shrank well
+    float _headwayDistance = 0.0f;   // metres to the goal at that moment
+    std::map<int, double> _putAside; // goal object id -> game seconds it may be chosen again
     int _givenUp = 0;
 };

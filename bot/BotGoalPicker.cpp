@@ -22,8 +22,9 @@
 #include "platform/ISaveStore.h"
 
 const char* BotGoalName(BotGoalKind kind) {
-    static constexpr const char* names[] = {"none", "desk", "zone", "room part", "emergency room",
-                                            "serum shelf", "serum dispenser", "note", "pile", "idle"};
+    static constexpr const char* names[] = {
+        "none", "desk", "zone", "room part", "emergency room", "serum shelf", "serum dispenser",
+        "note", "pile", "idle"};
     return names[static_cast<int>(kind)];
 }
 
@@ -38,11 +39,11 @@ bool BotGoal::Contains(const Vector3& point) const {
 
 namespace {
 
-constexpr float StandRadius = 0.35f; // metres: well inside a pad or a room part's volume
+constexpr float StandRadius = 0.35f;         // metres: well inside a pad or a room part's volume
 constexpr int PartPaymentWorthTheWalk = 300; // money; about two minutes of income in the second half
-constexpr float WalkRadius = 0.5f;   // metres: a pickup's trigger reaches this far
-constexpr float NoteReach = 25.0f;   // metres: notes further off wait until the bot passes by
-constexpr float NoteHeight = 2.0f;   // metres above or below the player a note can still be picked up
+constexpr float WalkRadius = 0.5f;           // metres: a pickup's trigger reaches this far
+constexpr float NoteReach = 25.0f;           // metres: notes further off wait until the bot passes by
+constexpr float NoteHeight = 2.0f;           // metres above or below the player a note can still be picked up
 
 bool Aside(const std::map<int, double>& putAside, const GameObject& object, double now) {
     auto it = putAside.find(object.GetInstanceID());
@@ -63,7 +64,8 @@ BotGoal Goal(BotGoalKind kind, const GameObject& object, bool standStill) {
     BotGoal goal;
     goal.kind = kind;
     goal.volume = Volume(object);
-    goal.target = goal.volume ? object.GetTransform().TransformPoint(goal.volume->center) : object.GetTransform().Position();
+    goal.target =
+        goal.volume ? object.GetTransform().TransformPoint(goal.volume->center) : object.GetTransform().Position();
     goal.standStill = standStill;
     goal.arriveRadius = standStill ? StandRadius : WalkRadius;
     goal.objectId = object.GetInstanceID();
@@ -99,9 +101,8 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     const auto* carrier = player.GetComponent<PlayerTakeStack>();
     const int carried = carrier && carrier->stackPoint ? carrier->stackPoint->GetTransform().ChildCount() : 0;
     const int carryLimit = carrier ? carrier->maxSerumCount : 0;
-    EmergencyRoom* emergency = Nearest<EmergencyRoom>(scene, at, putAside, now, [](const EmergencyRoom& room) {
-        return room.HasActive();
-    });
+    EmergencyRoom* emergency =
+        Nearest<EmergencyRoom>(scene, at, putAside, now, [](const EmergencyRoom& room) { return room.HasActive(); });
 
     // Carried serum is worth nothing until it is on the emergency room's places.
     if (carried > 0 && emergency) return Goal(BotGoalKind::EmergencyRoom, emergency->GetGameObject(), false);
@@ -111,7 +112,8 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     for (OpenScript* zone : scene.FindObjectsOfType<OpenScript>()) {
         const Transform& t = zone->GetTransform();
         if (zone->priceValue <= 0 || zone->IsCountingDown() || t.ChildCount() == 0) continue;
-        if (!t.GetChild(0)->GetGameObject().ActiveInHierarchy() || Aside(putAside, zone->GetGameObject(), now)) continue;
+        if (!t.GetChild(0)->GetGameObject().ActiveInHierarchy() || Aside(putAside, zone->GetGameObject(), now))
+            continue;
         if (!pad || zone->priceValue < pad->priceValue) pad = zone;
     }
     // A pad keeps what was paid into it, so a good chunk is worth the walk even when it
@@ -159,11 +161,11 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
 
     if (emergency && carried < carryLimit &&
         emergency->serumCount() < static_cast<int>(emergency->serumStackPoints.size())) {
-        if (SerumStackManager* shelf = Nearest<SerumStackManager>(scene, at, putAside, now, [](const SerumStackManager& s) {
-                return s.CurrentSerumCount() > 0;
-            }))
+        if (SerumStackManager* shelf = Nearest<SerumStackManager>(
+                scene, at, putAside, now, [](const SerumStackManager& s) { return s.CurrentSerumCount() > 0; }))
             return Goal(BotGoalKind::Shelf, shelf->GetGameObject(), false);
-        if (StackFactory* dispenser = Nearest<StackFactory>(scene, at, putAside, now, [](const StackFactory&) { return true; }))
+        if (StackFactory* dispenser =
+                Nearest<StackFactory>(scene, at, putAside, now, [](const StackFactory&) { return true; }))
             return Goal(BotGoalKind::Dispenser, dispenser->GetGameObject(), true);
     }
 

@@ -21,7 +21,8 @@ Vector2 FingerStick::FreeAnchor(World& world) {
     auto* ui = world.GetSystem<UiSystem>();
     const Vector2 screen = ui ? ui->ScreenSize() : UiSystem::DefaultScreenSize();
     // Low in the middle of the screen, where a thumb rests; other spots if a panel covers it.
-    const std::array<Vector2, 4> spots = {Vector2(0.5f, 0.3f), Vector2(0.5f, 0.45f), Vector2(0.3f, 0.3f), Vector2(0.7f, 0.3f)};
+    const std::array<Vector2, 4> spots = {Vector2(0.5f, 0.3f), Vector2(0.5f, 0.45f), Vector2(0.3f, 0.3f),
+                                          Vector2(0.7f, 0.3f)};
     for (const Vector2& s : spots) {
         const Vector2 p(screen.x * s.x, screen.y * s.y);
         if (!ui || !ui->IsPointerOverUI(p)) return p;

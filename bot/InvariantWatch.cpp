@@ -63,7 +63,8 @@ void InvariantWatch::Check(World& world, MoneyLedger* ledger, long frame) {
     Report(Pools, !pools.empty(), frame, pools);
 }
 
-std::string InvariantWatch::CheckWallet(World& world, MoneyLedger& ledger, long long& lastCharged, long long& lastPaid) {
+std::string InvariantWatch::CheckWallet(World& world, MoneyLedger& ledger, long long& lastCharged,
+                                        long long& lastPaid) {
     (void)world;
     const long long charged = ledger.Charged() - lastCharged;
     const long long paid = ledger.PaidIntoZones() - lastPaid;
@@ -72,7 +73,8 @@ std::string InvariantWatch::CheckWallet(World& world, MoneyLedger& ledger, long 
     if (charged != paid)
         return "the wallet was charged " + std::to_string(charged) + " but zones took " + std::to_string(paid);
     if (ledger.Saved() != ledger.Expected())
-        return "the wallet holds " + std::to_string(ledger.Saved()) + ", its books say " + std::to_string(ledger.Expected());
+        return "the wallet holds " + std::to_string(ledger.Saved()) + ", its books say " +
+               std::to_string(ledger.Expected());
     return {};
 }
 
@@ -82,14 +84,17 @@ std::string InvariantWatch::CheckRooms(World& world) {
     std::map<const CafeTable*, int> atTable;
     for (Customer* customer : scene.FindObjectsOfType<Customer>()) {
         if (const Transform* parent = customer->GetTransform().Parent()) ++inRoom[parent];
-        if (customer->TargetLocation() == LocationType::Cafe && customer->TargetCafeTable()) ++atTable[customer->TargetCafeTable()];
+        if (customer->TargetLocation() == LocationType::Cafe && customer->TargetCafeTable())
+            ++atTable[customer->TargetCafeTable()];
     }
     if (auto* rooms = scene.FindObjectOfType<RoomManager>(true))
         for (const RoomBase* room : rooms->rooms)
             if (room && room->customerHolder && inRoom[room->customerHolder] > 1)
-                return "room '" + room->Name() + "' holds " + std::to_string(inRoom[room->customerHolder]) + " patients";
+                return "room '" + room->Name() + "' holds " + std::to_string(inRoom[room->customerHolder]) +
+                       " patients";
     for (const auto& [table, count] : atTable)
-        if (count > 1) return "table " + table->customerPoint->GetGameObject().Name() + " serves " + std::to_string(count);
+        if (count > 1)
+            return "table " + table->customerPoint->GetGameObject().Name() + " serves " + std::to_string(count);
     return {};
 }
 
@@ -106,7 +111,8 @@ template <class T> std::string CheckPooled(Scene& scene, const PoolManager& pool
         const GameObject& object = item->GetGameObject();
         const bool spawned = pools.IsSpawned(object);
         if (spawned != object.ActiveSelf())
-            return "'" + object.Name() + (spawned ? "' is handed out but switched off" : "' is back in its pool but still in use");
+            return "'" + object.Name() +
+                   (spawned ? "' is handed out but switched off" : "' is back in its pool but still in use");
     }
     return {};
 }

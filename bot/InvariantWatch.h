@@ -33,13 +33,14 @@ public:
 
 private:
     void Report(const std::string& rule, bool failing, long frame, const std::string& detail);
-    [[nodiscard]] static std::string CheckWallet(World& world, MoneyLedger& ledger, long long& lastCharged, long long& lastPaid);
+    [[nodiscard]] static std::string CheckWallet(World& world, MoneyLedger& ledger, long long& lastCharged,
+                                                 long long& lastPaid);
     [[nodiscard]] static std::string CheckRooms(World& world);
     [[nodiscard]] static std::string CheckAgents(World& world);
     [[nodiscard]] static std::string CheckPools(World& world);
 
-    std::set<std::string> _failing;            // rules failing in the last frame
-    std::map<std::string, long> _firstFrames;  // rule -> frame of its first failure
+    std::set<std::string> _failing;           // rules failing in the last frame
+    std::map<std::string, long> _firstFrames; // rule -> frame of its first failure
     int _violations = 0;
     long long _lastCharged = 0;
     long long _lastPaid = 0;

@@ -19,8 +19,10 @@ int MoneyLedger::Saved() { return _inner.GetInt(RDataMoney::RData::Money, RDataM
 void MoneyLedger::NoteWrite(std::string_view key, std::int32_t value) {
     if (key == RDataMoney::RData::Money) {
         const long long before = Saved();
-        if (value > before) _credited += value - before;
-        else _charged += before - value;
+        if (value > before)
+            _credited += value - before;
+        else
+            _charged += before - value;
     } else if (IsZonePrice(key)) {
         // The first write of a zone's price records it; only later falls are payments.
         auto it = _zonePrices.find(key);

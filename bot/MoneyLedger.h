@@ -15,11 +15,18 @@ public:
 
     void SetInt(std::string_view key, std::int32_t value) override;
     void SetBool(std::string_view key, bool value) override { _inner.SetBool(key, value); }
-    void SetIntList(std::string_view key, const std::vector<std::int32_t>& value) override { _inner.SetIntList(key, value); }
+    void SetIntList(std::string_view key, const std::vector<std::int32_t>& value) override {
+        _inner.SetIntList(key, value);
+    }
     void SetValue(std::string_view key, const SaveValue& value) override;
-    [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) override { return _inner.GetInt(key, defaultValue); }
-    [[nodiscard]] bool GetBool(std::string_view key, bool defaultValue) override { return _inner.GetBool(key, defaultValue); }
-    [[nodiscard]] std::vector<std::int32_t> GetIntList(std::string_view key, const std::vector<std::int32_t>& defaultValue) override {
+    [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) override {
+        return _inner.GetInt(key, defaultValue);
+    }
+    [[nodiscard]] bool GetBool(std::string_view key, bool defaultValue) override {
+        return _inner.GetBool(key, defaultValue);
+    }
+    [[nodiscard]] std::vector<std::int32_t> GetIntList(std::string_view key,
+                                                       const std::vector<std::int32_t>& defaultValue) override {
         return _inner.GetIntList(key, defaultValue);
     }
     [[nodiscard]] std::optional<SaveValue> GetValue(std::string_view key) override { return _inner.GetValue(key); }
@@ -42,9 +49,9 @@ private:
     void NoteWrite(std::string_view key, std::int32_t value);
 
     ISaveStore& _inner;
-    long long _start = 0;         // saved balance when the session began
-    long long _credited = 0;      // sum of the rises of "MONEY"
-    long long _charged = 0;       // sum of the falls of "MONEY"
-    long long _paidIntoZones = 0; // sum of the falls of every zone's remaining price
+    long long _start = 0;                                         // saved balance when the session began
+    long long _credited = 0;                                      // sum of the rises of "MONEY"
+    long long _charged = 0;                                       // sum of the falls of "MONEY"
+    long long _paidIntoZones = 0;                                 // sum of the falls of every zone's remaining price
     std::map<std::string, std::int32_t, std::less<>> _zonePrices; // last remaining price per "OPEN_" key
 };

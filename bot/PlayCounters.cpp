@@ -36,8 +36,10 @@ void PlayCounters::Observe(World& world) {
         const bool dirty = !room->IsCleanAllRoomParts();
         auto [it, fresh] = _roomDirty.emplace(room->GetInstanceID(), dirty);
         if (!fresh && dirty != it->second) {
-            if (dirty) ++examsDone;
-            else ++roomsCleaned;
+            if (dirty)
+                ++examsDone;
+            else
+                ++roomsCleaned;
         }
         it->second = dirty;
     }
@@ -46,8 +48,10 @@ void PlayCounters::Observe(World& world) {
         const int count = room->serumCount();
         auto [it, fresh] = _serum.emplace(room->GetInstanceID(), count);
         if (!fresh) {
-            if (count > it->second) serumDelivered += count - it->second;
-            else if (count < it->second) emergenciesDone += it->second - count;
+            if (count > it->second)
+                serumDelivered += count - it->second;
+            else if (count < it->second)
+                emergenciesDone += it->second - count;
         }
         it->second = count;
     }

@@ -26,7 +26,7 @@ private:
         bool called = false;
         bool cafe = false;
     };
-    std::map<int, Seen> _patients;     // instance id -> what was already counted; alive patients only
-    std::map<int, bool> _roomDirty;    // examination room id -> dirty in the last frame
-    std::map<int, int> _serum;         // emergency room id -> serum count in the last frame
+    std::map<int, Seen> _patients;  // instance id -> what was already counted; alive patients only
+    std::map<int, bool> _roomDirty; // examination room id -> dirty in the last frame
+    std::map<int, int> _serum;      // emergency room id -> serum count in the last frame
 };

@@ -11,9 +11,8 @@ void PlatformScheduler::Update(double nowSeconds) {
     _now = std::max(_now, nowSeconds);
     std::vector<Entry> due;
     // Take the due entries out before running any, so callbacks may post freely.
-    auto firstKept = std::stable_partition(_pending.begin(), _pending.end(), [&](const Entry& e) {
-        return e.due > _now;
-    });
+    auto firstKept =
+        std::stable_partition(_pending.begin(), _pending.end(), [&](const Entry& e) { return e.due > _now; });
     std::move(firstKept, _pending.end(), std::back_inserter(due));
     _pending.erase(firstKept, _pending.end());
     std::sort(due.begin(), due.end(),

@@ -10,8 +10,8 @@
 // CLINIC_SAVE_DIR environment variable (tests), $XDG_DATA_HOME/pocket-clinic,
 // ~/.local/share/pocket-clinic. With none of them (no HOME either) it is
 // ./pocket-clinic-data, so a save still lands somewhere the user can see.
-[[nodiscard]] std::filesystem::path ResolveSaveDirectory(
-    const std::optional<std::string>& saveDirOption = std::nullopt);
+[[nodiscard]] std::filesystem::path
+ResolveSaveDirectory(const std::optional<std::string>& saveDirOption = std::nullopt);
 
 // File names inside the save folder.
 inline constexpr const char* kSaveDatabaseFileName = "saves.db";

@@ -9,9 +9,8 @@
 // so that every store words it the same way.
 inline void LogSaveTypeMismatch(std::string_view key, SaveValueType stored, SaveValueType wanted,
                                 const SaveValue& defaultValue) {
-    Debug::LogWarning("save store: key \"" + std::string(key) + "\" holds " + TypeNameWithArticle(stored) +
-                      ", not " + TypeNameWithArticle(wanted) + "; returning the default " +
-                      FormatSaveValue(defaultValue));
+    Debug::LogWarning("save store: key \"" + std::string(key) + "\" holds " + TypeNameWithArticle(stored) + ", not " +
+                      TypeNameWithArticle(wanted) + "; returning the default " + FormatSaveValue(defaultValue));
 }
 
 inline void LogSaveUnreadable(std::string_view key, std::string_view why, const SaveValue* defaultValue) {

@@ -8,9 +8,7 @@
 namespace {
 using nlohmann::json;
 
-template <class... Fs> struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
+template <class... Fs> struct Overloaded : Fs... { using Fs::operator()...; };
 template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 bool IsDecimalInteger(std::string_view text) {
@@ -96,8 +94,7 @@ std::string FormatSaveValue(const SaveValue& value) {
                       value);
 }
 
-std::optional<SaveValue> ParseSaveValue(std::string_view text, std::optional<SaveValueType> type,
-                                        std::string& error) {
+std::optional<SaveValue> ParseSaveValue(std::string_view text, std::optional<SaveValueType> type, std::string& error) {
     if (!type) {
         if (text == "true" || text == "false") return SaveValue(text == "true");
         if (IsDecimalInteger(text)) {

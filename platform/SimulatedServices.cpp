@@ -7,7 +7,8 @@
 #include "platform/simulated/SimulatedSdks.h"
 
 void AddSimulatedServices(PlatformServices& services, const PlatformOptions& options,
-                          const std::filesystem::path& logFolder, std::optional<RemoteConfigKeptText> keptRemoteValues) {
+                          const std::filesystem::path& logFolder,
+                          std::optional<RemoteConfigKeptText> keptRemoteValues) {
     auto inFolder = [&](const char* name) { return logFolder.empty() ? std::filesystem::path() : logFolder / name; };
 
     SimulatedRemoteConfigOptions remote;

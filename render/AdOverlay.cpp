@@ -22,8 +22,12 @@ glm::vec4 NetworkColor(const std::string& network) {
     const size_t hash = std::hash<std::string>{}(network);
     const float hue = static_cast<float>(hash % 360u) / 60.0f;
     const float x = 1.0f - std::abs(std::fmod(hue, 2.0f) - 1.0f);
-    glm::vec3 rgb = hue < 1 ? glm::vec3(1, x, 0) : hue < 2 ? glm::vec3(x, 1, 0) : hue < 3 ? glm::vec3(0, 1, x)
-                    : hue < 4 ? glm::vec3(0, x, 1) : hue < 5 ? glm::vec3(x, 0, 1) : glm::vec3(1, 0, x);
+    glm::vec3 rgb = hue < 1   ? glm::vec3(1, x, 0)
+                    : hue < 2 ? glm::vec3(x, 1, 0)
+                    : hue < 3 ? glm::vec3(0, 1, x)
+                    : hue < 4 ? glm::vec3(0, x, 1)
+                    : hue < 5 ? glm::vec3(x, 0, 1)
+                              : glm::vec3(1, 0, x);
     rgb = glm::mix(glm::vec3(0.35f), rgb, 0.55f); // muted, so white text reads on every hue
     return {rgb, 1.0f};
 }
@@ -49,12 +53,15 @@ std::string AdOverlay::CountdownText(bool rewarded, double secondsLeft, bool can
 
 bool AdOverlay::HandlePress(IAdMediation& ads, const Vector2& point, const Vector2& screen) {
     if (ads.GetShownAd()) {
-        if (CloseRect(screen).Contains(point)) ads.CloseShownAd(); // refused quietly while it cannot close yet
-        else ads.ClickShownAd();
+        if (CloseRect(screen).Contains(point))
+            ads.CloseShownAd(); // refused quietly while it cannot close yet
+        else
+            ads.ClickShownAd();
         return true;
     }
     for (const BannerView& banner : ads.GetBanners())
-        if (banner.visible && BannerRect(banner.position == BannerPosition::TopCenter, screen).Contains(point)) return true;
+        if (banner.visible && BannerRect(banner.position == BannerPosition::TopCenter, screen).Contains(point))
+            return true;
     return false;
 }
 
@@ -65,7 +72,8 @@ void AdOverlay::Build(const IAdMediation& ads, const Vector2& screen, std::vecto
         AddRect(ui, strip, {banner.background.r, banner.background.g, banner.background.b, banner.background.a});
         if (!banner.filled) continue; // a banner waiting for its ad shows its background only
         const float h = strip.Size().y;
-        const UiRect tile{{strip.min.x + h * 0.15f, strip.min.y + h * 0.15f}, {strip.min.x + h * 0.85f, strip.max.y - h * 0.15f}};
+        const UiRect tile{{strip.min.x + h * 0.15f, strip.min.y + h * 0.15f},
+                          {strip.min.x + h * 0.85f, strip.max.y - h * 0.15f}};
         AddRect(ui, tile, {0.95f, 0.6f, 0.15f, 1.0f});
         AddText(ui, "Ad", tile.Center(), h * 0.4f, {1, 1, 1, 1});
         AddText(ui, "Pocket deals - tap to learn more", {strip.Center().x + h * 0.4f, strip.Center().y}, h * 0.36f,
@@ -80,12 +88,13 @@ void AdOverlay::Build(const IAdMediation& ads, const Vector2& screen, std::vecto
     const UiRect card{{screen.x * 0.1f, screen.y * 0.3f}, {screen.x * 0.9f, screen.y * 0.7f}};
     AddRect(ui, card, NetworkColor(shown->network));
     const Vector2 c = card.Center();
-    AddText(ui, rewarded ? "Rewarded ad" : "Advertisement", {c.x, card.max.y - unit * 0.08f}, unit * 0.055f, {1, 1, 1, 1});
+    AddText(ui, rewarded ? "Rewarded ad" : "Advertisement", {c.x, card.max.y - unit * 0.08f}, unit * 0.055f,
+            {1, 1, 1, 1});
     AddText(ui, shown->network.empty() ? "Simulated network" : shown->network, {c.x, c.y + unit * 0.03f}, unit * 0.075f,
             {1, 1, 1, 1});
     AddText(ui, "Tap to visit", {c.x, c.y - unit * 0.07f}, unit * 0.04f, {1, 1, 1, 0.8f});
-    AddText(ui, CountdownText(rewarded, shown->secondsLeft, shown->canClose), {c.x, card.min.y - unit * 0.08f}, unit * 0.05f,
-            {1, 1, 1, 1});
+    AddText(ui, CountdownText(rewarded, shown->secondsLeft, shown->canClose), {c.x, card.min.y - unit * 0.08f},
+            unit * 0.05f, {1, 1, 1, 1});
 
     // The close control greys out while the network refuses it.
     const UiRect close = CloseRect(screen);
@@ -101,8 +110,8 @@ void AdOverlay::AddRect(std::vector<QuadVertex>& ui, const UiRect& r, const glm:
 }
 
 void AdOverlay::AddDisc(std::vector<QuadVertex>& ui, const UiRect& r, const glm::vec4& color) const {
-    AppendQuad(ui, At(r.min), At({r.max.x, r.min.y}), At(r.max), At({r.min.x, r.max.y}), _atlas.DiscUvMin(), _atlas.DiscUvMax(),
-               color);
+    AppendQuad(ui, At(r.min), At({r.max.x, r.min.y}), At(r.max), At({r.min.x, r.max.y}), _atlas.DiscUvMin(),
+               _atlas.DiscUvMax(), color);
 }
 
 void AdOverlay::AddCross(std::vector<QuadVertex>& ui, const UiRect& r, const glm::vec4& color) const {
@@ -123,7 +132,7 @@ void AdOverlay::AddText(std::vector<QuadVertex>& ui, const std::string& text, co
     const float baseline = centre.y - (_atlas.Ascent() - _atlas.Descent()) * height * 0.5f;
     for (const GlyphQuad& g : _atlas.Layout(text)) {
         auto at = [&](float gx, float gy) { return Vector3(x + gx * height, baseline + gy * height, 0.0f); };
-        AppendQuad(ui, at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y), at(g.min.x, g.min.y), g.uvMin, g.uvMax,
-                   color);
+        AppendQuad(ui, at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y), at(g.min.x, g.min.y), g.uvMin,
+                   g.uvMax, color);
     }
 }

@@ -19,7 +19,7 @@ struct PoseRow {
     Pose pose;
     float frequency; // swings per second
     Swing leftLeg, rightLeg, leftArm, rightArm;
-    float bob;       // fraction of the height, at twice the swing frequency
+    float bob; // fraction of the height, at twice the swing frequency
 };
 
 // Legs and arms swing in opposite phase when walking; arms of a carrier hold the load in front.

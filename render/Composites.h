@@ -13,12 +13,12 @@ struct ShapePart {
     Primitive primitive = Primitive::Cube;
     Vector3 center{0.0f, 0.5f, 0.0f};
     Vector3 extent{1.0f};
-    float shade = 1.0f;       // times the shape's colour
-    uint32_t fixedRgb = 0;    // 0xRRGGBB of a part that keeps its own colour (skin, sheets, leaves); 0 uses shade
-    Limb limb = Limb::None;   // posed parts swing about `pivot`
-    Vector3 pivot{0.0f};      // fractions like center; the shoulder or hip
-    float roll = 0.0f;        // degrees about the shape's forward axis, after sizing (the points of a star)
-    bool sideways = false;    // the primitive's y axis turned onto x before sizing (wheels)
+    float shade = 1.0f;     // times the shape's colour
+    uint32_t fixedRgb = 0;  // 0xRRGGBB of a part that keeps its own colour (skin, sheets, leaves); 0 uses shade
+    Limb limb = Limb::None; // posed parts swing about `pivot`
+    Vector3 pivot{0.0f};    // fractions like center; the shoulder or hip
+    float roll = 0.0f;      // degrees about the shape's forward axis, after sizing (the points of a star)
+    bool sideways = false;  // the primitive's y axis turned onto x before sizing (wheels)
 };
 
 // The primitives each shape is built of, from the table in Composites.cpp. A plain

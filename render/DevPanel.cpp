@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "GlApi.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -13,7 +14,6 @@
 #include "platform/ISaveStore.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/IAdMediation.h"
-#include "GlApi.h"
 #include "render/ImGuiApi.h"
 
 namespace {
@@ -87,8 +87,10 @@ void DevPanel::Build(World& world) {
     if (ImGui::Begin("Developer (F1)")) {
         GameSection(world.GetScene());
         if (IAdMediation* ads = world.Service<IAdMediation>()) AdSection(*ads);
-        if (ISaveStore* store = world.Service<ISaveStore>()) SaveSection(*store);
-        else ImGui::TextUnformatted("No save store in this world");
+        if (ISaveStore* store = world.Service<ISaveStore>())
+            SaveSection(*store);
+        else
+            ImGui::TextUnformatted("No save store in this world");
     }
     ImGui::End();
 }
@@ -134,10 +136,11 @@ void DevPanel::AdSection(IAdMediation& ads) {
     ImGui::Text("Interstitial: %s   Rewarded: %s", ads.IsInterstitialReady(interstitial) ? "ready" : "not loaded",
                 ads.IsRewardedAdReady(rewarded) ? "ready" : "not loaded");
     for (const BannerView& banner : ads.GetBanners())
-        ImGui::Text("Banner %s: %s, %s", banner.adUnit.c_str(), banner.visible ? "shown" : "hidden", banner.filled ? "filled" : "empty");
+        ImGui::Text("Banner %s: %s, %s", banner.adUnit.c_str(), banner.visible ? "shown" : "hidden",
+                    banner.filled ? "filled" : "empty");
     if (const std::optional<ShownAd> shown = ads.GetShownAd()) {
-        ImGui::Text("On screen: %s from %s, %.1f s left, %s", std::string(ToString(shown->format)).c_str(), shown->network.c_str(),
-                    shown->secondsLeft, shown->canClose ? "can close" : "cannot close yet");
+        ImGui::Text("On screen: %s from %s, %.1f s left, %s", std::string(ToString(shown->format)).c_str(),
+                    shown->network.c_str(), shown->secondsLeft, shown->canClose ? "can close" : "cannot close yet");
         if (ImGui::Button("Close ad")) ads.CloseShownAd();
         return;
     }
@@ -189,7 +192,8 @@ void DevPanel::SaveSection(ISaveStore& store) {
         }
         ImGui::SameLine();
         if (ImGui::SmallButton("Delete")) deleteKey = pair.key;
-        if (auto error = _errors.find(pair.key); error != _errors.end()) ImGui::TextColored(kErrorColor, "%s", error->second.c_str());
+        if (auto error = _errors.find(pair.key); error != _errors.end())
+            ImGui::TextColored(kErrorColor, "%s", error->second.c_str());
         ImGui::PopID();
     }
     if (!deleteKey.empty()) {
@@ -215,7 +219,8 @@ void DevPanel::SaveSection(ISaveStore& store) {
             _errors[""] = problem;
         }
     }
-    if (auto error = _errors.find(""); error != _errors.end()) ImGui::TextColored(kErrorColor, "%s", error->second.c_str());
+    if (auto error = _errors.find(""); error != _errors.end())
+        ImGui::TextColored(kErrorColor, "%s", error->second.c_str());
     if (!_saveManager->saveDataList.empty() || store.SaveFileExists()) return;
     ImGui::TextUnformatted("No save file yet");
 }

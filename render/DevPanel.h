@@ -54,8 +54,8 @@ private:
     bool _visible = false;
     bool _built = false; // a frame has been built, so there is draw data to show again
     std::unique_ptr<SaveManager> _saveManager;
-    ISaveStore* _store = nullptr;                // the store _saveManager works on
-    std::map<std::string, std::string> _edits;   // key -> text being typed
-    std::map<std::string, std::string> _errors;  // key -> why the last edit was refused
+    ISaveStore* _store = nullptr;               // the store _saveManager works on
+    std::map<std::string, std::string> _edits;  // key -> text being typed
+    std::map<std::string, std::string> _errors; // key -> why the last edit was refused
     std::string _newKey, _newValue;
 };

@@ -10,12 +10,12 @@
 
 namespace {
 // The glyphs take the top of the atlas; the last rows hold the white patch and the disc.
-constexpr int kExtrasTop = 896;  // pixel row
-constexpr int kWhiteSize = 8;    // pixels square, so linear filtering stays inside it
-constexpr int kShapeSize = 128;  // pixels square, smooth enough for a shadow a metre wide
-constexpr int kShapesLeft = 64;  // pixel column of the first shape
-constexpr int kShapeGap = 8;     // pixels between shapes, so linear filtering never mixes two
-constexpr int kSamples = 4;      // per pixel side: the polygon shapes' edges are smoothed 4 x 4
+constexpr int kExtrasTop = 896; // pixel row
+constexpr int kWhiteSize = 8;   // pixels square, so linear filtering stays inside it
+constexpr int kShapeSize = 128; // pixels square, smooth enough for a shadow a metre wide
+constexpr int kShapesLeft = 64; // pixel column of the first shape
+constexpr int kShapeGap = 8;    // pixels between shapes, so linear filtering never mixes two
+constexpr int kSamples = 4;     // per pixel side: the polygon shapes' edges are smoothed 4 x 4
 
 int ShapeLeft(AtlasShape shape) { return kShapesLeft + static_cast<int>(shape) * (kShapeSize + kShapeGap); }
 
@@ -101,7 +101,8 @@ bool FontAtlas::Load(const std::string& fontPath) {
     _glyphs.clear();
     for (const Range& range : kRanges) {
         std::vector<stbtt_packedchar> packed(static_cast<size_t>(range.count));
-        if (!stbtt_PackFontRange(&pack, font.data(), 0, kBakeSize, static_cast<int>(range.first), range.count, packed.data()))
+        if (!stbtt_PackFontRange(&pack, font.data(), 0, kBakeSize, static_cast<int>(range.first), range.count,
+                                 packed.data()))
             Debug::LogWarning("Font atlas: some glyphs from U+" + std::to_string(range.first) + " did not fit");
         for (int i = 0; i < range.count; ++i) {
             const stbtt_packedchar& p = packed[static_cast<size_t>(i)];
@@ -128,7 +129,8 @@ bool FontAtlas::Load(const std::string& fontPath) {
 
 void FontAtlas::BakeExtras() {
     for (int y = 0; y < kWhiteSize; ++y)
-        for (int x = 0; x < kWhiteSize; ++x) _pixels[static_cast<size_t>(kExtrasTop + y) * kWidth + static_cast<size_t>(x)] = 255;
+        for (int x = 0; x < kWhiteSize; ++x)
+            _pixels[static_cast<size_t>(kExtrasTop + y) * kWidth + static_cast<size_t>(x)] = 255;
     auto put = [&](AtlasShape shape, int x, int y, float coverage) {
         _pixels[static_cast<size_t>(kExtrasTop + y) * kWidth + static_cast<size_t>(ShapeLeft(shape) + x)] =
             static_cast<uint8_t>(std::clamp(coverage, 0.0f, 1.0f) * 255.0f);
@@ -136,7 +138,8 @@ void FontAtlas::BakeExtras() {
     const float radius = kShapeSize * 0.5f;
     for (int y = 0; y < kShapeSize; ++y)
         for (int x = 0; x < kShapeSize; ++x) {
-            const float d = std::hypot(static_cast<float>(x) + 0.5f - radius, static_cast<float>(y) + 0.5f - radius) / radius;
+            const float d =
+                std::hypot(static_cast<float>(x) + 0.5f - radius, static_cast<float>(y) + 0.5f - radius) / radius;
             // Full inside 0.9, fading to nothing at the rim: a round image keeps a crisp edge,
             // and a shadow drawn with low alpha reads soft.
             put(AtlasShape::Disc, x, y, (1.0f - d) / 0.1f);
@@ -155,14 +158,13 @@ void FontAtlas::BakeExtras() {
         }
 }
 
-Vector2 FontAtlas::WhiteUv() const {
-    return {kWhiteSize * 0.5f / kWidth, (kExtrasTop + kWhiteSize * 0.5f) / kHeight};
-}
+Vector2 FontAtlas::WhiteUv() const { return {kWhiteSize * 0.5f / kWidth, (kExtrasTop + kWhiteSize * 0.5f) / kHeight}; }
 Vector2 FontAtlas::ShapeUvMin(AtlasShape shape) const {
     return {static_cast<float>(ShapeLeft(shape)) / kWidth, static_cast<float>(kExtrasTop) / kHeight};
 }
 Vector2 FontAtlas::ShapeUvMax(AtlasShape shape) const {
-    return {static_cast<float>(ShapeLeft(shape) + kShapeSize) / kWidth, static_cast<float>(kExtrasTop + kShapeSize) / kHeight};
+    return {static_cast<float>(ShapeLeft(shape) + kShapeSize) / kWidth,
+            static_cast<float>(kExtrasTop + kShapeSize) / kHeight};
 }
 
 std::optional<AtlasShape> FontAtlas::ShapeOfSprite(const std::string& sprite) {
@@ -180,7 +182,8 @@ std::vector<GlyphQuad> FontAtlas::Layout(const std::string& utf8) const {
         if (it == _glyphs.end()) continue;
         const Glyph& g = it->second;
         if (g.offsetMax.x > g.offsetMin.x)
-            out.push_back({(Vector2(pen, 0) + g.offsetMin) / kBakeSize, (Vector2(pen, 0) + g.offsetMax) / kBakeSize, g.uvMin, g.uvMax});
+            out.push_back({(Vector2(pen, 0) + g.offsetMin) / kBakeSize, (Vector2(pen, 0) + g.offsetMax) / kBakeSize,
+                           g.uvMin, g.uvMax});
         pen += g.advance;
     }
     return out;

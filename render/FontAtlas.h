@@ -9,7 +9,7 @@
 
 // One glyph laid out on a line: a rectangle and where it sits in the atlas.
 struct GlyphQuad {
-    Vector2 min{0.0f};   // in units of the requested line height, baseline at y = 0, y up
+    Vector2 min{0.0f}; // in units of the requested line height, baseline at y = 0, y up
     Vector2 max{0.0f};
     Vector2 uvMin{0.0f}; // atlas texture coordinates, v down the bitmap (row 0 is v = 0)
     Vector2 uvMax{0.0f};
@@ -25,9 +25,9 @@ enum class AtlasShape { Disc, Star, Banknote };
 class FontAtlas {
 public:
     static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    static constexpr int kWidth = 1024;     // pixels
-    static constexpr int kHeight = 1024;    // pixels
-    static constexpr float kBakeSize = 56;  // pixels per line: sharp at phone-sized captions, fits the atlas
+    static constexpr int kWidth = 1024;    // pixels
+    static constexpr int kHeight = 1024;   // pixels
+    static constexpr float kBakeSize = 56; // pixels per line: sharp at phone-sized captions, fits the atlas
 
     // Reads and bakes the font; false (after a log line naming the file) when it cannot.
     bool Load(const std::string& fontPath = kDefaultFont);
@@ -59,7 +59,7 @@ private:
     struct Glyph {
         Vector2 offsetMin, offsetMax; // pixels from the pen, y up
         Vector2 uvMin, uvMax;
-        float advance = 0.0f;         // pixels
+        float advance = 0.0f; // pixels
     };
     void BakeExtras();
 

@@ -10,7 +10,7 @@ inline constexpr int kPrimitiveCount = 3;
 
 // One copy of a unit mesh: the whole batch of a primitive is one instanced draw.
 struct MeshInstance {
-    Matrix4 model{1.0f}; // unit mesh to world, metres
+    Matrix4 model{1.0f};   // unit mesh to world, metres
     glm::vec4 color{1.0f}; // linear RGBA, 0..1
 };
 
@@ -27,14 +27,14 @@ struct QuadVertex {
 // everything. Built by the RenderSystem from the scene, drawn by an IRenderer; plain data,
 // so a frame can be checked without a GPU.
 struct FrameList {
-    Vector2 screenSize{1.0f};                   // pixels
+    Vector2 screenSize{1.0f}; // pixels
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
-    bool hasCamera = false;                     // without a camera only the background and the UI are drawn
-    Matrix4 viewProjection{1.0f};               // world to clip space
-    Vector3 lightDirection{0.0f, -1.0f, 0.0f};  // unit, the way the light travels
+    bool hasCamera = false;                    // without a camera only the background and the UI are drawn
+    Matrix4 viewProjection{1.0f};              // world to clip space
+    Vector3 lightDirection{0.0f, -1.0f, 0.0f}; // unit, the way the light travels
     std::array<std::vector<MeshInstance>, kPrimitiveCount> meshes;
-    std::vector<QuadVertex> world;              // depth-tested against the meshes, not written
-    std::vector<QuadVertex> ui;                 // screen pixels, origin bottom-left
+    std::vector<QuadVertex> world; // depth-tested against the meshes, not written
+    std::vector<QuadVertex> ui;    // screen pixels, origin bottom-left
 
     // What went into the batches, for `clinic screenshot --stats` and for tests that check
     // nothing of the scene was dropped on the way.

@@ -41,8 +41,7 @@ void GlRenderer::ForgetContext() {
 
 bool GlRenderer::Initialize(const FontAtlas& atlas) {
     // Errors left by whoever used the context before (a renderer it replaces) are not ours.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     _meshProgram = GlShaders::Build(GlShaders::kMeshVertex, GlShaders::kMeshFragment, "mesh");
     _quadProgram = GlShaders::Build(GlShaders::kQuadVertex, GlShaders::kQuadFragment, "quad");
     if (!_meshProgram || !_quadProgram) return false;
@@ -55,7 +54,8 @@ bool GlRenderer::Initialize(const FontAtlas& atlas) {
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vertices);
         glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
@@ -92,7 +92,8 @@ bool GlRenderer::Initialize(const FontAtlas& atlas) {
         const uint8_t white = 255; // no font: plain rectangles and shadows still need coverage
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kWidth, FontAtlas::kHeight, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.Pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kWidth, FontAtlas::kHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas.Pixels().data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -151,7 +152,8 @@ void GlRenderer::DrawMeshes(const FrameList& frame) {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glUseProgram(_meshProgram);
-    glUniformMatrix4fv(glGetUniformLocation(_meshProgram, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+    glUniformMatrix4fv(glGetUniformLocation(_meshProgram, "uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(frame.viewProjection));
     glUniform3fv(glGetUniformLocation(_meshProgram, "uLightDirection"), 1, glm::value_ptr(frame.lightDirection));
     for (size_t i = 0; i < _meshes.size(); ++i) {
         const std::vector<MeshInstance>& instances = frame.meshes[i];
@@ -159,7 +161,8 @@ void GlRenderer::DrawMeshes(const FrameList& frame) {
         MeshBuffers& m = _meshes[i];
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)), instances.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
+                     instances.data(), GL_STREAM_DRAW);
         glDrawArraysInstanced(GL_TRIANGLES, 0, m.vertexCount, static_cast<GLsizei>(instances.size()));
         ++_drawCalls;
     }
@@ -167,8 +170,10 @@ void GlRenderer::DrawMeshes(const FrameList& frame) {
 
 void GlRenderer::DrawQuads(const std::vector<QuadVertex>& quads, const Matrix4& matrix, bool depthTest) {
     if (quads.empty()) return;
-    if (depthTest) glEnable(GL_DEPTH_TEST);
-    else glDisable(GL_DEPTH_TEST);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE); // blended layers never hide what is drawn after them
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -179,7 +184,8 @@ void GlRenderer::DrawQuads(const std::vector<QuadVertex>& quads, const Matrix4& 
     glUniform1i(glGetUniformLocation(_quadProgram, "uAtlas"), 0);
     glBindVertexArray(_quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, _quadBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(QuadVertex)), quads.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(QuadVertex)), quads.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size()));
     ++_drawCalls;
     glDepthMask(GL_TRUE);

@@ -47,7 +47,7 @@ private:
     GLuint _framebuffer = 0; // 0: the window's
     GLuint _colorBuffer = 0;
     GLuint _depthBuffer = 0;
-    int _width = 0;          // pixels of the last Draw
+    int _width = 0; // pixels of the last Draw
     int _height = 0;
     int _drawCalls = 0;
     bool _drawn = false;

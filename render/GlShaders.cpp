@@ -79,7 +79,8 @@ GLuint Compile(GLenum kind, const char* header, const char* source, const std::s
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1));
     glGetShaderInfoLog(shader, length, nullptr, log.data());
-    Debug::LogError("Shader '" + name + (kind == GL_VERTEX_SHADER ? "' vertex" : "' fragment") + " stage: " + log.data());
+    Debug::LogError("Shader '" + name + (kind == GL_VERTEX_SHADER ? "' vertex" : "' fragment") +
+                    " stage: " + log.data());
     glDeleteShader(shader);
     return 0;
 }

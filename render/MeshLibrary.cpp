@@ -6,7 +6,8 @@ namespace {
 constexpr int kRoundSides = 12; // enough to read as round from the game's camera distance, few enough to look low-poly
 constexpr int kSphereRings = 6;
 
-void Triangle(std::vector<MeshVertex>& out, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& outward) {
+void Triangle(std::vector<MeshVertex>& out, const Vector3& a, const Vector3& b, const Vector3& c,
+              const Vector3& outward) {
     Vector3 normal = glm::cross(b - a, c - a);
     if (glm::length(normal) < 1e-8f) return;
     normal = glm::normalize(normal);
@@ -17,7 +18,8 @@ void Triangle(std::vector<MeshVertex>& out, const Vector3& a, const Vector3& b, 
     out.push_back({c, normal});
 }
 
-void Quad(std::vector<MeshVertex>& out, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& outward) {
+void Quad(std::vector<MeshVertex>& out, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
+          const Vector3& outward) {
     Triangle(out, a, b, c, outward);
     Triangle(out, a, c, d, outward);
 }
@@ -82,9 +84,12 @@ std::vector<MeshVertex> MeshLibrary::Sphere() {
             const Vector3 a = point(ring, side), b = point(ring, side + 1);
             const Vector3 c = point(ring + 1, side + 1), d = point(ring + 1, side);
             const Vector3 outward = (a + b + c + d) * 0.25f;
-            if (ring == 0) Triangle(out, a, c, d, outward);
-            else if (ring == kSphereRings - 1) Triangle(out, a, b, d, outward);
-            else Quad(out, a, b, c, d, outward);
+            if (ring == 0)
+                Triangle(out, a, c, d, outward);
+            else if (ring == kSphereRings - 1)
+                Triangle(out, a, b, d, outward);
+            else
+                Quad(out, a, b, c, d, outward);
         }
     return out;
 }

@@ -21,7 +21,8 @@ bool MusicPlayer::Open() {
     const std::vector<int16_t> pcm = MusicTune::Synthesise();
     alGetError();
     alGenBuffers(1, &_buffer);
-    alBufferData(_buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), MusicTune::kSampleRate);
+    alBufferData(_buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
+                 MusicTune::kSampleRate);
     alGenSources(1, &_source);
     alSourcei(_source, AL_BUFFER, static_cast<ALint>(_buffer));
     alSourcei(_source, AL_LOOPING, AL_TRUE);
@@ -49,7 +50,9 @@ void MusicPlayer::Render(World& world) {
     alSourcef(_source, AL_GAIN, _volume * kGain);
     if (_wanted == _sounding) return;
     // Paused rather than stopped, so the tune picks up where it left off.
-    if (_wanted) alSourcePlay(_source);
-    else alSourcePause(_source);
+    if (_wanted)
+        alSourcePlay(_source);
+    else
+        alSourcePause(_source);
     _sounding = _wanted;
 }

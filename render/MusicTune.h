@@ -7,10 +7,10 @@
 // without a seam (notes ringing past the end carry on at the start).
 class MusicTune {
 public:
-    static constexpr int kSampleRate = 22050;    // samples per second: plenty for soft sine voices
+    static constexpr int kSampleRate = 22050; // samples per second: plenty for soft sine voices
     static constexpr float kBeatsPerMinute = 112.0f;
-    static constexpr int kBeats = 16;            // four bars of four
-    static constexpr float kPeak = 0.3f;         // of full scale: background music sits under everything else
+    static constexpr int kBeats = 16;    // four bars of four
+    static constexpr float kPeak = 0.3f; // of full scale: background music sits under everything else
 
     // kBeats beats of samples; the same every time.
     [[nodiscard]] static std::vector<int16_t> Synthesise();

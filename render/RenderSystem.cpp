@@ -7,7 +7,8 @@
 #include "render/NullRenderer.h"
 
 RenderSystem::RenderSystem(std::unique_ptr<IRenderer> renderer, std::unique_ptr<FontAtlas> atlas)
-    : _renderer(std::move(renderer)), _atlas(std::move(atlas)), _sceneBatcher(*_atlas), _uiBatcher(*_atlas), _adOverlay(*_atlas) {}
+    : _renderer(std::move(renderer)), _atlas(std::move(atlas)), _sceneBatcher(*_atlas), _uiBatcher(*_atlas),
+      _adOverlay(*_atlas) {}
 
 std::unique_ptr<RenderSystem> RenderSystem::Create(std::unique_ptr<IRenderer> renderer) {
     auto atlas = std::make_unique<FontAtlas>();

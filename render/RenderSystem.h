@@ -13,8 +13,8 @@
 // Draws the world's scene in the frame's render step, the last step of World::Tick: builds
 // a FrameList from the main camera, the visuals, labels, particle bursts and canvases, then
 // the ad network's banners and shown ad over them, and hands it to the back-end; a screen
-// overlay (the developer panel) is drawn last. Owns the back-end and the font atlas; the window owns the render system's
-// graphics context and keeps it current on this thread.
+// overlay (the developer panel) is drawn last. Owns the back-end and the font atlas; the window owns the render
+// system's graphics context and keeps it current on this thread.
 class RenderSystem : public WorldSystem {
 public:
     // The renderer must already be initialised with `atlas` (see Create).
@@ -59,7 +59,7 @@ private:
     UiBatcher _uiBatcher;
     AdOverlay _adOverlay;
     IScreenOverlay* _overlay = nullptr;
-    World* _lastWorld = nullptr; // the world of the last Render, for redraws
-    FrameList _frame; // kept between frames, so its lists keep their memory
+    World* _lastWorld = nullptr;         // the world of the last Render, for redraws
+    FrameList _frame;                    // kept between frames, so its lists keep their memory
     Vector2 _screenSize{540.0f, 960.0f}; // pixels
 };

@@ -22,8 +22,9 @@ glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 glm::vec4 PartColor(const ShapePart& part, const Color& main) {
     if (part.fixedRgb == 0) return ToVec4(main.Scaled(part.shade));
     constexpr float kByte = 255.0f;
-    return {static_cast<float>((part.fixedRgb >> 16) & 0xFF) / kByte, static_cast<float>((part.fixedRgb >> 8) & 0xFF) / kByte,
-            static_cast<float>(part.fixedRgb & 0xFF) / kByte, main.a};
+    return {static_cast<float>((part.fixedRgb >> 16) & 0xFF) / kByte,
+            static_cast<float>((part.fixedRgb >> 8) & 0xFF) / kByte, static_cast<float>(part.fixedRgb & 0xFF) / kByte,
+            main.a};
 }
 
 // A small per-object phase, so that figures of a crowd swing their arms out of step.
@@ -36,7 +37,9 @@ unsigned Mix(unsigned x) {
 }
 float Unit(unsigned x) { return static_cast<float>(Mix(x) % 10000u) / 10000.0f; } // 0..1
 
-float PhaseSeed(int instanceId) { return static_cast<float>(static_cast<unsigned>(instanceId) * 2654435761u % 1000u) / 1000.0f; }
+float PhaseSeed(int instanceId) {
+    return static_cast<float>(static_cast<unsigned>(instanceId) * 2654435761u % 1000u) / 1000.0f;
+}
 } // namespace
 
 void SceneBatcher::Build(const Scene& scene, const Camera& camera, FrameList& frame) const {
@@ -93,8 +96,9 @@ void SceneBatcher::AddVisual(const Visual& visual, double time, FrameList& frame
     const Vector3 forward = Vector3(shapeToWorld * glm::vec4(0, 0, visual.size.z * 0.5f * kShadowSpread, 0));
     const Vector3 flatRight(right.x, 0, right.z), flatForward(forward.x, 0, forward.z);
     const Vector3 ground(base.x, kShadowHeight, base.z);
-    AppendQuad(frame.world, ground - flatRight - flatForward, ground + flatRight - flatForward, ground + flatRight + flatForward,
-               ground - flatRight + flatForward, _atlas.DiscUvMin(), _atlas.DiscUvMax(), {0, 0, 0, kShadowAlpha});
+    AppendQuad(frame.world, ground - flatRight - flatForward, ground + flatRight - flatForward,
+               ground + flatRight + flatForward, ground - flatRight + flatForward, _atlas.DiscUvMin(),
+               _atlas.DiscUvMax(), {0, 0, 0, kShadowAlpha});
 }
 
 void SceneBatcher::AddLabel(const Label& label, const Camera& camera, FrameList& frame) const {
@@ -113,10 +117,12 @@ void SceneBatcher::AddLabel(const Label& label, const Camera& camera, FrameList&
     const Vector2 origin(-width * 0.5f, -(_atlas.Ascent() - _atlas.Descent()) * 0.5f);
     const glm::vec4 color = ToVec4(label.color);
     for (const GlyphQuad& g : _atlas.Layout(label.text)) {
-        auto at = [&](float x, float y) { return anchor + (right * (origin.x + x) + up * (origin.y + y)) * label.size; };
+        auto at = [&](float x, float y) {
+            return anchor + (right * (origin.x + x) + up * (origin.y + y)) * label.size;
+        };
         // uv v runs down the bitmap while y runs up: the glyph's top edge samples uvMin.y.
-        AppendQuad(frame.world, at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y), at(g.min.x, g.min.y), g.uvMin,
-                   g.uvMax, color);
+        AppendQuad(frame.world, at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y), at(g.min.x, g.min.y),
+                   g.uvMin, g.uvMax, color);
     }
 }
 
@@ -126,7 +132,8 @@ Vector3 SceneBatcher::SparkOffset(int index, unsigned seed, float age) {
     const float azimuth = (static_cast<float>(index) + Unit(key)) / kBurstSparks * 2.0f * Math::Pi;
     const float outward = 1.0f + 1.2f * Unit(key + 1u); // metres per second
     const float upward = 2.0f + 1.5f * Unit(key + 2u);  // metres per second
-    return {std::cos(azimuth) * outward * age, upward * age - 0.5f * kGravity * age * age, std::sin(azimuth) * outward * age};
+    return {std::cos(azimuth) * outward * age, upward * age - 0.5f * kGravity * age * age,
+            std::sin(azimuth) * outward * age};
 }
 
 void SceneBatcher::AddBurst(const ParticleBurst& burst, const Camera& camera, double time, FrameList& frame) const {
@@ -142,10 +149,11 @@ void SceneBatcher::AddBurst(const ParticleBurst& burst, const Camera& camera, do
         const Vector3 centre = origin + SparkOffset(i, seed, age);
         const float half = 0.07f + 0.05f * fade; // metres: sparks shrink as they fade
         const uint32_t rgb = kPalette[static_cast<size_t>(i) % std::size(kPalette)];
-        const glm::vec4 color{static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-                              static_cast<float>(rgb & 0xFF) / 255.0f, fade};
+        const glm::vec4 color{static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
+                              static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
+                              fade};
         const Vector3 r = right * half, u = up * half;
-        AppendQuad(frame.world, centre - r - u, centre + r - u, centre + r + u, centre - r + u, _atlas.DiscUvMin(), _atlas.DiscUvMax(),
-                   color);
+        AppendQuad(frame.world, centre - r - u, centre + r - u, centre + r + u, centre - r + u, _atlas.DiscUvMin(),
+                   _atlas.DiscUvMax(), color);
     }
 }

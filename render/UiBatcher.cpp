@@ -61,7 +61,8 @@ void UiBatcher::Build(const Scene& scene, FrameList& frame) const {
     std::vector<Canvas*> roots;
     for (Canvas* canvas : scene.FindObjectsOfType<Canvas>())
         if (canvas->Enabled() && canvas->IsRootCanvas()) roots.push_back(canvas);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* canvas : roots)
         AddSubtree(canvas->GetGameObject(), 1.0f, canvas->IsScreenSpace() ? frame.ui : frame.world, frame.uiElements);
 }
@@ -74,7 +75,8 @@ void UiBatcher::AddSubtree(GameObject& object, float alpha, std::vector<QuadVert
         AddImage(*image, alpha, out);
         ++elements;
     }
-    if (const Text* text = object.GetComponent<Text>(); text && text->Enabled() && _atlas.Loaded() && !text->text.empty()) {
+    if (const Text* text = object.GetComponent<Text>();
+        text && text->Enabled() && _atlas.Loaded() && !text->text.empty()) {
         AddText(*text, alpha, out);
         ++elements;
     }
@@ -95,12 +97,16 @@ void UiBatcher::AddImage(const Image& image, float alpha, std::vector<QuadVertex
     switch (image.fillMethod) {
     case FillMethod::None: break;
     case FillMethod::Horizontal:
-        if (image.fillOrigin == 0) part.max.x = rect.min.x + rect.Size().x * fill;
-        else part.min.x = rect.max.x - rect.Size().x * fill;
+        if (image.fillOrigin == 0)
+            part.max.x = rect.min.x + rect.Size().x * fill;
+        else
+            part.min.x = rect.max.x - rect.Size().x * fill;
         break;
     case FillMethod::Vertical:
-        if (image.fillOrigin == 0) part.max.y = rect.min.y + rect.Size().y * fill;
-        else part.min.y = rect.max.y - rect.Size().y * fill;
+        if (image.fillOrigin == 0)
+            part.max.y = rect.min.y + rect.Size().y * fill;
+        else
+            part.min.y = rect.max.y - rect.Size().y * fill;
         break;
     case FillMethod::Radial360: {
         // Clockwise from the origin edge (0 bottom, 1 right, 2 top, 3 left), like a clock hand.
@@ -117,7 +123,8 @@ void UiBatcher::AddImage(const Image& image, float alpha, std::vector<QuadVertex
     if (part.max.x > part.min.x && part.max.y > part.min.y) Rect(out, m, part, uv, color);
 }
 
-std::vector<std::string> UiBatcher::WrapLines(const FontAtlas& atlas, const std::string& text, float fontSize, float width) {
+std::vector<std::string> UiBatcher::WrapLines(const FontAtlas& atlas, const std::string& text, float fontSize,
+                                              float width) {
     if (atlas.Width(text) * fontSize <= width) return {text};
     std::vector<std::string> lines;
     std::string line;
@@ -145,8 +152,8 @@ void UiBatcher::AddText(const Text& text, float alpha, std::vector<QuadVertex>& 
     const float size = text.fontSize; // canvas units per line
     const std::vector<std::string> lines = WrapLines(_atlas, text.text, size, rect.Size().x);
     const float extra = static_cast<float>(lines.size() - 1) * size; // the block's height beyond one line
-    const int column = static_cast<int>(text.alignment) % 3; // left, centre, right
-    const int row = static_cast<int>(text.alignment) / 3;    // upper, middle, lower
+    const int column = static_cast<int>(text.alignment) % 3;         // left, centre, right
+    const int row = static_cast<int>(text.alignment) / 3;            // upper, middle, lower
     // The first line's baseline; the block of lines hangs from it, one line height apart.
     const float top = row == 0   ? rect.max.y - _atlas.Ascent() * size
                       : row == 1 ? rect.Center().y - (_atlas.Ascent() - _atlas.Descent()) * size * 0.5f + extra * 0.5f
@@ -158,9 +165,11 @@ void UiBatcher::AddText(const Text& text, float alpha, std::vector<QuadVertex>& 
         const float x = column == 0 ? rect.min.x : column == 1 ? rect.Center().x - width * 0.5f : rect.max.x - width;
         const float baseline = top - static_cast<float>(i) * size;
         for (const GlyphQuad& g : _atlas.Layout(lines[i])) {
-            auto at = [&](float gx, float gy) { return Vector3(m * glm::vec4(x + gx * size, baseline + gy * size, 0.0f, 1.0f)); };
-            AppendQuad(out, at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y), at(g.min.x, g.min.y), g.uvMin, g.uvMax,
-                       color);
+            auto at = [&](float gx, float gy) {
+                return Vector3(m * glm::vec4(x + gx * size, baseline + gy * size, 0.0f, 1.0f));
+            };
+            AppendQuad(out, at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y), at(g.min.x, g.min.y),
+                       g.uvMin, g.uvMax, color);
         }
     }
 }

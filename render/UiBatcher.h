@@ -13,11 +13,10 @@ class Text;
 struct UiRect;
 
 // Turns the scene's canvases into quads: images as tinted rectangles (or the atlas's shape
-// their sprite names: "Circle", "Star", "Banknote") cut to their fill amount, texts as glyphs laid out in their rectangles
-// (words wrapped onto further lines where one line would pass the rectangle's width).
-// Screen-space canvases go to the UI batch in pixels, lowest sortingOrder first; world-space
-// ones (bars over desks) to the world batch. Hierarchy order is drawing order.
-// Reads the scene; owns nothing.
+// their sprite names: "Circle", "Star", "Banknote") cut to their fill amount, texts as glyphs laid out in their
+// rectangles (words wrapped onto further lines where one line would pass the rectangle's width). Screen-space canvases
+// go to the UI batch in pixels, lowest sortingOrder first; world-space ones (bars over desks) to the world batch.
+// Hierarchy order is drawing order. Reads the scene; owns nothing.
 class UiBatcher {
 public:
     explicit UiBatcher(const FontAtlas& atlas) : _atlas(atlas) {}
@@ -27,7 +26,8 @@ public:
     // The lines a text is drawn on: its words broken where the next would pass `width`
     // (canvas units) at `fontSize` (canvas units per line); a word wider than the box keeps
     // a line of its own. One line when everything fits.
-    [[nodiscard]] static std::vector<std::string> WrapLines(const FontAtlas& atlas, const std::string& text, float fontSize, float width);
+    [[nodiscard]] static std::vector<std::string> WrapLines(const FontAtlas& atlas, const std::string& text,
+                                                            float fontSize, float width);
 
 private:
     // `elements` counts the images and texts added.

@@ -93,7 +93,8 @@ void WebGraphics::StartMusic(World& world) {
 void WebGraphics::OnContextLost() {
     _lost = true;
     _render->Renderer().ForgetContext();
-    Debug::LogWarning("Renderer: the browser took the graphics context away; the game goes on undrawn until it is back");
+    Debug::LogWarning(
+        "Renderer: the browser took the graphics context away; the game goes on undrawn until it is back");
 }
 
 void WebGraphics::OnContextRestored() {

@@ -48,8 +48,10 @@ nlohmann::json PadsOnShow(Scene& scene) {
     nlohmann::json pads = nlohmann::json::array();
     for (OpenScript* zone : scene.FindObjectsOfType<OpenScript>()) {
         const Transform& t = zone->GetTransform();
-        if (zone->priceValue <= 0 || t.ChildCount() == 0 || !t.GetChild(0)->GetGameObject().ActiveInHierarchy()) continue;
-        pads.push_back({{"save_id", zone->saveId}, {"price", zone->priceValue}, {"at", Point(t.GetChild(0)->Position())}});
+        if (zone->priceValue <= 0 || t.ChildCount() == 0 || !t.GetChild(0)->GetGameObject().ActiveInHierarchy())
+            continue;
+        pads.push_back(
+            {{"save_id", zone->saveId}, {"price", zone->priceValue}, {"at", Point(t.GetChild(0)->Position())}});
     }
     return pads;
 }
@@ -114,7 +116,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* clinic_test_path(float x, float z) {
     GameObject* player = world.GetScene().FindWithTag("Player");
     if (!navigation || !player) return Answer(corners);
     const Vector3 from = player->GetTransform().Position();
-    for (const Vector3& corner : navigation->Nav().FindPath(from, Vector3(x, from.y, z))) corners.push_back(Point(corner));
+    for (const Vector3& corner : navigation->Nav().FindPath(from, Vector3(x, from.y, z)))
+        corners.push_back(Point(corner));
     return Answer(corners);
 }
 

@@ -28,16 +28,18 @@ struct ScreenshotArgs {
     std::optional<std::string> script;
     uint32_t seed = 1;
     std::string scene = "Loading";
-    bool devPanel = false;          // the developer panel open over the game
-    std::optional<AdFormat> ad;     // a full-screen ad asked for as soon as the network has one loaded
+    bool devPanel = false;              // the developer panel open over the game
+    std::optional<AdFormat> ad;         // a full-screen ad asked for as soon as the network has one loaded
     std::optional<std::string> saveDir; // saves to start from; the run plays on a copy of them
-    bool bot = false;               // the autoplay bot plays the fingers
-    bool stats = false;             // print what the last frame drew
-    bool json = false;              // ... as one JSON object
+    bool bot = false;                   // the autoplay bot plays the fingers
+    bool stats = false;                 // print what the last frame drew
+    bool json = false;                  // ... as one JSON object
 };
 
-const char* kUsage = "usage: clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE | --bot] [--seed N] [--scene NAME]\n"
-                     "                         [--save-dir DIR] [--dev-panel] [--ad interstitial|rewarded] [--stats [--json]]\n";
+const char* kUsage =
+    "usage: clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE | --bot] [--seed N] [--scene "
+    "NAME]\n"
+    "                         [--save-dir DIR] [--dev-panel] [--ad interstitial|rewarded] [--stats [--json]]\n";
 
 bool ParseSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
@@ -46,7 +48,8 @@ bool ParseSize(const std::string& text, int& width, int& height) {
         size_t usedW = 0, usedH = 0;
         width = std::stoi(text.substr(0, x), &usedW);
         height = std::stoi(text.substr(x + 1), &usedH);
-        return usedW == x && usedH == text.size() - x - 1 && width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+        return usedW == x && usedH == text.size() - x - 1 && width > 0 && height > 0 && width <= kMaxSide &&
+               height <= kMaxSide;
     } catch (...) {
         return false;
     }
@@ -80,7 +83,8 @@ std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot) {
             shot.out = v;
         } else if (a == "--size") {
             if (!hasValue || !ParseSize(v, shot.width, shot.height))
-                return "--size needs WIDTHxHEIGHT in pixels, each 1.." + std::to_string(kMaxSide) + " (for example 540x960)";
+                return "--size needs WIDTHxHEIGHT in pixels, each 1.." + std::to_string(kMaxSide) +
+                       " (for example 540x960)";
         } else if (a == "--script") {
             if (!hasValue || v.empty()) return "--script needs a finger script file";
             shot.script = v;
@@ -88,7 +92,8 @@ std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot) {
             try {
                 size_t used = 0;
                 const unsigned long seed = hasValue ? std::stoul(v, &used) : 0;
-                if (!hasValue || used != v.size() || seed > 4294967295UL) return "--seed needs a whole number from 0 to 4294967295";
+                if (!hasValue || used != v.size() || seed > 4294967295UL)
+                    return "--seed needs a whole number from 0 to 4294967295";
                 shot.seed = static_cast<uint32_t>(seed);
             } catch (...) {
                 return "--seed needs a whole number from 0 to 4294967295";
@@ -97,14 +102,18 @@ std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot) {
             if (!hasValue || v.empty()) return "--scene needs a scene name";
             shot.scene = v;
         } else if (a == "--save-dir") {
-            if (!hasValue || v.empty()) return "--save-dir needs a folder of saves (for example one `clinic sim --save-dir` wrote)";
+            if (!hasValue || v.empty())
+                return "--save-dir needs a folder of saves (for example one `clinic sim --save-dir` wrote)";
             std::error_code ec;
             if (!std::filesystem::is_directory(v, ec)) return "--save-dir: '" + v + "' is not a folder";
             shot.saveDir = v;
         } else if (a == "--ad") {
-            if (v == "interstitial") shot.ad = AdFormat::Interstitial;
-            else if (v == "rewarded") shot.ad = AdFormat::Rewarded;
-            else return "--ad needs interstitial or rewarded" + (hasValue ? ", found '" + v + "'" : std::string());
+            if (v == "interstitial")
+                shot.ad = AdFormat::Interstitial;
+            else if (v == "rewarded")
+                shot.ad = AdFormat::Rewarded;
+            else
+                return "--ad needs interstitial or rewarded" + (hasValue ? ", found '" + v + "'" : std::string());
         } else {
             return "unknown option '" + a + "'";
         }
@@ -234,8 +243,10 @@ int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out
     World& world = session->Host().GetWorld();
     if (!steps.empty() || shot.bot) {
         if (InputSystem* input = world.GetSystem<InputSystem>()) {
-            if (shot.bot) input->AddSource(std::make_unique<AutoplayBot>(world));
-            else input->AddSource(std::make_unique<ScriptedFingerSource>(std::move(steps)));
+            if (shot.bot)
+                input->AddSource(std::make_unique<AutoplayBot>(world));
+            else
+                input->AddSource(std::make_unique<ScriptedFingerSource>(std::move(steps)));
         } else {
             err << "clinic screenshot: this game has no input system; nothing moves the fingers\n";
         }
@@ -244,10 +255,12 @@ int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out
     const long frames = std::max(1L, static_cast<long>(std::ceil(shot.seconds / kFrame - 1e-6)));
     bool adShown = false;
     for (long i = 0; i < frames; ++i) {
-        if (IAdMediation* ads = world.Service<IAdMediation>(); shot.ad && !adShown && ads) adShown = ShowWhenReady(*ads, *shot.ad);
+        if (IAdMediation* ads = world.Service<IAdMediation>(); shot.ad && !adShown && ads)
+            adShown = ShowWhenReady(*ads, *shot.ad);
         session->Host().Tick(kFrame);
     }
-    if (shot.ad && !adShown) err << "clinic screenshot: the ad network had no " << ToString(*shot.ad) << " ad loaded in time\n";
+    if (shot.ad && !adShown)
+        err << "clinic screenshot: the ad network had no " << ToString(*shot.ad) << " ad loaded in time\n";
 
     if (!session->Capture().CaptureToFile(shot.out)) {
         err << "clinic screenshot: could not write '" << shot.out << "' (see the log above)\n";
@@ -255,6 +268,7 @@ int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out
     }
     out << "wrote " << shot.out << " (" << shot.width << " x " << shot.height << ", " << frames << " frames, scene "
         << world.GetScene().Name() << ")\n";
-    if (shot.stats) PrintStats(session->Render().LastFrame(), session->Render().Renderer().DrawCallCount(), shot.json, out);
+    if (shot.stats)
+        PrintStats(session->Render().LastFrame(), session->Render().Renderer().DrawCallCount(), shot.json, out);
     return 0;
 }

@@ -14,14 +14,13 @@
 
 namespace {
 
-constexpr float kLongestFrame = 0.1f; // seconds: after a stall (a dragged window) the game slows down instead of jumping
+constexpr float kLongestFrame =
+    0.1f; // seconds: after a stall (a dragged window) the game slows down instead of jumping
 
 // The wall clock of a window run: the cafe's real-time delay waits for real seconds.
 class WallClock : public IRealClock {
 public:
-    double Now() override {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
-    }
+    double Now() override { return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count(); }
 
 private:
     std::chrono::steady_clock::time_point _start = std::chrono::steady_clock::now();
@@ -30,7 +29,7 @@ private:
 // What the GLFW callbacks need; GLFW hands it back through the window's user pointer.
 struct WindowInput {
     WindowSession* session = nullptr;
-    bool mouseDown = false;        // finger 0 is down in the game
+    bool mouseDown = false; // finger 0 is down in the game
     bool captureRequested = false;
 };
 
@@ -94,8 +93,10 @@ void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
     DevPanel& panel = state.session->Panel();
     panel.OnKey(key, scancode, action, mods);
     if (action != GLFW_PRESS) return;
-    if (key == GLFW_KEY_F1) panel.Toggle();
-    else if (key == GLFW_KEY_F12 && !panel.WantsKeyboard()) state.captureRequested = true;
+    if (key == GLFW_KEY_F1)
+        panel.Toggle();
+    else if (key == GLFW_KEY_F12 && !panel.WantsKeyboard())
+        state.captureRequested = true;
 }
 
 void OnFramebufferSize(GLFWwindow* window, int width, int height) {
@@ -148,7 +149,8 @@ int RunWindow(const std::vector<std::string>& args, std::ostream&, std::ostream&
         // The swap interval paces the loop to the display; the game's own target rate caps it lower.
         const int fps = world.TargetFrameRate();
         if (fps > 0)
-            while (glfwGetTime() - now < 1.0 / fps - 0.002 && !session->Window().ShouldClose()) glfwWaitEventsTimeout(0.001);
+            while (glfwGetTime() - now < 1.0 / fps - 0.002 && !session->Window().ShouldClose())
+                glfwWaitEventsTimeout(0.001);
     }
     world.SetRealClock(nullptr);
     return 0;

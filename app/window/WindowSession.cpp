@@ -25,7 +25,8 @@ std::unique_ptr<WindowSession> WindowSession::Open(const Options& options, std::
         return nullptr;
     }
     if (!options.visible && !gl->UseOffscreenTarget(options.width, options.height)) {
-        error = "no off-screen target of " + std::to_string(options.width) + " x " + std::to_string(options.height) + " pixels";
+        error = "no off-screen target of " + std::to_string(options.width) + " x " + std::to_string(options.height) +
+                " pixels";
         return nullptr;
     }
     HostOptions hostOptions = options.host;

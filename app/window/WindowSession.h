@@ -21,11 +21,11 @@ class WindowSession {
 public:
     struct Options {
         HostOptions host;
-        int width = 540;         // window size in screen coordinates, or off-screen pixels
+        int width = 540; // window size in screen coordinates, or off-screen pixels
         int height = 960;
-        bool visible = true;     // false: a hidden window drawing off-screen at width x height
-        bool music = true;       // screenshots stay silent
-        bool devPanelOpen = false; // the developer panel shows from the first frame
+        bool visible = true;         // false: a hidden window drawing off-screen at width x height
+        bool music = true;           // screenshots stay silent
+        bool devPanelOpen = false;   // the developer panel shows from the first frame
         bool playerClosesAds = true; // false: full-screen ads close themselves, as headless (a bot plays)
     };
 

@@ -48,7 +48,8 @@ Animator::Value* Animator::Slot(const std::string& name, AnimatorParameterType t
     return &it->second;
 }
 
-const Animator::Value* Animator::Find(const std::string& name, AnimatorParameterType type, const char* operation) const {
+const Animator::Value* Animator::Find(const std::string& name, AnimatorParameterType type,
+                                      const char* operation) const {
     auto it = _values.find(name);
     if (it == _values.end()) {
         if (_declared) Complain(std::string(operation) + "(\"" + name + "\"): no such parameter");

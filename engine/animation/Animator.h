@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/ISignalReceiver.h"
 #include "engine/core/Component.h"
+#include "engine/core/ISignalReceiver.h"
 #include "engine/data/FieldReader.h"
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
@@ -77,7 +77,7 @@ public:
         bool boolValue = false; // Bool and Trigger
         float floatValue = 0.0f;
         int intValue = 0;
-        long setFrame = -1;     // frame of the last SetTrigger
+        long setFrame = -1; // frame of the last SetTrigger
     };
     [[nodiscard]] const std::map<std::string, Value>& Values() const { return _values; }
 

@@ -15,8 +15,8 @@ public:
     void Play();
     void Stop() { _lastPlayTime = -1.0; }
     [[nodiscard]] bool IsPlaying() const;
-    [[nodiscard]] int PlayCount() const { return _playCount; }            // Play calls since creation
-    [[nodiscard]] double LastPlayTime() const { return _lastPlayTime; }   // game seconds; -1 when stopped or never played
+    [[nodiscard]] int PlayCount() const { return _playCount; }          // Play calls since creation
+    [[nodiscard]] double LastPlayTime() const { return _lastPlayTime; } // game seconds; -1 when stopped or never played
 
 private:
     int _playCount = 0;

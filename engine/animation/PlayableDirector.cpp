@@ -46,7 +46,8 @@ void PlayableDirector::Rearm(double fromTime) {
     // Designers may add signals at run time before playing, so the order is rebuilt here.
     _order.resize(signals.size());
     std::iota(_order.begin(), _order.end(), size_t{0});
-    std::stable_sort(_order.begin(), _order.end(), [this](size_t a, size_t b) { return signals[a].time < signals[b].time; });
+    std::stable_sort(_order.begin(), _order.end(),
+                     [this](size_t a, size_t b) { return signals[a].time < signals[b].time; });
     _fired.assign(signals.size(), false);
     for (size_t i = 0; i < signals.size(); ++i) _fired[i] = signals[i].time < fromTime;
     _finishedThisPass = false;

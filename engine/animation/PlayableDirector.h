@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EventList.h"
 #include "engine/core/Component.h"
+#include "engine/core/EventList.h"
 #include "engine/data/FieldReader.h"
 
 // What the director does when the playhead reaches the end.
@@ -89,10 +89,10 @@ private:
     double _time = 0.0;          // seconds, 0..duration
     double _evaluatedTime = 0.0; // seconds
     int _evaluations = 0;
-    std::vector<size_t> _order;  // indices of `signals` by time, file order for ties
-    std::vector<bool> _fired;    // by signal index, for the current pass
+    std::vector<size_t> _order; // indices of `signals` by time, file order for ties
+    std::vector<bool> _fired;   // by signal index, for the current pass
     bool _finishedThisPass = false;
-    int _generation = 0;         // bumped by Stop/SetTime/Play from stopped, so a signal handler that rewinds ends the walk
+    int _generation = 0; // bumped by Stop/SetTime/Play from stopped, so a signal handler that rewinds ends the walk
     EventList<PlayableDirector&> _finished;
     EventList<PlayableDirector&> _stopped;
 };

@@ -21,9 +21,7 @@ void Component::SetEnabled(bool enabled) {
     _gameObject->ApplyComponentState(*this);
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return _enabled && !_destroyed && _gameObject->ActiveInHierarchy();
-}
+bool Component::IsActiveAndEnabled() const { return _enabled && !_destroyed && _gameObject->ActiveInHierarchy(); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!_gameObject->ActiveInHierarchy()) {

@@ -93,8 +93,8 @@ private:
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
-    bool _destroyed = false;   // Destroy was called; freed at the end of the frame
-    bool _wasActive = false;   // last state notified through OnEnable / OnDisable
+    bool _destroyed = false; // Destroy was called; freed at the end of the frame
+    bool _wasActive = false; // last state notified through OnEnable / OnDisable
     std::shared_ptr<const char> _alive = std::make_shared<const char>(0);
 };
 
@@ -103,8 +103,11 @@ private:
 template <class T> class Ref {
 public:
     Ref() = default;
-    Ref(T* target) : _target(target), _token(target ? target->LifetimeToken() : std::weak_ptr<const char>{}) {} // NOLINT
-    [[nodiscard]] T* Get() const { return (_target && !_token.expired() && !_target->IsDestroyed()) ? _target : nullptr; }
+    Ref(T* target)
+        : _target(target), _token(target ? target->LifetimeToken() : std::weak_ptr<const char>{}) {} // NOLINT
+    [[nodiscard]] T* Get() const {
+        return (_target && !_token.expired() && !_target->IsDestroyed()) ? _target : nullptr;
+    }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
 

@@ -44,8 +44,7 @@ void GameObject::OnParentChanged(bool) { RefreshHierarchyActivation(); }
 
 void GameObject::RefreshHierarchyActivation() {
     const Transform* parent = _transform.Parent();
-    const bool now = _activeSelf && !_destroyed &&
-                     (parent == nullptr || parent->GetGameObject().ActiveInHierarchy());
+    const bool now = _activeSelf && !_destroyed && (parent == nullptr || parent->GetGameObject().ActiveInHierarchy());
     if (now == _activeInHierarchy) return;
     NotifyActivation(now);
 }

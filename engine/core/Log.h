@@ -32,7 +32,7 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     [[nodiscard]] const std::vector<std::string>& Lines() const { return _lines; }
-    [[nodiscard]] int Count(std::string_view text) const; // lines equal to text
+    [[nodiscard]] int Count(std::string_view text) const;         // lines equal to text
     [[nodiscard]] bool Contains(std::string_view fragment) const; // any line containing it
     void Clear() { _lines.clear(); }
 

@@ -49,9 +49,9 @@ public:
             if (Visible(*c, includeInactive)) out.push_back(static_cast<T*>(t));
         return out;
     }
-    [[nodiscard]] GameObject* FindWithTag(const std::string& tag) const;            // active only
+    [[nodiscard]] GameObject* FindWithTag(const std::string& tag) const; // active only
     [[nodiscard]] std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
-    [[nodiscard]] GameObject* Find(const std::string& name) const;                   // active only
+    [[nodiscard]] GameObject* Find(const std::string& name) const; // active only
     [[nodiscard]] GameObject* FindByInstanceId(int instanceId) const;
 
     // Frame steps, called by World::Tick.
@@ -102,14 +102,14 @@ private:
     World& _world;
     std::string _name;
     std::vector<std::unique_ptr<GameObject>> _objects;
-    std::vector<Component*> _components;   // creation order; null slots compacted at frame end
+    std::vector<Component*> _components; // creation order; null slots compacted at frame end
     struct TypedList {
         std::uint64_t generation = UINT64_MAX; // of _components when items was made
         TypedComponents items;
     };
     mutable std::unordered_map<std::type_index, TypedList> _byType; // search answers by type
-    std::uint64_t _componentsGeneration = 0; // bumped whenever _components changes
-    std::vector<Component*> _pendingStart; // enabled but not started yet
+    std::uint64_t _componentsGeneration = 0;                        // bumped whenever _components changes
+    std::vector<Component*> _pendingStart;                          // enabled but not started yet
     std::vector<PendingDestroy> _destroyQueue;
     int _nextRuntimeId = -1;
     bool _needsCompact = false;

@@ -12,25 +12,21 @@ Matrix4 Transform::LocalToWorldMatrix() const {
     return _parent ? _parent->LocalToWorldMatrix() * local : local;
 }
 
-Vector3 Transform::Position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
-}
+Vector3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
 
 Quaternion Transform::Rotation() const {
     return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
 }
 
-Vector3 Transform::LossyScale() const {
-    return _parent ? _parent->LossyScale() * _localScale : _localScale;
-}
+Vector3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
 
 void Transform::SetPosition(const Vector3& worldPosition) {
     _localPosition = _parent ? _parent->InverseTransformPoint(worldPosition) : worldPosition;
 }
 
 void Transform::SetRotation(const Quaternion& worldRotation) {
-    _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * worldRotation)
-                             : glm::normalize(worldRotation);
+    _localRotation =
+        _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * worldRotation) : glm::normalize(worldRotation);
 }
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {

@@ -54,7 +54,7 @@ public:
     [[nodiscard]] Transform* GetChild(int index) const { return _children.at(static_cast<size_t>(index)); }
     [[nodiscard]] const std::vector<Transform*>& Children() const { return _children; }
     [[nodiscard]] int SiblingIndex() const;
-    [[nodiscard]] bool IsChildOf(const Transform& ancestor) const; // true for itself too
+    [[nodiscard]] bool IsChildOf(const Transform& ancestor) const;     // true for itself too
     [[nodiscard]] Transform* Find(const std::string& childName) const; // direct children, by name
 
 private:

@@ -20,9 +20,7 @@ struct Color {
 };
 
 // Written as "#RRGGBB" / "#RRGGBBAA" or as [r, g, b] / [r, g, b, a] with channels 0..1.
-template <> struct FieldReader<Color> {
-    static void Read(const nlohmann::json& j, LoadContext& ctx, Color& out);
-};
+template <> struct FieldReader<Color> { static void Read(const nlohmann::json& j, LoadContext& ctx, Color& out); };
 
 // The same rules outside a file: throws DataError naming what is wrong with `text`.
 [[nodiscard]] Color ParseColor(const std::string& text);

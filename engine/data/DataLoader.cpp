@@ -33,7 +33,7 @@ struct PendingFields {
     std::string objectPath;
 };
 
-const std::vector<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active", "position",
+const std::vector<std::string> kObjectKeys = {"id",       "name",  "tag",        "layer",    "active",  "position",
                                               "rotation", "scale", "components", "children", "template"};
 
 // The invisible object that holds a scene file's roots while the file is built.
@@ -219,8 +219,7 @@ int DataLoader::StableId(const std::string& fileName, const std::string& objectP
 
 nlohmann::json DataLoader::ReadJson(const std::string& path) const {
     const std::filesystem::path relative(path);
-    if (relative.is_absolute())
-        throw DataError(path + ": data paths are relative to the asset folder");
+    if (relative.is_absolute()) throw DataError(path + ": data paths are relative to the asset folder");
     for (const auto& part : relative)
         if (part == "..") throw DataError(path + ": data paths may not leave the asset folder");
     const std::filesystem::path full = _assetRoot / relative;

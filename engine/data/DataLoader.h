@@ -71,8 +71,8 @@ public:
 
 private:
     friend class Template;
-    GameObject* Build(Scene& scene, const nlohmann::json& description, const std::string& fileName,
-                      Transform* parent, bool stableIds);
+    GameObject* Build(Scene& scene, const nlohmann::json& description, const std::string& fileName, Transform* parent,
+                      bool stableIds);
     nlohmann::json ReadJson(const std::string& path) const;
 
     const ComponentRegistry& _registry;

@@ -26,9 +26,7 @@ public:
 // Names of an enum's values as designers write them in files ("Money", "Running").
 // Specialise EnumNames<E> with a static `names` array in value order; enums without
 // names are read as integers.
-template <class E> struct EnumNames {
-    static constexpr bool defined = false;
-};
+template <class E> struct EnumNames { static constexpr bool defined = false; };
 
 // How a designer field of type T is read from JSON. Specialisations below cover the
 // engine's value types; a plain struct with `static void Describe(FieldList<S>&)` is
@@ -38,18 +36,21 @@ template <class T, class Enable = void> struct FieldReader;
 template <class S> class FieldList;
 
 namespace FieldDetail {
-template <class T> concept Described = requires(FieldList<T>& list) { T::Describe(list); };
+template <class T>
+concept Described = requires(FieldList<T>& list) {
+    T::Describe(list);
+};
 [[noreturn]] void Fail(const std::string& message);
 std::string TypeName(const nlohmann::json& value);
 float Number(const nlohmann::json& value);
-}
+} // namespace FieldDetail
 
 // References to scene objects and components inside the same file, by object id.
 // Resolved after every object of the file exists.
 class LoadContext {
 public:
     virtual ~LoadContext() = default;
-    [[nodiscard]] virtual GameObject* ObjectById(const std::string& id) = 0; // null when unknown
+    [[nodiscard]] virtual GameObject* ObjectById(const std::string& id) = 0;                   // null when unknown
     [[nodiscard]] virtual std::shared_ptr<Template> LoadTemplate(const std::string& path) = 0; // throws DataError
     [[nodiscard]] virtual std::shared_ptr<Record> LoadRecord(const std::string& path) = 0;     // throws DataError
 };
@@ -80,12 +81,8 @@ template <> struct FieldReader<std::string> {
     }
 };
 
-template <> struct FieldReader<Vector2> {
-    static void Read(const nlohmann::json& j, LoadContext&, Vector2& out);
-};
-template <> struct FieldReader<Vector3> {
-    static void Read(const nlohmann::json& j, LoadContext&, Vector3& out);
-};
+template <> struct FieldReader<Vector2> { static void Read(const nlohmann::json& j, LoadContext&, Vector2& out); };
+template <> struct FieldReader<Vector3> { static void Read(const nlohmann::json& j, LoadContext&, Vector3& out); };
 // A rotation is written as Euler degrees [x, y, z] or as a quaternion {x, y, z, w}.
 template <> struct FieldReader<Quaternion> {
     static void Read(const nlohmann::json& j, LoadContext&, Quaternion& out);
@@ -147,7 +144,8 @@ template <> struct FieldReader<std::shared_ptr<Template>> {
 };
 
 // A parameter record (an ...SO file) shared by every scene that names it.
-template <class R> struct FieldReader<std::shared_ptr<R>, std::enable_if_t<std::is_base_of_v<Record, R> && !std::is_same_v<R, Template>>> {
+template <class R>
+struct FieldReader<std::shared_ptr<R>, std::enable_if_t<std::is_base_of_v<Record, R> && !std::is_same_v<R, Template>>> {
     static void Read(const nlohmann::json& j, LoadContext& ctx, std::shared_ptr<R>& out) {
         if (j.is_null()) {
             out = nullptr;
@@ -187,8 +185,7 @@ public:
 
     // `member` may belong to a base class of S (fields shared by every collider, say).
     template <class F, class Owner>
-        requires std::is_base_of_v<Owner, S>
-    FieldList& Field(const std::string& name, F Owner::*member) {
+    requires std::is_base_of_v<Owner, S> FieldList& Field(const std::string& name, F Owner::*member) {
         _entries.push_back({name, [member](S& s, const nlohmann::json& j, LoadContext& ctx) {
                                 FieldReader<F>::Read(j, ctx, static_cast<Owner&>(s).*member);
                             }});
@@ -202,7 +199,8 @@ public:
 
     // Sets every field that the JSON object names; unknown names are errors, so a
     // typo in a file is reported instead of silently ignored.
-    void Apply(S& target, const nlohmann::json& object, LoadContext& ctx, const std::vector<std::string>& reserved = {}) const {
+    void Apply(S& target, const nlohmann::json& object, LoadContext& ctx,
+               const std::vector<std::string>& reserved = {}) const {
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (std::find(reserved.begin(), reserved.end(), it.key()) != reserved.end()) continue;
             const Entry* entry = nullptr;

@@ -41,7 +41,9 @@ Container::~Container() {
     while (!_creationOrder.empty()) _creationOrder.pop_back();
 }
 
-std::unique_ptr<Container> Container::CreateScope() { return std::unique_ptr<Container>(new Container(_shared, _root)); }
+std::unique_ptr<Container> Container::CreateScope() {
+    return std::unique_ptr<Container>(new Container(_shared, _root));
+}
 
 void* Container::ResolveExposed(std::type_index type) {
     auto it = _shared->exposed.find(type);
@@ -112,7 +114,8 @@ std::unique_ptr<Container> ContainerBuilder::Build() {
     // missing one fails the build without half the scene wired.
     for (auto& r : _registrations) {
         if (r->kind != Registration::Kind::SceneComponent) continue;
-        if (!_scene) throw DiError("RegisterComponentInHierarchy<" + DiTypeName(r->type) + ">: the builder has no scene");
+        if (!_scene)
+            throw DiError("RegisterComponentInHierarchy<" + DiTypeName(r->type) + ">: the builder has no scene");
         r->component = r->findInScene(*_scene);
         if (!r->component)
             throw DiError("RegisterComponentInHierarchy<" + DiTypeName(r->type) + ">: scene '" + _scene->Name() +

@@ -47,7 +47,7 @@ private:
     [[noreturn]] void ThrowUnresolvable(std::type_index type) const;
 
     std::shared_ptr<Shared> _shared;
-    Container* _root; // this for the root container
+    Container* _root;                                                // this for the root container
     std::map<const Registration*, std::shared_ptr<void>> _instances; // services made here
-    std::vector<std::shared_ptr<void>> _creationOrder; // destroyed newest first
+    std::vector<std::shared_ptr<void>> _creationOrder;               // destroyed newest first
 };

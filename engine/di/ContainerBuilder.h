@@ -14,10 +14,10 @@ public:
     explicit RegistrationBuilder(Registration& registration) : _registration(registration) {}
 
     template <class I> RegistrationBuilder& As() {
-        static_assert(std::is_base_of_v<I, T> || std::is_same_v<I, T>, "As<I>: the registered class must derive from I");
-        _registration.exposures.emplace_back(typeid(I), [](void* concrete) -> void* {
-            return static_cast<I*>(static_cast<T*>(concrete));
-        });
+        static_assert(std::is_base_of_v<I, T> || std::is_same_v<I, T>,
+                      "As<I>: the registered class must derive from I");
+        _registration.exposures.emplace_back(
+            typeid(I), [](void* concrete) -> void* { return static_cast<I*>(static_cast<T*>(concrete)); });
         return *this;
     }
     RegistrationBuilder& AsSelf() { return As<T>(); }

@@ -38,7 +38,8 @@ public:
     // pointers to the exposed types: void Construct(IGameStateBroker* broker, RDataMoney* money).
     template <class C, class M, class... Args> void Invoke(C* self, void (M::*method)(Args...)) {
         static_assert(std::is_base_of_v<M, C>, "Invoke: the method must belong to the object's class");
-        static_assert((std::is_pointer_v<Args> && ...), "Invoke: injection methods take their dependencies as pointers");
+        static_assert((std::is_pointer_v<Args> && ...),
+                      "Invoke: injection methods take their dependencies as pointers");
         // Braced initialisation fixes the order: dependencies are created and injected left to right.
         std::tuple<Args...> args{Resolve<std::remove_cv_t<std::remove_pointer_t<Args>>>()...};
         std::apply([&](auto... a) { (self->*method)(a...); }, args);

@@ -2,8 +2,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/EventList.h"
 #include "engine/core/Component.h"
+#include "engine/core/EventList.h"
 #include "engine/core/WorldSystem.h"
 #include "engine/input/Finger.h"
 #include "engine/input/IFingerSource.h"
@@ -57,8 +57,8 @@ private:
 
     std::vector<Command> _queue;
     std::vector<std::unique_ptr<IFingerSource>> _sources;
-    std::vector<std::unique_ptr<Finger>> _fingers;  // on the screen, in touch order
-    std::vector<std::unique_ptr<Finger>> _released; // lifted in the last input step; freed at the next
+    std::vector<std::unique_ptr<Finger>> _fingers;             // on the screen, in touch order
+    std::vector<std::unique_ptr<Finger>> _released;            // lifted in the last input step; freed at the next
     std::vector<std::pair<long, Ref<Button>>> _pressedButtons; // finger id -> the button it touched down on
     long _lastId = 0;
     EventList<const Finger&> _down;

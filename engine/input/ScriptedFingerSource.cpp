@@ -17,7 +17,8 @@ constexpr double kTimeSlack = 1e-6; // seconds
 
 float Coordinate(const nlohmann::json& entry, const char* key, size_t step) {
     if (!entry.contains(key)) Fail(step, std::string("needs \"") + key + "\" (screen pixels)");
-    if (!entry[key].is_number()) Fail(step, std::string("\"") + key + "\" must be a number, found " + entry[key].dump());
+    if (!entry[key].is_number())
+        Fail(step, std::string("\"") + key + "\" must be a number, found " + entry[key].dump());
     return entry[key].get<float>();
 }
 
@@ -46,10 +47,14 @@ std::vector<FingerStep> ScriptedFingerSource::ParseSteps(const nlohmann::json& s
         step.time = entry["time"].get<double>();
         if (step.time < 0.0) Fail(i, "time must not be negative");
         const std::string kind = entry.value("kind", std::string());
-        if (kind == "down") step.kind = FingerStepKind::Down;
-        else if (kind == "move") step.kind = FingerStepKind::Move;
-        else if (kind == "up") step.kind = FingerStepKind::Up;
-        else Fail(i, "kind \"" + kind + "\" is not one of down, move, up");
+        if (kind == "down")
+            step.kind = FingerStepKind::Down;
+        else if (kind == "move")
+            step.kind = FingerStepKind::Move;
+        else if (kind == "up")
+            step.kind = FingerStepKind::Up;
+        else
+            Fail(i, "kind \"" + kind + "\" is not one of down, move, up");
         if (entry.contains("finger")) {
             if (!entry["finger"].is_number_integer()) Fail(i, "\"finger\" must be a whole number");
             step.finger = entry["finger"].get<int>();

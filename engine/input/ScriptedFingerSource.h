@@ -11,9 +11,9 @@ enum class FingerStepKind { Down, Move, Up };
 
 // One timed finger action of a script.
 struct FingerStep {
-    double time = 0.0;   // seconds after the script's first poll, non-decreasing along the script
+    double time = 0.0; // seconds after the script's first poll, non-decreasing along the script
     FingerStepKind kind = FingerStepKind::Down;
-    int finger = 0;      // finger index, >= 0
+    int finger = 0;         // finger index, >= 0
     Vector2 position{0.0f}; // screen pixels, origin bottom-left; unused by Up
 };
 

@@ -13,7 +13,8 @@
 static_assert(std::is_same_v<dtPolyRef, unsigned int>, "NavWorld passes polygon references as 32 bits");
 // The shared rules speak Detour's values under their own names; these must stay Detour's.
 constexpr bool Same(int ours, int detours) { return ours == detours; }
-static_assert(Same(kNavStateWalking, DT_CROWDAGENT_STATE_WALKING) && Same(kNavStateOffMesh, DT_CROWDAGENT_STATE_OFFMESH));
+static_assert(Same(kNavStateWalking, DT_CROWDAGENT_STATE_WALKING) &&
+              Same(kNavStateOffMesh, DT_CROWDAGENT_STATE_OFFMESH));
 static_assert(Same(kNavTargetFailed, DT_CROWDAGENT_TARGET_FAILED) &&
               Same(kNavTargetRequesting, DT_CROWDAGENT_TARGET_REQUESTING) &&
               Same(kNavTargetWaitingForQueue, DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE) &&
@@ -197,9 +198,9 @@ private:
     std::unique_ptr<dtCrowd, CrowdDeleter> _crowd;
     dtQueryFilter _filter; // Detour's defaults: every flag, every area at cost 1
     int _maxAgents;
-    float _maxAgentRadius;  // metres
+    float _maxAgentRadius;   // metres
     glm::vec3 _searchExtent; // metres, half size of the box a placement snaps from
-    bool _attached = false; // the query and crowd stand on a live mesh
+    bool _attached = false;  // the query and crowd stand on a live mesh
 };
 } // namespace
 

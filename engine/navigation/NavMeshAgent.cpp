@@ -61,9 +61,7 @@ bool NavMeshAgent::PathPending() const { return _handle.IsValid() && _system->Na
 bool NavMeshAgent::HasPath() const { return _handle.IsValid() && _system->Nav().HasPath(_handle); }
 bool NavMeshAgent::IsOnNavMesh() const { return _handle.IsValid() && _system->Nav().IsOnMesh(_handle); }
 
-Vector3 NavMeshAgent::Velocity() const {
-    return _handle.IsValid() ? _system->Nav().Velocity(_handle) : Vector3(0.0f);
-}
+Vector3 NavMeshAgent::Velocity() const { return _handle.IsValid() ? _system->Nav().Velocity(_handle) : Vector3(0.0f); }
 
 void NavMeshAgent::SetVelocity(const Vector3& velocity) {
     if (_handle.IsValid()) _system->Nav().SetVelocity(_handle, velocity);

@@ -7,8 +7,8 @@
 
 // A box in world space: floor slabs, walls and furniture are all boxes in the scene files.
 struct NavBox {
-    glm::vec3 center{0.0f};      // metres, world space
-    glm::vec3 halfExtents{0.5f}; // metres, along the box's own axes, all > 0
+    glm::vec3 center{0.0f};                     // metres, world space
+    glm::vec3 halfExtents{0.5f};                // metres, along the box's own axes, all > 0
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f}; // box axes to world; yaw only for floors in practice
 
     // The eight corners in world space, bit 0 = +x, bit 1 = +y, bit 2 = +z.

@@ -8,19 +8,19 @@ enum class NavPartition { Watershed, Layers, Monotone };
 // How a navigation mesh is voxelised and cut into tiles. The agent values describe the
 // largest ordinary walker: the mesh is shrunk by agentRadius from every wall.
 struct NavMeshSettings {
-    float agentRadius = 0.3f;   // metres
-    float agentHeight = 2.0f;   // metres of free space needed above the floor
-    float agentMaxClimb = 0.4f; // metres, the highest step an agent walks up
+    float agentRadius = 0.3f;    // metres
+    float agentHeight = 2.0f;    // metres of free space needed above the floor
+    float agentMaxClimb = 0.4f;  // metres, the highest step an agent walks up
     float agentMaxSlope = 45.0f; // degrees
-    float cellSize = 0.15f;     // metres per voxel across; half the radius keeps doors honest and a 60 x 40 m rebuild short
-    float cellHeight = 0.05f;   // metres per voxel up; finer than the climb so steps round well
-    int tileSize = 64;          // voxels per tile side; 6.4 m tiles keep each tile's build small
-    float regionMinArea = 0.5f;   // square metres; smaller walkable scraps are dropped
-    float regionMergeArea = 4.0f; // square metres; regions below this merge into a neighbour
-    float edgeMaxLength = 12.0f;  // metres; long borders are split so polygons stay convex-friendly
-    float edgeMaxError = 1.3f;    // voxels a simplified border may stray from the raster
+    float cellSize = 0.15f; // metres per voxel across; half the radius keeps doors honest and a 60 x 40 m rebuild short
+    float cellHeight = 0.05f;          // metres per voxel up; finer than the climb so steps round well
+    int tileSize = 64;                 // voxels per tile side; 6.4 m tiles keep each tile's build small
+    float regionMinArea = 0.5f;        // square metres; smaller walkable scraps are dropped
+    float regionMergeArea = 4.0f;      // square metres; regions below this merge into a neighbour
+    float edgeMaxLength = 12.0f;       // metres; long borders are split so polygons stay convex-friendly
+    float edgeMaxError = 1.3f;         // voxels a simplified border may stray from the raster
     float detailSampleDistance = 6.0f; // cells between height samples, at least 1 (Recast hangs on 0)
     float detailSampleMaxError = 1.0f; // cell heights the detail surface may stray
     NavPartition partition = NavPartition::Layers;
-    int maxTiles = 1 << 14;     // a build asking for more is a geometry mistake, not a floor
+    int maxTiles = 1 << 14; // a build asking for more is a geometry mistake, not a floor
 };

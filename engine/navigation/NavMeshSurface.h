@@ -10,8 +10,8 @@ class NavMeshBox : public Component {
 public:
     enum class Area { Walkable, Obstacle };
     Area area = Area::Walkable;
-    Vector3 center{0.0f};   // local units
-    Vector3 size{1.0f};     // local units, scaled by the object's world scale
+    Vector3 center{0.0f}; // local units
+    Vector3 size{1.0f};   // local units, scaled by the object's world scale
 
     static void Describe(FieldList<NavMeshBox>& f);
     [[nodiscard]] NavBox WorldBox() const;

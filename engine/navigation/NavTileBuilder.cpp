@@ -50,7 +50,8 @@ NavTileResult BuildNavTile(const NavBuildInput& input, const NavMeshSettings& s,
     NavTileResult result;
     RecastLog context;
     const auto fail = [&](const char* step) {
-        result.error = std::string(step) + " failed in tile (" + std::to_string(tileX) + ", " + std::to_string(tileY) + ")";
+        result.error =
+            std::string(step) + " failed in tile (" + std::to_string(tileX) + ", " + std::to_string(tileY) + ")";
         return result;
     };
 
@@ -149,8 +150,8 @@ NavTileResult BuildNavTile(const NavBuildInput& input, const NavMeshSettings& s,
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> polys(rcAllocPolyMesh());
     if (!polys || !rcBuildPolyMesh(&context, *contours, cfg.maxVertsPerPoly, *polys)) return fail("rcBuildPolyMesh");
     std::unique_ptr<rcPolyMeshDetail, DetailDeleter> detail(rcAllocPolyMeshDetail());
-    if (!detail || !rcBuildPolyMeshDetail(&context, *polys, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                                          *detail))
+    if (!detail ||
+        !rcBuildPolyMeshDetail(&context, *polys, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
         return fail("rcBuildPolyMeshDetail");
     if (polys->npolys == 0) return result;
     if (polys->nverts >= 0xffff) return fail("vertex count check");

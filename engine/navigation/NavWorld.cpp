@@ -23,7 +23,8 @@ constexpr float kSeparationWeight = 2.0f;
 // A NaN from a broken scene value would travel through Detour silently; stop it here.
 bool Finite(glm::vec3 v, const char* what, std::uint32_t id) {
     if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
-    Debug::LogError(std::string("NavWorld: ") + what + " for agent " + std::to_string(id) + " is not a finite vector; ignored");
+    Debug::LogError(std::string("NavWorld: ") + what + " for agent " + std::to_string(id) +
+                    " is not a finite vector; ignored");
     return false;
 }
 // The crowd slows an agent down over the last two radii of its path.
@@ -83,9 +84,12 @@ bool NavWorld::Impl::Place(Agent& agent, glm::vec3 position, glm::vec3 velocity)
 }
 
 void NavWorld::Impl::Resume(std::uint32_t id, Agent& agent) {
-    if (agent.mode == Mode::Destination && !agent.arrived) Plan(id, agent);
-    else if (agent.mode == Mode::Velocity) crowd->RequestVelocity(agent.crowdIndex, agent.velocityRequest);
-    else Stop(agent);
+    if (agent.mode == Mode::Destination && !agent.arrived)
+        Plan(id, agent);
+    else if (agent.mode == Mode::Velocity)
+        crowd->RequestVelocity(agent.crowdIndex, agent.velocityRequest);
+    else
+        Stop(agent);
 }
 
 void NavWorld::Impl::Stop(Agent& agent) {
@@ -128,7 +132,8 @@ NavWorld::NavWorld(NavWorldSettings settings) : _impl(std::make_unique<Impl>(set
     // Without its Recast the back-end has said so once already.
     if (impl.crowd->IsAvailable()) {
         impl.mesh = impl.builder.Build(NavMeshGeometry{});
-        if (!impl.mesh || !impl.crowd->Attach(*impl.mesh)) Debug::LogError("NavWorld: could not start an empty navigation mesh");
+        if (!impl.mesh || !impl.crowd->Attach(*impl.mesh))
+            Debug::LogError("NavWorld: could not start an empty navigation mesh");
     }
     // An empty mesh keeps Mesh() and every query answering when even that could not be built.
     if (!impl.mesh) impl.mesh = std::make_unique<NavMeshData>();
@@ -175,8 +180,8 @@ NavAgentHandle NavWorld::AddAgent(glm::vec3 position, const NavAgentParams& para
     Impl::Agent agent;
     agent.params = params;
     if (!impl.Place(agent, position, glm::vec3{0.0f})) {
-        Debug::LogError("NavWorld: no room for another agent (the crowd holds " + std::to_string(impl.settings.maxAgents) +
-                        "); raise NavWorldSettings::maxAgents");
+        Debug::LogError("NavWorld: no room for another agent (the crowd holds " +
+                        std::to_string(impl.settings.maxAgents) + "); raise NavWorldSettings::maxAgents");
         return {};
     }
     const NavAgentHandle handle{impl.nextId++};
@@ -298,8 +303,8 @@ void NavWorld::Update(float dt) {
     for (auto& [id, agent] : impl.agents) {
         // A destination whose plan broke down after it was accepted: stop rather than wander.
         if (agent.mode == Impl::Mode::Destination && impl.CrowdAgent(agent).targetState == kNavTargetFailed) {
-            Debug::LogWarning("NavWorld: agent " + std::to_string(id) + " found no path to " + NavFormat(agent.destination) +
-                              "; it stays where it is");
+            Debug::LogWarning("NavWorld: agent " + std::to_string(id) + " found no path to " +
+                              NavFormat(agent.destination) + "; it stays where it is");
             agent.mode = Impl::Mode::Idle;
             impl.Stop(agent);
         }

@@ -20,10 +20,10 @@ struct NavWorldSettings {
 };
 
 struct NavRaycastHit {
-    bool hit = false;           // false when the straight walk reaches the end point
-    glm::vec3 position{0.0f};   // where the walk stops (the end point when nothing is hit)
-    glm::vec3 normal{0.0f};     // of the mesh border that was hit
-    float fraction = 1.0f;      // 0..1 along from -> to
+    bool hit = false;         // false when the straight walk reaches the end point
+    glm::vec3 position{0.0f}; // where the walk stops (the end point when nothing is hit)
+    glm::vec3 normal{0.0f};   // of the mesh border that was hit
+    float fraction = 1.0f;    // 0..1 along from -> to
 };
 
 // The current navigation mesh and every agent walking on it. Pumped once per frame by
@@ -61,7 +61,7 @@ public:
 
     [[nodiscard]] NavAgentParams Params(NavAgentHandle agent) const;
     [[nodiscard]] glm::vec3 Position(NavAgentHandle agent) const;
-    [[nodiscard]] glm::vec3 Velocity(NavAgentHandle agent) const; // metres per second
+    [[nodiscard]] glm::vec3 Velocity(NavAgentHandle agent) const;    // metres per second
     [[nodiscard]] glm::vec3 Destination(NavAgentHandle agent) const; // on the mesh; the position without a path
     [[nodiscard]] float Yaw(NavAgentHandle agent) const; // degrees about +Y, 0 faces +Z, follows the velocity
     // Metres along the path's corners to its end; 0 without a path. While the path is

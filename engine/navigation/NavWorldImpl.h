@@ -14,13 +14,13 @@ struct NavWorld::Impl {
 
     struct Agent {
         NavAgentParams params;
-        int crowdIndex = -1;         // slot in the crowd; valid for every live agent
+        int crowdIndex = -1; // slot in the crowd; valid for every live agent
         Mode mode = Mode::Idle;
-        glm::vec3 destination{0.0f}; // as asked, metres
-        glm::vec3 target{0.0f};      // its nearest mesh point, where the path ends
+        glm::vec3 destination{0.0f};     // as asked, metres
+        glm::vec3 target{0.0f};          // its nearest mesh point, where the path ends
         glm::vec3 velocityRequest{0.0f}; // metres per second, in Velocity mode
-        bool arrived = false;        // within stopping distance of target; braking or still
-        float yaw = 0.0f;            // degrees
+        bool arrived = false;            // within stopping distance of target; braking or still
+        float yaw = 0.0f;                // degrees
         unsigned char steering = kNavAnticipateTurns | kNavOptimizeVis | kNavOptimizeTopo | kNavObstacleAvoidance |
                                  kNavSeparation; // crowd flags in force
     };

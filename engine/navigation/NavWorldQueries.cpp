@@ -58,7 +58,9 @@ float NavWorld::Impl::Remaining(const Agent& agent) const {
     constexpr float kArrivedEpsilon = 0.05f; // metres
     if (agent.mode != Mode::Destination) return 0.0f;
     float distance = 0.0f;
-    if (agent.arrived || Pending(agent)) distance = glm::distance(CrowdAgent(agent).position, agent.target);
-    else distance = crowd->PathLength(agent.crowdIndex);
+    if (agent.arrived || Pending(agent))
+        distance = glm::distance(CrowdAgent(agent).position, agent.target);
+    else
+        distance = crowd->PathLength(agent.crowdIndex);
     return distance < kArrivedEpsilon ? 0.0f : distance;
 }

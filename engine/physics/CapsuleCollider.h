@@ -15,8 +15,8 @@ template <> struct EnumNames<CapsuleDirection> {
 // Characters and patients stand in these.
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;                          // metres, local, >= 0
-    float height = 2.0f;                          // metres, local, >= 0
+    float radius = 0.5f; // metres, local, >= 0
+    float height = 2.0f; // metres, local, >= 0
     CapsuleDirection direction = CapsuleDirection::Y;
 
     static void Describe(FieldList<CapsuleCollider>& fields);

@@ -18,13 +18,14 @@ std::string Number(float v) {
 }
 
 // A float field that must be at least `min` (or above it when `strict`).
-template <class T> void Bounded(FieldList<T>& fields, const std::string& name, float T::*member, float min, bool strict) {
+template <class T>
+void Bounded(FieldList<T>& fields, const std::string& name, float T::*member, float min, bool strict) {
     fields.Custom(name, [member, min, strict](T& target, const nlohmann::json& j, LoadContext& ctx) {
         float v = 0.0f;
         FieldReader<float>::Read(j, ctx, v);
         if (strict ? !(v > min) : !(v >= min))
-            FieldDetail::Fail("must be " + std::string(strict ? "greater than " : "at least ") + Number(min) + ", found " +
-                              Number(v));
+            FieldDetail::Fail("must be " + std::string(strict ? "greater than " : "at least ") + Number(min) +
+                              ", found " + Number(v));
         target.*member = v;
     });
 }

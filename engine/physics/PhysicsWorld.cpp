@@ -40,9 +40,7 @@ void PhysicsWorld::OnComponentDestroyed(Component& component) {
     if (auto* collider = dynamic_cast<Collider*>(&component)) _triggers.Forget(*collider);
 }
 
-void PhysicsWorld::OnSceneUnloading(Scene&) {
-    _triggers.Clear();
-}
+void PhysicsWorld::OnSceneUnloading(Scene&) { _triggers.Clear(); }
 
 void PhysicsWorld::FixedStep(World& world, float fixedDt) {
     _world = &world;
@@ -132,8 +130,7 @@ void PhysicsWorld::StepBody(Rigidbody& b, const std::vector<int>& own, const std
     b.velocity *= 1.0f / (1.0f + std::max(0.0f, b.drag) * dt);
     b.angularVelocity *= 1.0f / (1.0f + std::max(0.0f, b.angularDrag) * dt);
     const float spin = glm::length(b.angularVelocity);
-    if (b.maxAngularVelocity >= 0.0f && spin > b.maxAngularVelocity)
-        b.angularVelocity *= b.maxAngularVelocity / spin;
+    if (b.maxAngularVelocity >= 0.0f && spin > b.maxAngularVelocity) b.angularVelocity *= b.maxAngularVelocity / spin;
 
     const float travel = glm::length(b.velocity) * dt;
     const int substeps = std::clamp(static_cast<int>(std::ceil(travel / kMaxTravelPerSubstep)), 1, kMaxSubsteps);
@@ -211,7 +208,7 @@ void PhysicsWorld::UpdateTriggers() {
             const Entry& b = _entries[static_cast<size_t>(order[oj])];
             if (b.bounds.Min().x > a.bounds.Max().x) break;
             if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
-            if (!a.body && !b.body) continue; // two static volumes never notice each other
+            if (!a.body && !b.body) continue;         // two static volumes never notice each other
             if (a.body && a.body == b.body) continue; // parts of one body
             if (!LayersCollide(a.layer, b.layer) || !a.bounds.Intersects(b.bounds)) continue;
             if (!ShapesOverlap(a.shape, b.shape)) continue;

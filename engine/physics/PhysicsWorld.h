@@ -91,7 +91,7 @@ private:
 
     World* _world = nullptr; // the world whose scene queries search; learned from the step or a collider
     std::array<uint32_t, LayerCount> _ignoredLayers{}; // bit b of row a: layers a and b ignore each other
-    std::vector<Rigidbody*> _bodies; // during FixedStep only, creation order
-    std::vector<Entry> _entries;     // during FixedStep only, creation order
+    std::vector<Rigidbody*> _bodies;                   // during FixedStep only, creation order
+    std::vector<Entry> _entries;                       // during FixedStep only, creation order
     TriggerTracker _triggers;
 };

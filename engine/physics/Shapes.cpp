@@ -205,7 +205,8 @@ std::optional<ShapeRayHit> RaycastRound(const WorldShape& s, const Vector3& o, c
     return best;
 }
 
-std::optional<ShapeRayHit> RaycastBox(const WorldShape& s, const Vector3& origin, const Vector3& dir, float maxDistance) {
+std::optional<ShapeRayHit> RaycastBox(const WorldShape& s, const Vector3& origin, const Vector3& dir,
+                                      float maxDistance) {
     const glm::mat3 toLocal = glm::transpose(s.axes);
     const Vector3 o = toLocal * (origin - s.center), d = toLocal * dir;
     float tEnter = -std::numeric_limits<float>::max(), tExit = std::numeric_limits<float>::max();

@@ -14,7 +14,7 @@ struct WorldShape {
     Vector3 halfExtents{0.0f}; // box: metres, >= 0
     Vector3 segmentA{0.0f};    // round: ends of the core segment (equal for a sphere)
     Vector3 segmentB{0.0f};
-    float radius = 0.0f;       // round: metres, >= 0
+    float radius = 0.0f; // round: metres, >= 0
 
     [[nodiscard]] static WorldShape Box(const Vector3& center, const Quaternion& rotation, const Vector3& halfExtents);
     [[nodiscard]] static WorldShape Sphere(const Vector3& center, float radius);
@@ -32,7 +32,9 @@ struct Contact {
 
 // Null when the shapes are apart or only touch.
 [[nodiscard]] std::optional<Contact> FindContact(const WorldShape& a, const WorldShape& b);
-[[nodiscard]] inline bool ShapesOverlap(const WorldShape& a, const WorldShape& b) { return FindContact(a, b).has_value(); }
+[[nodiscard]] inline bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
+    return FindContact(a, b).has_value();
+}
 
 struct ShapeRayHit {
     float distance = 0.0f; // metres along the ray

@@ -44,8 +44,8 @@ private:
         Vector3 localPosition{0.0f}; // the template's placement, restored on reuse
         Quaternion localRotation = Math::Identity();
         Vector3 localScale{1.0f};
-        bool out = false;     // handed out, not returned yet
-        long generation = 0;  // spawns so far; a delayed return only applies to its own spawn
+        bool out = false;    // handed out, not returned yet
+        long generation = 0; // spawns so far; a delayed return only applies to its own spawn
     };
 
     Copy* Take(Transform* parent, bool worldPositionStays, bool atRoot);

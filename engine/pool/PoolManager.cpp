@@ -47,7 +47,8 @@ void PoolManager::Despawn(GameObject* object, float delaySeconds) {
         return;
     }
     if (delaySeconds > 0.0f) {
-        _pending.push_back({object, object->LifetimeToken(), owner.copy->generation, _world.Time().time + delaySeconds});
+        _pending.push_back(
+            {object, object->LifetimeToken(), owner.copy->generation, _world.Time().time + delaySeconds});
         return;
     }
     owner.pool->Return(*owner.copy);

@@ -10,7 +10,8 @@ ObjectPool& PoolManager::PoolFor(const std::shared_ptr<Template>& prefab) {
                       [prefab](Scene& scene, Transform* parent) { return prefab->Instantiate(scene, parent); });
 }
 
-GameObject* PoolManager::Spawn(const std::shared_ptr<Template>& prefab, const Vector3& position, const Quaternion& rotation) {
+GameObject* PoolManager::Spawn(const std::shared_ptr<Template>& prefab, const Vector3& position,
+                               const Quaternion& rotation) {
     if (!prefab) {
         Debug::LogError("Spawn: no template given");
         return nullptr;

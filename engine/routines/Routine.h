@@ -19,12 +19,12 @@ public:
 
     struct promise_type {
         WaitKind waitKind = WaitKind::None;
-        float waitSeconds = 0.0f;            // relative wait as written at the co_await
-        bool waitResolved = false;           // the scheduler turned the wait into the absolute values below
-        double waitUntil = 0.0;              // absolute clock value for the two seconds waits
-        long waitFrame = 0;                  // frame (or fixed step) after which the wait may resume
-        std::function<bool()> condition;     // WaitUntil predicate
-        Handle child;                        // nested routine being awaited, owned by the scheduler
+        float waitSeconds = 0.0f;        // relative wait as written at the co_await
+        bool waitResolved = false;       // the scheduler turned the wait into the absolute values below
+        double waitUntil = 0.0;          // absolute clock value for the two seconds waits
+        long waitFrame = 0;              // frame (or fixed step) after which the wait may resume
+        std::function<bool()> condition; // WaitUntil predicate
+        Handle child;                    // nested routine being awaited, owned by the scheduler
         bool startedChild = false;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }

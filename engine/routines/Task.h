@@ -64,9 +64,7 @@ public:
     virtual ~TaskPromiseBase() = default;
 
     [[nodiscard]] std::coroutine_handle<> Frame() const { return _frame; }
-    [[nodiscard]] bool OwnerGone() const {
-        return _hasOwner && (_ownerToken.expired() || _owner->IsDestroyed());
-    }
+    [[nodiscard]] bool OwnerGone() const { return _hasOwner && (_ownerToken.expired() || _owner->IsDestroyed()); }
     [[nodiscard]] TaskStateBase& State() const { return *_state; }
 
     // Called when the coroutine suspends on something: the runner keeps the frame alive
@@ -159,7 +157,7 @@ public:
 
     bool await_ready() const noexcept { return !_state || _state->Done(); }
     template <class P>
-        requires std::is_base_of_v<TaskPromiseBase, P>
+    requires std::is_base_of_v<TaskPromiseBase, P>
     void await_suspend(std::coroutine_handle<P> waiter) const {
         waiter.promise().Suspending(*_state);
         _state->SetContinuation(&waiter.promise());
@@ -174,7 +172,8 @@ public:
 private:
     void Check() const {
         if (!_state) throw std::logic_error("Task: empty task; make it from a coroutine or a completion source");
-        if (!_state->Done()) throw std::logic_error("Task.Result read before the task completed; poll IsCompleted first");
+        if (!_state->Done())
+            throw std::logic_error("Task.Result read before the task completed; poll IsCompleted first");
         if (_state->Error()) std::rethrow_exception(_state->Error());
     }
 
@@ -200,7 +199,7 @@ public:
 
     bool await_ready() const noexcept { return !_state || _state->Done(); }
     template <class P>
-        requires std::is_base_of_v<TaskPromiseBase, P>
+    requires std::is_base_of_v<TaskPromiseBase, P>
     void await_suspend(std::coroutine_handle<P> waiter) const {
         waiter.promise().Suspending(*_state);
         _state->SetContinuation(&waiter.promise());
@@ -219,7 +218,8 @@ public:
 private:
     void Check() const {
         if (!_state) return;
-        if (!_state->Done()) throw std::logic_error("Task.Result read before the task completed; poll IsCompleted first");
+        if (!_state->Done())
+            throw std::logic_error("Task.Result read before the task completed; poll IsCompleted first");
         if (_state->Error()) std::rethrow_exception(_state->Error());
     }
 

@@ -25,30 +25,24 @@ public:
 
     // A second result is a caller's mistake: it is refused with an error line.
     template <class V = T>
-        requires(!std::is_void_v<T>)
-    void SetResult(V&& value) {
+    requires(!std::is_void_v<T>) void SetResult(V&& value) {
         if (!TrySetResult(std::forward<V>(value)))
             Debug::LogError("TaskCompletionSource.SetResult: the task already completed; use TrySetResult when "
                             "several paths may finish it");
     }
     template <class V = T>
-        requires(!std::is_void_v<T>)
-    bool TrySetResult(V&& value) {
+    requires(!std::is_void_v<T>) bool TrySetResult(V&& value) {
         if (_state->Done()) return false;
         _state->value.emplace(std::forward<V>(value));
         _state->Complete();
         return true;
     }
-    void SetResult()
-        requires std::is_void_v<T>
-    {
+    void SetResult() requires std::is_void_v<T> {
         if (!TrySetResult())
             Debug::LogError("TaskCompletionSource.SetResult: the task already completed; use TrySetResult when "
                             "several paths may finish it");
     }
-    bool TrySetResult()
-        requires std::is_void_v<T>
-    {
+    bool TrySetResult() requires std::is_void_v<T> {
         if (_state->Done()) return false;
         _state->Complete();
         return true;

@@ -5,9 +5,9 @@
 #include "engine/core/Math.h"
 
 namespace {
-constexpr float kBackOvershoot = 1.70158f;                  // the classic 10 % overshoot of the Back curves
+constexpr float kBackOvershoot = 1.70158f;                     // the classic 10 % overshoot of the Back curves
 constexpr float kBackOvershootInOut = kBackOvershoot * 1.525f; // the same overshoot spread over two halves
-constexpr float kElasticPeriod = 0.3f;                       // share of the duration per wobble
+constexpr float kElasticPeriod = 0.3f;                         // share of the duration per wobble
 
 // Four bounces of falling heights; the segment ends and the 7.5625 gain make the curve
 // continuous and land at exactly 1.

@@ -47,8 +47,7 @@ public:
     // Calls `setter` with a number going from `from` to `to`. With an owner component the
     // tween ends quietly when that component goes (the setter usually captures it).
     static Tween Value(World& world, float from, float to, float duration, std::function<void(float)> setter);
-    static Tween Value(const Component& owner, float from, float to, float duration,
-                       std::function<void(float)> setter);
+    static Tween Value(const Component& owner, float from, float to, float duration, std::function<void(float)> setter);
     // Counts whole numbers from `from` to `to`; the setter runs when the number changes.
     static Tween ValueInt(World& world, int from, int to, float duration, std::function<void(int)> setter);
     static Tween ValueInt(const Component& owner, int from, int to, float duration, std::function<void(int)> setter);

@@ -66,9 +66,8 @@ bool PropertyTween::Goto(TweenManager&, double time) {
 
 bool SequenceCore::Alive() const {
     if (!TweenCore::Alive()) return false;
-    return std::all_of(items.begin(), items.end(), [](const Item& item) {
-        return !item.tween || item.tween->killed || item.tween->Alive();
-    });
+    return std::all_of(items.begin(), items.end(),
+                       [](const Item& item) { return !item.tween || item.tween->killed || item.tween->Alive(); });
 }
 
 void SequenceCore::Place(TweenCore& tween, double start) {

@@ -22,20 +22,20 @@ public:
     virtual ~TweenCore() = default;
 
     long id = 0;
-    long createdFrame = 0;        // frame it was made in; it first advances in the next frame's Animate
-    TweenCore* parent = nullptr;  // the sequence it was put in, or null for a top-level tween
+    long createdFrame = 0;       // frame it was made in; it first advances in the next frame's Animate
+    TweenCore* parent = nullptr; // the sequence it was put in, or null for a top-level tween
     Ease ease = Ease::OutQuad;
-    float delay = 0.0f;           // seconds before it starts (and captures its start value)
-    float duration = 0.0f;        // seconds of one loop
-    int loops = 1;                // -1 loops forever (top-level tweens only)
+    float delay = 0.0f;    // seconds before it starts (and captures its start value)
+    float duration = 0.0f; // seconds of one loop
+    int loops = 1;         // -1 loops forever (top-level tweens only)
     LoopType loopType = LoopType::Restart;
     bool paused = false;
-    bool killed = false;          // ended without completing; never calls back
-    bool completed = false;       // reached its end value
-    bool completeFired = false;   // OnComplete ran (once at most)
-    bool busy = false;            // inside Goto; completing it from its own callbacks waits
-    bool dead = false;            // the manager frees it after the current pass
-    double elapsed = 0.0;         // seconds since it began to advance, delay included
+    bool killed = false;        // ended without completing; never calls back
+    bool completed = false;     // reached its end value
+    bool completeFired = false; // OnComplete ran (once at most)
+    bool busy = false;          // inside Goto; completing it from its own callbacks waits
+    bool dead = false;          // the manager frees it after the current pass
+    double elapsed = 0.0;       // seconds since it began to advance, delay included
     std::function<void()> onComplete;
     std::function<void()> onUpdate;
 
@@ -89,8 +89,8 @@ public:
     struct Item {
         TweenCore* tween = nullptr; // owned by the manager; null for a callback
         std::function<void()> callback;
-        double start = 0.0;         // seconds on the sequence's timeline
-        bool fired = false;         // the callback ran
+        double start = 0.0; // seconds on the sequence's timeline
+        bool fired = false; // the callback ran
     };
 
     [[nodiscard]] bool IsSequence() const override { return true; }
@@ -102,6 +102,6 @@ public:
     void PlaceCallback(std::function<void()> callback, double start);
     void Stretch(double end) { duration = static_cast<float>(std::max<double>(duration, end)); }
 
-    std::vector<Item> items;        // in the order they were added
-    double lastAppendStart = 0.0;   // where Join puts its part
+    std::vector<Item> items;      // in the order they were added
+    double lastAppendStart = 0.0; // where Join puts its part
 };

@@ -194,8 +194,7 @@ std::unique_ptr<TweenCore> MakeJumpTween(Transform& target, bool local, const Ve
 std::unique_ptr<TweenCore> MakeRotationTween(Transform& target, bool local, const Quaternion& end) {
     return std::make_unique<RotationTween>(target, local, end);
 }
-std::unique_ptr<TweenCore> MakePunchScaleTween(Transform& target, const Vector3& punch, int vibrato,
-                                               float elasticity) {
+std::unique_ptr<TweenCore> MakePunchScaleTween(Transform& target, const Vector3& punch, int vibrato, float elasticity) {
     return std::make_unique<PunchScaleTween>(target, punch, vibrato, elasticity);
 }
 std::unique_ptr<TweenCore> MakeFloatTween(float from, float to, std::function<void(float)> setter) {

@@ -81,7 +81,9 @@ int TweenManager::Kill(const Transform& target, bool complete) {
     return count;
 }
 
-int TweenManager::KillTweensOf(const GameObject& object, bool complete) { return Kill(object.GetTransform(), complete); }
+int TweenManager::KillTweensOf(const GameObject& object, bool complete) {
+    return Kill(object.GetTransform(), complete);
+}
 
 void TweenManager::KillAll(bool complete) {
     const size_t n = _tweens.size();
@@ -93,9 +95,8 @@ void TweenManager::KillAll(bool complete) {
 }
 
 int TweenManager::ActiveCount() const {
-    return static_cast<int>(std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) {
-        return !t->parent && !t->Finished();
-    }));
+    return static_cast<int>(
+        std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return !t->parent && !t->Finished(); }));
 }
 
 void TweenManager::Animate(World& world, float dt) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EventList.h"
 #include "engine/core/Component.h"
+#include "engine/core/EventList.h"
 #include "engine/data/FieldReader.h"
 
 // A designer's click binding: `method` with `argument` on a receiver component of

@@ -22,7 +22,8 @@ void Canvas::Awake() {
         Debug::LogError(who + ": scaleFactor must be above 0, found " + std::to_string(scaleFactor) + "; using 1");
         scaleFactor = 1.0f;
     }
-    if (scaleMode == CanvasScaleMode::ScaleWithScreenSize && !(referenceResolution.x > 0.0f && referenceResolution.y > 0.0f)) {
+    if (scaleMode == CanvasScaleMode::ScaleWithScreenSize &&
+        !(referenceResolution.x > 0.0f && referenceResolution.y > 0.0f)) {
         Debug::LogError(who + ": referenceResolution must be above 0 on both axes; using scaleFactor " +
                         std::to_string(scaleFactor));
         scaleMode = CanvasScaleMode::ConstantPixelSize;

@@ -30,19 +30,19 @@ class Canvas : public Component {
 public:
     RenderMode renderMode = RenderMode::ScreenSpace;
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
-    float scaleFactor = 1.0f;                     // pixels per canvas unit for ConstantPixelSize and world space, > 0
+    float scaleFactor = 1.0f;                      // pixels per canvas unit for ConstantPixelSize and world space, > 0
     Vector2 referenceResolution{1080.0f, 1920.0f}; // pixels; the portrait phone screen the layouts are drawn for
-    float matchWidthOrHeight = 0.5f;              // 0 follows the width, 1 the height; between blends the two
-    int sortingOrder = 0;                         // higher draws on top and is hit first
+    float matchWidthOrHeight = 0.5f;               // 0 follows the width, 1 the height; between blends the two
+    int sortingOrder = 0;                          // higher draws on top and is hit first
 
     static void Describe(FieldList<Canvas>& f);
 
     void Awake() override;
 
-    [[nodiscard]] float ScaleFactor() const;    // pixels per canvas unit actually in use
-    [[nodiscard]] Vector2 Size() const;         // canvas units
-    [[nodiscard]] Vector2 ScreenSize() const;   // pixels
-    [[nodiscard]] bool IsRootCanvas() const;    // no canvas among its ancestors
+    [[nodiscard]] float ScaleFactor() const;        // pixels per canvas unit actually in use
+    [[nodiscard]] Vector2 Size() const;             // canvas units
+    [[nodiscard]] Vector2 ScreenSize() const;       // pixels
+    [[nodiscard]] bool IsRootCanvas() const;        // no canvas among its ancestors
     [[nodiscard]] const Canvas& RootCanvas() const; // the outermost canvas above, or itself
     [[nodiscard]] bool IsScreenSpace() const { return renderMode == RenderMode::ScreenSpace; }
 

@@ -7,9 +7,9 @@
 // Owned by its GameObject.
 class CanvasGroup : public Component {
 public:
-    float alpha = 1.0f;          // 0..1
-    bool interactable = true;    // buttons below can be clicked
-    bool blocksRaycasts = true;  // objects below catch fingers
+    float alpha = 1.0f;         // 0..1
+    bool interactable = true;   // buttons below can be clicked
+    bool blocksRaycasts = true; // objects below catch fingers
 
     static void Describe(FieldList<CanvasGroup>& f) {
         f.Field("alpha", &CanvasGroup::alpha)

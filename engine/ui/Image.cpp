@@ -14,8 +14,7 @@ void Image::Describe(FieldList<Image>& f) {
         .Custom("fillAmount", [](Image& image, const nlohmann::json& j, LoadContext& ctx) {
             float amount = 1.0f;
             FieldReader<float>::Read(j, ctx, amount);
-            if (amount < 0.0f || amount > 1.0f)
-                FieldDetail::Fail("fill amount runs 0..1, found " + j.dump());
+            if (amount < 0.0f || amount > 1.0f) FieldDetail::Fail("fill amount runs 0..1, found " + j.dump());
             image._fillAmount = amount;
         });
 }

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/data/FieldReader.h"
 #include "engine/data/Color.h"
+#include "engine/data/FieldReader.h"
 
 // How a filled image shows a part of itself (progress bars, the star meter).
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
@@ -17,10 +17,10 @@ template <> struct EnumNames<FillMethod> {
 class Image : public Component {
 public:
     Color color;
-    std::string sprite;        // sprite name in the UI atlas; empty draws a plain rectangle
-    bool raycastTarget = true; // catches fingers and blocks what lies under it
+    std::string sprite;                       // sprite name in the UI atlas; empty draws a plain rectangle
+    bool raycastTarget = true;                // catches fingers and blocks what lies under it
     FillMethod fillMethod = FillMethod::None; // None draws the whole sprite whatever the fill amount
-    int fillOrigin = 0;        // edge the fill grows from: 0 left/bottom/top for radial, 1 the opposite
+    int fillOrigin = 0;                       // edge the fill grows from: 0 left/bottom/top for radial, 1 the opposite
 
     static void Describe(FieldList<Image>& f);
 

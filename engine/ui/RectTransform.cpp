@@ -84,7 +84,8 @@ UiRect RectTransform::ScreenRect() const {
     const Transform& t = GetTransform();
     UiRect out;
     bool first = true;
-    for (const Vector2& corner : {local.min, Vector2(local.max.x, local.min.y), local.max, Vector2(local.min.x, local.max.y)}) {
+    for (const Vector2& corner :
+         {local.min, Vector2(local.max.x, local.min.y), local.max, Vector2(local.min.x, local.max.y)}) {
         const Vector2 p(t.TransformPoint(Vector3(corner, 0.0f)));
         out.min = first ? p : glm::min(out.min, p);
         out.max = first ? p : glm::max(out.max, p);

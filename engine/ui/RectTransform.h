@@ -30,15 +30,17 @@ public:
 
     void Awake() override;
 
-    [[nodiscard]] Vector2 Size() const;      // canvas units
-    [[nodiscard]] UiRect LocalRect() const;  // canvas units, in this object's frame (origin at the pivot)
+    [[nodiscard]] Vector2 Size() const;     // canvas units
+    [[nodiscard]] UiRect LocalRect() const; // canvas units, in this object's frame (origin at the pivot)
     [[nodiscard]] Vector2 AnchoredPosition() const;
     void SetAnchoredPosition(const Vector2& position); // canvas units; keeps the local z
 
     // Pixels, origin bottom-left, for objects under a screen-space canvas (world units
     // under a world-space one): the bounds of the rectangle's four corners.
     [[nodiscard]] UiRect ScreenRect() const;
-    [[nodiscard]] bool ContainsScreenPoint(const Vector2& screenPoint) const { return ScreenRect().Contains(screenPoint); }
+    [[nodiscard]] bool ContainsScreenPoint(const Vector2& screenPoint) const {
+        return ScreenRect().Contains(screenPoint);
+    }
     // A screen point in this object's frame (canvas units from the pivot); zero while scaled to nothing.
     [[nodiscard]] Vector2 ScreenToLocalPoint(const Vector2& screenPoint) const;
 
@@ -46,7 +48,7 @@ public:
     [[nodiscard]] Canvas* GetCanvas() const;
 
 private:
-    [[nodiscard]] UiRect ParentRect() const;      // in the parent's frame; empty at 0 without a UI parent
+    [[nodiscard]] UiRect ParentRect() const;       // in the parent's frame; empty at 0 without a UI parent
     [[nodiscard]] Vector2 AnchorReference() const; // in the parent's frame
     [[nodiscard]] Vector2 EffectivePivot() const;
     [[nodiscard]] const Canvas* DrivingCanvas() const; // a root canvas on this very object

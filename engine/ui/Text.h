@@ -2,14 +2,24 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/data/FieldReader.h"
 #include "engine/data/Color.h"
+#include "engine/data/FieldReader.h"
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 template <> struct EnumNames<TextAnchor> {
     static constexpr bool defined = true;
-    static constexpr const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                            "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static constexpr const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                            "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 };
 
 // A text label drawn inside its RectTransform (money counter, price, star level). Labels
@@ -17,8 +27,8 @@ template <> struct EnumNames<TextAnchor> {
 // Owned by its GameObject.
 class Text : public Component {
 public:
-    std::string text;     // UTF-8, drawn as is
-    float fontSize = 48;  // canvas units; reads well on the 1080-wide reference screen
+    std::string text;    // UTF-8, drawn as is
+    float fontSize = 48; // canvas units; reads well on the 1080-wide reference screen
     Color color;
     TextAnchor alignment = TextAnchor::MiddleCenter; // counters and price labels are centred
 

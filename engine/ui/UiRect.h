@@ -11,5 +11,7 @@ struct UiRect {
     [[nodiscard]] Vector2 Center() const { return (min + max) * 0.5f; }
     // Half-open, so neighbouring buttons never both claim their shared edge and a
     // rectangle of zero size (an icon scaled to 0) claims nothing.
-    [[nodiscard]] bool Contains(const Vector2& p) const { return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y; }
+    [[nodiscard]] bool Contains(const Vector2& p) const {
+        return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y;
+    }
 };

@@ -44,7 +44,8 @@ void UiSystem::SetScreenSize(float width, float height) {
     // then write them back against the new one.
     std::vector<std::pair<RectTransform*, Vector2>> anchored;
     for (RectTransform* rect : _world.GetScene().FindObjectsOfType<RectTransform>(true))
-        if (const auto* canvas = rect->GetComponent<Canvas>(); !canvas || !canvas->IsRootCanvas()) anchored.emplace_back(rect, rect->AnchoredPosition());
+        if (const auto* canvas = rect->GetComponent<Canvas>(); !canvas || !canvas->IsRootCanvas())
+            anchored.emplace_back(rect, rect->AnchoredPosition());
     _screenSize = {width, height};
     PlaceCanvases();
     for (auto& [rect, position] : anchored) rect->SetAnchoredPosition(position);

@@ -17,11 +17,14 @@ void Camera::Describe(FieldList<Camera>& f) {
              [](Camera& c, const nlohmann::json& j, LoadContext& ctx) {
                  float fov = 0.0f;
                  FieldReader<float>::Read(j, ctx, fov);
-                 if (fov < 1.0f || fov > 179.0f) FieldDetail::Fail("field of view runs 1..179 degrees, found " + j.dump());
+                 if (fov < 1.0f || fov > 179.0f)
+                     FieldDetail::Fail("field of view runs 1..179 degrees, found " + j.dump());
                  c.fieldOfView = fov;
              })
-        .Custom("nearClipPlane", [](Camera& c, const nlohmann::json& j, LoadContext& ctx) { ReadPositive(c.nearClipPlane, j, ctx, "the near plane"); })
-        .Custom("farClipPlane", [](Camera& c, const nlohmann::json& j, LoadContext& ctx) { ReadPositive(c.farClipPlane, j, ctx, "the far plane"); })
+        .Custom("nearClipPlane", [](Camera& c, const nlohmann::json& j,
+                                    LoadContext& ctx) { ReadPositive(c.nearClipPlane, j, ctx, "the near plane"); })
+        .Custom("farClipPlane", [](Camera& c, const nlohmann::json& j,
+                                   LoadContext& ctx) { ReadPositive(c.farClipPlane, j, ctx, "the far plane"); })
         .Field("backgroundColor", &Camera::backgroundColor);
 }
 

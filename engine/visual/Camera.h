@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/data/FieldReader.h"
 #include "engine/data/Color.h"
+#include "engine/data/FieldReader.h"
 
 class Scene;
 
@@ -18,9 +18,9 @@ struct ViewRay {
 // as everywhere in the engine. Owned by its GameObject.
 class Camera : public Component {
 public:
-    float fieldOfView = 60.0f;   // degrees, vertical, 1..179
-    float nearClipPlane = 0.3f;  // metres, > 0
-    float farClipPlane = 200.0f; // metres, > nearClipPlane
+    float fieldOfView = 60.0f;                        // degrees, vertical, 1..179
+    float nearClipPlane = 0.3f;                       // metres, > 0
+    float farClipPlane = 200.0f;                      // metres, > nearClipPlane
     Color backgroundColor{0.53f, 0.71f, 0.86f, 1.0f}; // a pale sky behind the floor
 
     static constexpr const char* kMainCameraTag = "MainCamera";
@@ -32,9 +32,11 @@ public:
     [[nodiscard]] static Camera* Main(const Scene& scene);
     [[nodiscard]] bool IsMain() const;
 
-    [[nodiscard]] Matrix4 ViewMatrix() const;                  // world to camera space (looking down -z)
+    [[nodiscard]] Matrix4 ViewMatrix() const;                   // world to camera space (looking down -z)
     [[nodiscard]] Matrix4 ProjectionMatrix(float aspect) const; // camera space to clip space; aspect = width / height
-    [[nodiscard]] Matrix4 ViewProjection(const Vector2& screenSize) const { return ProjectionMatrix(screenSize.x / screenSize.y) * ViewMatrix(); }
+    [[nodiscard]] Matrix4 ViewProjection(const Vector2& screenSize) const {
+        return ProjectionMatrix(screenSize.x / screenSize.y) * ViewMatrix();
+    }
 
     // x, y: pixels; z: metres in front of the camera (negative behind it).
     [[nodiscard]] Vector3 WorldToScreenPoint(const Vector3& world, const Vector2& screenSize) const;

@@ -19,11 +19,11 @@ class AdsCounter : public Component {
 public:
     static constexpr const char* kShowAdsMethod = "ShowAds";
 
-    InterstitialScript* interstitialScript = nullptr;     // designer: the interstitial to show
-    bool readyToShowAds = false;                          // an interstitial is due
-    float showAdsTime = 60.0f;                            // seconds of play between two interstitials; scene and remote set it
-    std::vector<GameEventState> adsTriggerGameEvents;     // designer: events that show a due interstitial
-    bool canShow = true;                                  // interstitials enabled
+    InterstitialScript* interstitialScript = nullptr; // designer: the interstitial to show
+    bool readyToShowAds = false;                      // an interstitial is due
+    float showAdsTime = 60.0f; // seconds of play between two interstitials; scene and remote set it
+    std::vector<GameEventState> adsTriggerGameEvents; // designer: events that show a due interstitial
+    bool canShow = true;                              // interstitials enabled
 
     static void Describe(FieldList<AdsCounter>& f);
 

@@ -13,7 +13,8 @@ void BannerScript::InitializeBannerAds() {
     _mediation = GetWorld().Service<IAdMediation>();
     _attribution = GetWorld().Service<IAttributionTracker>();
     if (!_mediation) {
-        Debug::LogWarning(Name() + ": no ad mediation service in this run, so no banner (the app sets IAdMediation on the world)");
+        Debug::LogWarning(
+            Name() + ": no ad mediation service in this run, so no banner (the app sets IAdMediation on the world)");
         return;
     }
     AdCallbacks callbacks;

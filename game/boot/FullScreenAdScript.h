@@ -41,9 +41,9 @@ private:
     void OnAdLoaded();
     void OnAdLoadFailed();
 
-    std::string _loadMethodName; // the name the retry is scheduled under
-    IAdMediation* _mediation = nullptr;         // the app's, outlives the scene
-    IAnalyticsLogger* _analytics = nullptr;     // may be null: events are then not sent
+    std::string _loadMethodName;                 // the name the retry is scheduled under
+    IAdMediation* _mediation = nullptr;          // the app's, outlives the scene
+    IAnalyticsLogger* _analytics = nullptr;      // may be null: events are then not sent
     IAttributionTracker* _attribution = nullptr; // may be null: revenue is then not reported
     AdSubscriptionId _subscription = 0;
 };

@@ -14,8 +14,8 @@ struct FetchResult;
 // without waiting for the configuration.
 class LoadSceneScript : public Component {
 public:
-    float duration = 3.0f;    // seconds the bar takes to fill
-    Image* bar1 = nullptr;    // two bars showing the same progress
+    float duration = 3.0f; // seconds the bar takes to fill
+    Image* bar1 = nullptr; // two bars showing the same progress
     Image* bar2 = nullptr;
     Text* barValue = nullptr; // "%" followed by the percent
     float value = 0.0f;       // 0..targetValue

@@ -12,7 +12,8 @@ public:
     int currentLevelIndex = 0; // shown: what LoadLevelIndex read
 
     static void Describe(FieldList<SaveExample>& f) {
-        f.Field("newLevelIndex", &SaveExample::newLevelIndex).Field("currentLevelIndex", &SaveExample::currentLevelIndex);
+        f.Field("newLevelIndex", &SaveExample::newLevelIndex)
+            .Field("currentLevelIndex", &SaveExample::currentLevelIndex);
     }
     void Inject(IObjectResolver& resolver) override;
     void Construct(RDataLevel* rDataLevel) { _rDataLevel = rDataLevel; }

@@ -10,16 +10,18 @@ void CafeManager::Describe(FieldList<CafeManager>& f) {
     f.Field("waiter", &CafeManager::waiter)
         .Field("barista", &CafeManager::barista)
         .Field("coffeeCount", &CafeManager::coffeeCount)
-        .Custom("cafeTables", [](CafeManager& cafe, const nlohmann::json& j, LoadContext& ctx) {
-            FieldReader<std::vector<CafeTable>>::Read(j, ctx, cafe.cafeTables);
-            cafe._tablesRead = true;
-            cafe.CheckCounterPlaces();
-        })
-        .Custom("coffeeStackPoints", [](CafeManager& cafe, const nlohmann::json& j, LoadContext& ctx) {
-            FieldReader<std::vector<Transform*>>::Read(j, ctx, cafe.coffeeStackPoints);
-            cafe._placesRead = true;
-            cafe.CheckCounterPlaces();
-        })
+        .Custom("cafeTables",
+                [](CafeManager& cafe, const nlohmann::json& j, LoadContext& ctx) {
+                    FieldReader<std::vector<CafeTable>>::Read(j, ctx, cafe.cafeTables);
+                    cafe._tablesRead = true;
+                    cafe.CheckCounterPlaces();
+                })
+        .Custom("coffeeStackPoints",
+                [](CafeManager& cafe, const nlohmann::json& j, LoadContext& ctx) {
+                    FieldReader<std::vector<Transform*>>::Read(j, ctx, cafe.coffeeStackPoints);
+                    cafe._placesRead = true;
+                    cafe.CheckCounterPlaces();
+                })
         .Field("standPoint", &CafeManager::standPoint);
 }
 

@@ -62,6 +62,6 @@ private:
     IPoolFactory* _poolFactory = nullptr;
     std::unique_ptr<AsyncSemaphore> _waiterSemaphore;  // one slot: the waiter
     std::unique_ptr<AsyncSemaphore> _baristaSemaphore; // one slot: the barista
-    bool _tablesRead = false; // set while the scene file is read
+    bool _tablesRead = false;                          // set while the scene file is read
     bool _placesRead = false;
 };

@@ -14,7 +14,7 @@ public:
     void Update() override;
 
     PoolsEnum poolsEnum = PoolsEnum::CoinUI;
-    float spawnInterval = 0.1f; // seconds between spawns, fixed
+    float spawnInterval = 0.1f;  // seconds between spawns, fixed
     float verticalOffset = 0.5f; // height of the next spawn; grows by 1 per spawn
     float timer = 0.0f;          // seconds since the last spawn
 

@@ -32,9 +32,9 @@ enum class GameEventState : int32_t {
 template <> struct EnumNames<GameEventState> {
     static constexpr bool defined = true;
     static constexpr const char* names[] = {
-        "StartGame",       "CallCustomer",      "CleanRoom",       "BuyRoom",           "BuyReceptionist",
+        "StartGame",       "CallCustomer",      "CleanRoom",        "BuyRoom",           "BuyReceptionist",
         "DirtyRoom",       "ShowReceptionOpen", "BuyEmergencyRoom", "ShowEmergencyOpen", "TakeSerum",
-        "GiveSerum",       "ShowUnlockArea1",   "UnlockNewArea1",  "ShowUnlockArea2",   "UnlockNewArea2",
-        "ShowUnlockArea3", "UnlockNewArea3",    "BuyCafe",         "BuyCleaner",        "BuyClenaerUpgrade",
+        "GiveSerum",       "ShowUnlockArea1",   "UnlockNewArea1",   "ShowUnlockArea2",   "UnlockNewArea2",
+        "ShowUnlockArea3", "UnlockNewArea3",    "BuyCafe",          "BuyCleaner",        "BuyClenaerUpgrade",
         "BuyRoomUpgrade",  "Undefined"};
 };

@@ -7,7 +7,9 @@
 // the nearest GameEventController on its object or its parents.
 class GameEventTrigger : public Component {
 public:
-    static void Describe(FieldList<GameEventTrigger>& f) { f.Field("gameEventState", &GameEventTrigger::gameEventState); }
+    static void Describe(FieldList<GameEventTrigger>& f) {
+        f.Field("gameEventState", &GameEventTrigger::gameEventState);
+    }
     void OnEnable() override;
 
     GameEventState gameEventState = GameEventState::StartGame;

@@ -21,12 +21,16 @@ namespace {
 // A saved-record accessor over the store the app handed to the world. A missing store
 // is reported when the accessor is first asked for, naming the fix.
 template <class T> void RegisterSavedRecord(ContainerBuilder& builder, ISaveStore* store) {
-    builder.Register<T>(Lifetime::Scoped, [store](IObjectResolver&) {
-        if (!store)
-            throw DiError("cannot make " + DiTypeName(typeid(T)) +
-                          ": the world has no save store; the app must call world.SetService<ISaveStore>(...)");
-        return std::make_unique<T>(*store);
-    }).AsSelf();
+    builder
+        .Register<T>(Lifetime::Scoped,
+                     [store](IObjectResolver&) {
+                         if (!store)
+                             throw DiError(
+                                 "cannot make " + DiTypeName(typeid(T)) +
+                                 ": the world has no save store; the app must call world.SetService<ISaveStore>(...)");
+                         return std::make_unique<T>(*store);
+                     })
+        .AsSelf();
 }
 } // namespace
 

@@ -7,11 +7,11 @@
 enum class GameState : int32_t {
     WaitingToStart = 0, // loaded, waiting for the first touch
     Running = 1,
-    RightRoom = 2,      // in the right wing; camera rig turned by 45 degrees
-    LeftRoom = 3,       // in the left wing; camera rig turned by -45 degrees
-    FocusRoom = 4,      // room-upgrade panel open
-    FocusTutorial = 5,  // camera flies to a tutorial target
-    FocusUI = 6,        // special-item panel covers the screen
+    RightRoom = 2,     // in the right wing; camera rig turned by 45 degrees
+    LeftRoom = 3,      // in the left wing; camera rig turned by -45 degrees
+    FocusRoom = 4,     // room-upgrade panel open
+    FocusTutorial = 5, // camera flies to a tutorial target
+    FocusUI = 6,       // special-item panel covers the screen
 };
 
 template <> struct EnumNames<GameState> {

@@ -12,7 +12,9 @@ struct Items {
     PoolsEnum Name = PoolsEnum::CoinUI;
     std::shared_ptr<Template> SpawnObject;
 
-    static void Describe(FieldList<Items>& f) { f.Field("Name", &Items::Name).Field("SpawnObject", &Items::SpawnObject); }
+    static void Describe(FieldList<Items>& f) {
+        f.Field("Name", &Items::Name).Field("SpawnObject", &Items::SpawnObject);
+    }
 };
 
 // Maps each kind of pooled object to its pool, spawns copies and injects every copy it

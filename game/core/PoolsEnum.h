@@ -9,8 +9,8 @@ enum class PoolsEnum : int32_t {
     Money = 1,       // banknote thrown out with physics
     MoneyStatic = 2, // banknote in a money stack
     Serum = 3,
-    Star = 4,        // star thrown out with physics
-    StarUI = 5,      // star icon flying to the star counter
+    Star = 4,   // star thrown out with physics
+    StarUI = 5, // star icon flying to the star counter
     Coffee = 6,
 };
 

@@ -9,7 +9,9 @@ class StaticEventHandler {
 public:
     StaticEventHandler() = delete;
 
-    static ListenerId AddBakeNavMesh(std::function<void()> listener) { return event_BakeNavMesh.Add(std::move(listener)); }
+    static ListenerId AddBakeNavMesh(std::function<void()> listener) {
+        return event_BakeNavMesh.Add(std::move(listener));
+    }
     static void RemoveBakeNavMesh(ListenerId id) { event_BakeNavMesh.Remove(id); }
     // Does nothing while nobody listens.
     static void Invoke_BakeNavMesh() { event_BakeNavMesh.Raise(); }

@@ -91,8 +91,8 @@ void CollectionUpdater::Fly(PoolsEnum icon, Transform& collectItem, GameObject* 
 
     GameObject* spawned = _poolFactory->Spawn_Object(icon, start, Math::Identity(), 0.0f);
     if (!spawned) return;
-    Transform& flier = spawned->GetTransform().ChildCount() > 0 ? *spawned->GetTransform().GetChild(0)
-                                                                 : spawned->GetTransform();
+    Transform& flier =
+        spawned->GetTransform().ChildCount() > 0 ? *spawned->GetTransform().GetChild(0) : spawned->GetTransform();
     flier.SetPosition(start);
     World* world = &GetWorld();
     Ref<GameObject> iconRef(spawned);

@@ -43,9 +43,9 @@ public:
     float collectDuration = 1.0f;            // seconds of one icon flight
     Text* moneyText = nullptr;
     std::shared_ptr<StarDataSO> starDataSO;
-    RectTransform* starIcon = nullptr;       // punched on every star gain
-    Text* starText = nullptr;                // "stars/goal"
-    Text* starLevelText = nullptr;           // level counted from 1
+    RectTransform* starIcon = nullptr; // punched on every star gain
+    Text* starText = nullptr;          // "stars/goal"
+    Text* starLevelText = nullptr;     // level counted from 1
     Image* starProgressImage = nullptr;
 
 private:

@@ -21,13 +21,13 @@ public:
     // after each launch.
     void SpawnStar(const Vector3& spawnPosition, int count, bool instantCollect);
 
-    float jumpForce = 2.0f;         // newton-seconds of the first impulse along the drop's direction
-    float spreadForce = 2.0f;       // newton-seconds of the second impulse, same direction
-    float maxRotationForce = 100.0f; // bound of the spin impulse per axis
-    bool randomPosition = false;    // add randomPositionOffset to every spawn position
+    float jumpForce = 2.0f;             // newton-seconds of the first impulse along the drop's direction
+    float spreadForce = 2.0f;           // newton-seconds of the second impulse, same direction
+    float maxRotationForce = 100.0f;    // bound of the spin impulse per axis
+    bool randomPosition = false;        // add randomPositionOffset to every spawn position
     Vector3 randomPositionOffset{0.0f}; // fixed, not randomised
-    bool withDelay = false;         // stars one at a time
-    float delayTime = 0.0f;         // seconds between two drops of a one-at-a-time burst
+    bool withDelay = false;             // stars one at a time
+    float delayTime = 0.0f;             // seconds between two drops of a one-at-a-time burst
 
     static constexpr float MoneyCollectDelay = 2.0f; // seconds a collected note stays visible
     static constexpr float StarCollectDelay = 0.1f;  // seconds: stars of an opening vanish almost at once

@@ -6,9 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
-void GameEconomyManager::Inject(IObjectResolver&) {
-    Constructor(GetScene().FindObjectOfType<IOpeningProgress>(true));
-}
+void GameEconomyManager::Inject(IObjectResolver&) { Constructor(GetScene().FindObjectOfType<IOpeningProgress>(true)); }
 
 float GameEconomyManager::gameProgressPercent() const {
     return _openScriptController ? _openScriptController->OpenProgress() : 0.0f;

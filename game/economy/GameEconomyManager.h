@@ -14,7 +14,9 @@
 // on this one) and the shared GameEconomySO record.
 class GameEconomyManager : public Component {
 public:
-    static void Describe(FieldList<GameEconomyManager>& f) { f.Field("gameEconomySO", &GameEconomyManager::gameEconomySO); }
+    static void Describe(FieldList<GameEconomyManager>& f) {
+        f.Field("gameEconomySO", &GameEconomyManager::gameEconomySO);
+    }
     void Inject(IObjectResolver& resolver) override;
 
     // The injection method. The controller is looked up by its interface, inactive

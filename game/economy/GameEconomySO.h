@@ -18,9 +18,9 @@ public:
             .Field("reservationRevenueList", &GameEconomySO::reservationRevenueList);
     }
 
-    int startRevenue = 50;         // unread: a new wallet's 50 comes from the saved record's default
-    int cafeRevenue = 10;          // notes dropped after the cafe
-    int emergencyRoomRevenue = 5;  // notes dropped after the emergency room
+    int startRevenue = 50;                       // unread: a new wallet's 50 comes from the saved record's default
+    int cafeRevenue = 10;                        // notes dropped after the cafe
+    int emergencyRoomRevenue = 5;                // notes dropped after the emergency room
     std::vector<int> moneyboxRevenueList;        // money, by progress tier (four entries)
     std::vector<int> examinationRoomRevenueList; // notes, by the room's level index
     std::vector<int> reservationRevenueList;     // notes onto the reception pile, by progress tier (four entries)

@@ -2,4 +2,6 @@
 
 #include "game/economy/CollectionUpdater.h"
 
-void MoneyDrop::FlyIcon(CollectionUpdater& collectionUpdater, Transform& from) { collectionUpdater.CollectEarnWithUI(from); }
+void MoneyDrop::FlyIcon(CollectionUpdater& collectionUpdater, Transform& from) {
+    collectionUpdater.CollectEarnWithUI(from);
+}

@@ -30,9 +30,9 @@ public:
 
     [[nodiscard]] int PendingPayments() const { return static_cast<int>(_pendingPayments.size()); }
 
-    int formatSizeX = 4; // rows per layer, along X (index j)
-    int formatSizeY = 4; // layers, along Y (index i)
-    int formatSizeZ = 4; // cells per row, along Z (index k)
+    int formatSizeX = 4;          // rows per layer, along X (index j)
+    int formatSizeY = 4;          // layers, along Y (index i)
+    int formatSizeZ = 4;          // cells per row, along Z (index k)
     Vector3 spawnPosition{0.0f};  // world; where each note appears before it hops
     Vector3 targetPosition{0.0f}; // world; cell (0, 0, 0)
     float spacingX = 1.5f;        // metres between neighbouring cells

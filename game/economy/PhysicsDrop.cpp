@@ -41,7 +41,9 @@ void PhysicsDrop::PhysicJump(float jumpForce, float spreadForce, float maxRotati
     if (instantCollect) OnCollect(collectDelay);
 }
 
-void PhysicsDrop::OnCollect(float delay) { Invoke("DelayCollect", delay, [this] { DelayCollect(); }); }
+void PhysicsDrop::OnCollect(float delay) {
+    Invoke("DelayCollect", delay, [this] { DelayCollect(); });
+}
 
 void PhysicsDrop::DelayCollect() {
     GameObject& drop = GetGameObject();

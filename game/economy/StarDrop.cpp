@@ -2,4 +2,6 @@
 
 #include "game/economy/CollectionUpdater.h"
 
-void StarDrop::FlyIcon(CollectionUpdater& collectionUpdater, Transform& from) { collectionUpdater.CollectEarnWithUIStar(from); }
+void StarDrop::FlyIcon(CollectionUpdater& collectionUpdater, Transform& from) {
+    collectionUpdater.CollectEarnWithUIStar(from);
+}

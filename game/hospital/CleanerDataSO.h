@@ -7,7 +7,8 @@
 class CleanerDataSO : public Record {
 public:
     static void Describe(FieldList<CleanerDataSO>& f) {
-        f.Field("movementSpeed", &CleanerDataSO::movementSpeed).Field("roomCleanSpeedTimes", &CleanerDataSO::roomCleanSpeedTimes);
+        f.Field("movementSpeed", &CleanerDataSO::movementSpeed)
+            .Field("roomCleanSpeedTimes", &CleanerDataSO::roomCleanSpeedTimes);
     }
 
     float movementSpeed = 2.25f;            // metres per second, applied every frame

@@ -36,7 +36,9 @@ void Clenaer::Awake() {
     _agent = GetComponent<NavMeshAgent>();
 }
 
-void Clenaer::Start() { Invoke("PrepareForClean", kStartDelay, [this] { PrepareForClean(); }); }
+void Clenaer::Start() {
+    Invoke("PrepareForClean", kStartDelay, [this] { PrepareForClean(); });
+}
 
 void Clenaer::PrepareForClean() {
     if (_agent) _agent->SetEnabled(true);

@@ -16,14 +16,14 @@
 #include "game/hospital/ReceptionManager.h"
 
 namespace {
-constexpr float kCafeChance = 0.25f;         // draws below this walk out: three in four visit the cafe
-constexpr float kExitTimeout = 30.0f;        // seconds; a patient stuck on its way out is removed anyway
-constexpr float kDrinkingTime = 6.0f;        // seconds of drinking, waiting for the cup not counted
-constexpr float kDropSpread = 1.5f;          // metres around the patient that dropped notes start from
-constexpr float kDropHeight = 1.0f;          // metres above the patient's feet
-constexpr float kSettleTurnTime = 0.5f;      // seconds to face the room's way
-constexpr float kSettleMoveTime = 0.1f;      // seconds to step onto the patient place
-constexpr float kCafeTurnTime = 1.0f;        // seconds to turn to the counter after ordering
+constexpr float kCafeChance = 0.25f;    // draws below this walk out: three in four visit the cafe
+constexpr float kExitTimeout = 30.0f;   // seconds; a patient stuck on its way out is removed anyway
+constexpr float kDrinkingTime = 6.0f;   // seconds of drinking, waiting for the cup not counted
+constexpr float kDropSpread = 1.5f;     // metres around the patient that dropped notes start from
+constexpr float kDropHeight = 1.0f;     // metres above the patient's feet
+constexpr float kSettleTurnTime = 0.5f; // seconds to face the room's way
+constexpr float kSettleMoveTime = 0.1f; // seconds to step onto the patient place
+constexpr float kCafeTurnTime = 1.0f;   // seconds to turn to the counter after ordering
 
 // Entry `index` of a revenue list; past the end is a data error of the economy record,
 // reported, and read as the last entry (or nothing for an empty list).
@@ -71,7 +71,8 @@ void Customer::GiveMoney(MoneyAction action, int count) {
         if (auto* spawner = GetScene().FindObjectOfType<MoneySpawner>())
             spawner->SpawnMoney(count);
         else
-            Debug::LogError("Customer: the scene has no active MoneySpawner to pay " + std::to_string(count) + " notes onto");
+            Debug::LogError("Customer: the scene has no active MoneySpawner to pay " + std::to_string(count) +
+                            " notes onto");
         return;
     }
     auto* drops = GetScene().FindObjectOfType<DropManager>();
@@ -86,7 +87,8 @@ void Customer::GiveMoney(MoneyAction action, int count) {
         r = Vector3(rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f), rng.Range(-1.0f, 1.0f));
     } while (glm::dot(r, r) > 1.0f);
     const Vector3 p = GetTransform().Position();
-    drops->SpawnMoney(Vector3(p.x + kDropSpread * r.x, p.y + kDropHeight, p.z + kDropSpread * r.z), count, false, false);
+    drops->SpawnMoney(Vector3(p.x + kDropSpread * r.x, p.y + kDropHeight, p.z + kDropSpread * r.z), count, false,
+                      false);
 }
 
 void Customer::WalkTo(const Vector3& destination) {
@@ -155,7 +157,8 @@ Routine Customer::ExaminationRoomEvent() {
     }
     // The fee follows the room's level at the end of the treatment.
     if (auto* economy = GetScene().FindObjectOfType<GameEconomyManager>(); economy && economy->gameEconomySO)
-        GiveMoney(MoneyAction::Drop, RevenueAt(economy->gameEconomySO->examinationRoomRevenueList, room->GetRoomLevelIndex()));
+        GiveMoney(MoneyAction::Drop,
+                  RevenueAt(economy->gameEconomySO->examinationRoomRevenueList, room->GetRoomLevelIndex()));
     else
         Debug::LogError("Customer: no GameEconomyManager with a gameEconomySO to read the examination fee from");
     room->isEmpty = true;
@@ -187,7 +190,8 @@ Routine Customer::EmergencyRoomEvent() {
             if (timer >= duration) {
                 room->isEmpty = true;
                 room->DecreaseSerum();
-                if (auto* economy = GetScene().FindObjectOfType<GameEconomyManager>(); economy && economy->gameEconomySO)
+                if (auto* economy = GetScene().FindObjectOfType<GameEconomyManager>();
+                    economy && economy->gameEconomySO)
                     GiveMoney(MoneyAction::Drop, economy->gameEconomySO->emergencyRoomRevenue);
                 GoToExit();
                 EndTreatment(*room);

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "engine/core/ISignalReceiver.h"
 #include "engine/core/Component.h"
+#include "engine/core/ISignalReceiver.h"
 
 // On a room's patient place. The treatment sequence's signals call
 // PlayCustomerAnimation by name to pose the patient attached here (its first child).

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "engine/core/ISignalReceiver.h"
 #include "engine/core/Component.h"
+#include "engine/core/ISignalReceiver.h"
 #include "engine/data/FieldReader.h"
 
 class Animator;

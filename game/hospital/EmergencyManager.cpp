@@ -33,7 +33,8 @@ Routine EmergencyManager::GetCustomerRoutine() {
 
 void EmergencyManager::SpawnAndGetCustomer(EmergencyRoom& room) {
     if (!customerDataSO || customerDataSO->customerList.empty()) {
-        Debug::LogError("EmergencyManager: customerDataSO has no patient templates in customerList; no patient spawned");
+        Debug::LogError(
+            "EmergencyManager: customerDataSO has no patient templates in customerList; no patient spawned");
         room.isEmpty = true; // nobody is coming, so the reservation is given back
         return;
     }

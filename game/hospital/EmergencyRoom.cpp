@@ -1,7 +1,7 @@
 #include "game/hospital/EmergencyRoom.h"
 
-#include "engine/pool/PoolManager.h"
 #include "engine/physics/Collider.h"
+#include "engine/pool/PoolManager.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GameEventState.h"
 #include "game/core/IGameEventStateBroker.h"
@@ -21,7 +21,8 @@ constexpr float kMoveTime = 0.25f;                      // seconds per serum
 
 void EmergencyRoom::Describe(FieldList<EmergencyRoom>& f) {
     DescribeBase(f);
-    f.Field("serumStackPoints", &EmergencyRoom::serumStackPoints).Field("serumProgressBar", &EmergencyRoom::serumProgressBar);
+    f.Field("serumStackPoints", &EmergencyRoom::serumStackPoints)
+        .Field("serumProgressBar", &EmergencyRoom::serumProgressBar);
 }
 
 void EmergencyRoom::Start() { CheckSerumCount(); }

@@ -31,7 +31,7 @@ public:
     // Uses up the serum of the first filled place; nothing without serum.
     void DecreaseSerum();
 
-    std::vector<Transform*> serumStackPoints;       // serum places; a place holds a serum when it has a child
+    std::vector<Transform*> serumStackPoints;          // serum places; a place holds a serum when it has a child
     ProgressBarController* serumProgressBar = nullptr; // the no-serum sign; never filled
 
 private:

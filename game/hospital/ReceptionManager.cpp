@@ -57,7 +57,8 @@ void ReceptionManager::Update() {
     }
     if (!CanCall()) return;
     callProgress += Time().deltaTime;
-    const float maxValue = receptionDataSO ? receptionDataSO->customerCallingSpeed : ReceptionDataSO{}.customerCallingSpeed;
+    const float maxValue =
+        receptionDataSO ? receptionDataSO->customerCallingSpeed : ReceptionDataSO{}.customerCallingSpeed;
     if (callProgressBar)
         callProgressBar->Progress(callProgress, maxValue, [this] { CompleteCall(); });
     else if (callProgress >= maxValue)
@@ -79,7 +80,8 @@ void ReceptionManager::CompleteCall() {
 
 void ReceptionManager::SpawnCustomer() {
     if (!customerDataSO || customerDataSO->customerList.empty()) {
-        Debug::LogError("ReceptionManager: customerDataSO has no patient templates in customerList; no patient spawned");
+        Debug::LogError(
+            "ReceptionManager: customerDataSO has no patient templates in customerList; no patient spawned");
         return;
     }
     const auto& list = customerDataSO->customerList;

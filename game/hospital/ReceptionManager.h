@@ -43,21 +43,21 @@ public:
     // The head patient pays its reservation onto the pile and walks to `room`.
     void GetCustomer(ExaminationRoom& room);
 
-    static constexpr int kMaxQueue = 5;          // patients waiting at most
+    static constexpr int kMaxQueue = 5;           // patients waiting at most
     static constexpr float kSpawnInterval = 2.0f; // seconds between spawn attempts
 
-    std::vector<Transform*> customers;           // the queue, head first
-    bool isCalling = false;                      // the player is at the desk; cleared after every call
-    GameObject* receptionist = nullptr;          // calls without the player while active (its own flag)
+    std::vector<Transform*> customers;  // the queue, head first
+    bool isCalling = false;             // the player is at the desk; cleared after every call
+    GameObject* receptionist = nullptr; // calls without the player while active (its own flag)
     std::shared_ptr<CustomerDataSO> customerDataSO;
     std::shared_ptr<ReceptionDataSO> receptionDataSO;
     ProgressBarController* callProgressBar = nullptr;
-    Transform* spawnPoint = nullptr;             // where new patients appear
-    Transform* exitPoint = nullptr;              // where leaving patients walk to
-    float initialSpacing = -2.0f;                // local z of the place behind the last patient
-    float timer = 0.0f;                          // seconds since the last spawn attempt, 0..kSpawnInterval
-    bool canSpawn = false;                       // set at the first Running, never cleared
-    float callProgress = 0.0f;                   // seconds of calling, 0..customerCallingSpeed; kept while paused
+    Transform* spawnPoint = nullptr; // where new patients appear
+    Transform* exitPoint = nullptr;  // where leaving patients walk to
+    float initialSpacing = -2.0f;    // local z of the place behind the last patient
+    float timer = 0.0f;              // seconds since the last spawn attempt, 0..kSpawnInterval
+    bool canSpawn = false;           // set at the first Running, never cleared
+    float callProgress = 0.0f;       // seconds of calling, 0..customerCallingSpeed; kept while paused
 
 private:
     [[nodiscard]] bool CanCall() const;

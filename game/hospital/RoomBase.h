@@ -5,7 +5,6 @@
 
 class PlayableDirector;
 
-
 // What examination and emergency rooms share: whether a patient is assigned, the area,
 // the patient's place and the treatment sequence. The room's visible content sits in its
 // direct children, which stay inactive until a purchasable zone opens the room.
@@ -16,9 +15,9 @@ public:
     // Free for a patient (forCleaner false) or for the cleaner (true).
     [[nodiscard]] virtual bool IsAvailable(bool forCleaner) const = 0;
 
-    bool isEmpty = true;                         // no patient assigned; cleared when one is sent here
-    RoomArea area = RoomArea::Area1;             // Area1..Area3
-    Transform* customerHolder = nullptr;         // the patient's place during treatment
+    bool isEmpty = true;                          // no patient assigned; cleared when one is sent here
+    RoomArea area = RoomArea::Area1;              // Area1..Area3
+    Transform* customerHolder = nullptr;          // the patient's place during treatment
     PlayableDirector* customerDirector = nullptr; // the treatment sequence; its duration is the treatment time
 
 protected:
@@ -26,7 +25,8 @@ protected:
         f.Field("isEmpty", &RoomBase::isEmpty)
             .Field("area", &RoomBase::area)
             .Field("customerHolder", &RoomBase::customerHolder)
-            .Custom("customerDirector", [](T& room, const nlohmann::json& j, LoadContext& ctx) { ReadDirector(room, j, ctx); });
+            .Custom("customerDirector",
+                    [](T& room, const nlohmann::json& j, LoadContext& ctx) { ReadDirector(room, j, ctx); });
     }
 
 private:

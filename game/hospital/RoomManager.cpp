@@ -1,5 +1,5 @@
-#include "game/core/IGameEventStateBroker.h"
 #include "game/hospital/RoomManager.h"
+#include "game/core/IGameEventStateBroker.h"
 
 void RoomManager::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &RoomManager::Construct); }
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
-#include "engine/di/IObjectResolver.h"
 #include "engine/data/FieldReader.h"
+#include "engine/di/IObjectResolver.h"
 #include "game/hospital/ExaminationRoom.h"
 #include "game/hospital/RoomArea.h"
 

@@ -25,9 +25,9 @@ public:
     [[nodiscard]] ExaminationRoom* Room() const { return _roomControl; }
 
     bool isClean = true;
-    bool isCleaningCall = false;                    // somebody is cleaning at this moment
+    bool isCleaningCall = false;                       // somebody is cleaning at this moment
     ProgressBarController* cleanProgressBar = nullptr; // shown while the part is dirty
-    ParticleBurst* cleanedSFX = nullptr;            // played once when the part becomes clean
+    ParticleBurst* cleanedSFX = nullptr;               // played once when the part becomes clean
 
 private:
     void OnCleaned();

@@ -7,7 +7,8 @@
 void SerumStackManager::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &SerumStackManager::Construct); }
 
 void SerumStackManager::Describe(FieldList<SerumStackManager>& f) {
-    f.Field("_spawnDelayTime", &SerumStackManager::_spawnDelayTime).Field("_spawnPoints", &SerumStackManager::_spawnPoints);
+    f.Field("_spawnDelayTime", &SerumStackManager::_spawnDelayTime)
+        .Field("_spawnPoints", &SerumStackManager::_spawnPoints);
 }
 
 void SerumStackManager::Start() { StartRoutine(SpawnSerumRoutine()); }
@@ -26,7 +27,8 @@ Routine SerumStackManager::SpawnSerumRoutine() {
                         Debug::LogError("SerumStackManager: not injected, no pool factory to take serum from");
                         break;
                     }
-                    GameObject* serum = _poolFactory->Spawn_Object(PoolsEnum::Serum, place->Position(), Math::Identity(), 0.0f);
+                    GameObject* serum =
+                        _poolFactory->Spawn_Object(PoolsEnum::Serum, place->Position(), Math::Identity(), 0.0f);
                     if (!serum) continue;
                     Transform& t = serum->GetTransform();
                     t.SetParent(place, true);

@@ -20,8 +20,8 @@ public:
 
     [[nodiscard]] int CurrentSerumCount() const { return _currentSerumCount; }
 
-    float _spawnDelayTime = 0.0f;          // seconds places stay empty before the refill
-    std::vector<Transform*> _spawnPoints;  // shelf places; a place holds a serum when it has a child
+    float _spawnDelayTime = 0.0f;         // seconds places stay empty before the refill
+    std::vector<Transform*> _spawnPoints; // shelf places; a place holds a serum when it has a child
 
 private:
     Routine SpawnSerumRoutine();

@@ -49,8 +49,8 @@ void JoystickSystem::OnFingerDown(long fingerId, const Vector2& screenPosition, 
 
 void JoystickSystem::OnFingerUpdate(long fingerId, const Vector2& screenPosition) {
     if (IsFocus(currentGameState) || !myFinger || *myFinger != fingerId) return;
-    const JoystickReading reading =
-        ReadJoystick(screenPosition - JoyPosition, CanvasScaleFactor(), BackgroundWidth(), HandleLimit, JoystickDirection);
+    const JoystickReading reading = ReadJoystick(screenPosition - JoyPosition, CanvasScaleFactor(), BackgroundWidth(),
+                                                 HandleLimit, JoystickDirection);
     input = reading.input;
     SetHandlePosition(reading.handlePosition);
     normalizedInput = reading.normalizedInput;

@@ -28,17 +28,17 @@ public:
     GameState currentGameState = GameState::WaitingToStart; // mirrored from the broker
     bool IsControlling = false;                             // a finger controls the joystick
     JoyStickDirection JoystickDirection = JoyStickDirection::Both;
-    std::shared_ptr<Template> joystickTemplate;             // the graphic, carrying JoystickProps
-    float HandleLimit = 1.0f;                               // handle travel in background radii, 0..2
-    Vector2 input{0.0f};                                    // x right, y up on the screen; length at most 1
-    Canvas* canvasManager = nullptr;                        // the screen canvas holding the joystick
-    Vector2 JoyPosition{0.0f};                              // screen pixels where the controlling finger touched down
+    std::shared_ptr<Template> joystickTemplate; // the graphic, carrying JoystickProps
+    float HandleLimit = 1.0f;                   // handle travel in background radii, 0..2
+    Vector2 input{0.0f};                        // x right, y up on the screen; length at most 1
+    Canvas* canvasManager = nullptr;            // the screen canvas holding the joystick
+    Vector2 JoyPosition{0.0f};                  // screen pixels where the controlling finger touched down
     Animator* playerAnimator = nullptr;
-    std::optional<long> myFinger;                           // id of the controlling finger
-    float normalizedInput = 0.0f;                           // length of input, 0..1; 0 when not controlling
+    std::optional<long> myFinger; // id of the controlling finger
+    float normalizedInput = 0.0f; // length of input, 0..1; 0 when not controlling
 
-    static constexpr const char* Moving = "Moving";         // bool parameter of the player's animator
-    static constexpr float ShowSeconds = 0.15f;             // background's scale-in on touch-down
+    static constexpr const char* Moving = "Moving"; // bool parameter of the player's animator
+    static constexpr float ShowSeconds = 0.15f;     // background's scale-in on touch-down
 
     static void Describe(FieldList<JoystickSystem>& f);
 

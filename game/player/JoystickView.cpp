@@ -25,7 +25,8 @@ RectTransform* JoystickSystem::Handle() const { return _handle.Get(); }
 
 void JoystickSystem::MakeGraphic() {
     if (!joystickTemplate || !canvasManager) {
-        Debug::LogError("JoystickSystem on '" + Name() + "': needs joystickTemplate and canvasManager; no joystick graphic");
+        Debug::LogError("JoystickSystem on '" + Name() +
+                        "': needs joystickTemplate and canvasManager; no joystick graphic");
         return;
     }
     Transform& canvas = canvasManager->GetTransform();

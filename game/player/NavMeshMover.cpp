@@ -13,9 +13,9 @@
 #include "game/player/PlayerSteering.h"
 
 namespace {
-constexpr float TurnRate = 5.0f;      // share of the way to the walking direction turned per second of physics
-constexpr float StartYaw = 180.0f;    // degrees; the character faces the camera when the scene opens
-constexpr float MinFacing = 1e-6f;    // a facing vector shorter than this has no direction
+constexpr float TurnRate = 5.0f;   // share of the way to the walking direction turned per second of physics
+constexpr float StartYaw = 180.0f; // degrees; the character faces the camera when the scene opens
+constexpr float MinFacing = 1e-6f; // a facing vector shorter than this has no direction
 } // namespace
 
 void NavMeshMover::Describe(FieldList<NavMeshMover>& f) {

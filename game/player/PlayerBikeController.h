@@ -17,9 +17,9 @@ public:
     GameObject* bicycleObject = nullptr;
     std::shared_ptr<PlayerDataSO> playerDataSO;
 
-    static constexpr int PedalLayer = 2;                 // the controller's pedalling layer
-    static constexpr const char* ToPedal = "ToPedal";    // bool parameter of the pedalling pose
-    static constexpr float LayerBlendSeconds = 1.0f;     // time to blend the pedalling layer in
+    static constexpr int PedalLayer = 2;              // the controller's pedalling layer
+    static constexpr const char* ToPedal = "ToPedal"; // bool parameter of the pedalling pose
+    static constexpr float LayerBlendSeconds = 1.0f;  // time to blend the pedalling layer in
 
     static void Describe(FieldList<PlayerBikeController>& f);
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 namespace {
-constexpr float MinStick = 0.00001f;     // a stick shorter than this points nowhere
+constexpr float MinStick = 0.00001f;       // a stick shorter than this points nowhere
 constexpr double MinLengthProduct = 1e-15; // below this the angle is undefined
 } // namespace
 

@@ -5,8 +5,8 @@
 #include "engine/core/Math.h"
 #include "engine/data/FieldReader.h"
 #include "engine/tween/Tween.h"
-#include "game/progression/ICamFollowObject.h"
 #include "game/presentation/UpdateType.h"
+#include "game/progression/ICamFollowObject.h"
 
 // The camera rig: glides after a target (normally the player) at a fixed offset, and
 // tells whoever pointed it elsewhere when it has arrived. Registered in the container
@@ -14,9 +14,9 @@
 // its GameObject; it only watches its targets.
 class CamFollowObject : public Component, public ICamFollowObject {
 public:
-    float smoothSpeed = 0.125f;              // follow sharpness per second; the camera manager sets it per state
+    float smoothSpeed = 0.125f; // follow sharpness per second; the camera manager sets it per state
     UpdateType updateType = UpdateType::Update;
-    Vector3 offset{0.0f};                    // world units added to the target; the rig's own start position
+    Vector3 offset{0.0f}; // world units added to the target; the rig's own start position
 
     static void Describe(FieldList<CamFollowObject>& f);
 

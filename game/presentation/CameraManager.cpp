@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
-#include "game/presentation/CamFollowObject.h"
 #include "engine/visual/Camera.h"
+#include "game/presentation/CamFollowObject.h"
 
 void CameraManager::Describe(FieldList<CameraManager>& f) {
     f.Field("mainCamera", &CameraManager::mainCamera)

@@ -25,8 +25,8 @@ public:
     float lerpTime = 0.25f;                // seconds of a camera blend, >= 0
 
     GameState currentGameState = GameState::WaitingToStart; // last state received
-    Camera* currentCamera = nullptr;       // the camera in use
-    bool canMove = true;                   // false while a blend runs
+    Camera* currentCamera = nullptr;                        // the camera in use
+    bool canMove = true;                                    // false while a blend runs
 
     static void Describe(FieldList<CameraManager>& f);
 

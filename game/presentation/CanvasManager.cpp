@@ -58,10 +58,15 @@ void CanvasManager::StartLevel() {
 }
 
 bool CanvasManager::OnSignal(const std::string& method, const std::string&) {
-    if (method == "StartLevel") StartLevel();
-    else if (method == "CloseAllCanvas") CloseAllCanvas();
-    else if (method == "NextLevel") NextLevel();
-    else if (method == "RestartLevel") RestartLevel();
-    else return false;
+    if (method == "StartLevel")
+        StartLevel();
+    else if (method == "CloseAllCanvas")
+        CloseAllCanvas();
+    else if (method == "NextLevel")
+        NextLevel();
+    else if (method == "RestartLevel")
+        RestartLevel();
+    else
+        return false;
     return true;
 }

@@ -12,8 +12,8 @@ class Canvas;
 class HandClick : public Component {
 public:
     bool isOn = true;
-    Vector3 offset{0.0f};        // pixels added to the finger's screen position; z unused
-    Canvas* myCanvas = nullptr;  // nearest canvas above, found when it wakes
+    Vector3 offset{0.0f};         // pixels added to the finger's screen position; z unused
+    Canvas* myCanvas = nullptr;   // nearest canvas above, found when it wakes
     Animator* animator = nullptr; // its own, found when it wakes
 
     static constexpr const char* CLICK = "Click"; // the animator bool of the press
@@ -26,5 +26,5 @@ public:
 
 private:
     static constexpr int PrimaryFinger = 0; // the first touch, or the mouse
-    Vector2 _pointer{0.0f}; // pixels; where the primary finger was last seen
+    Vector2 _pointer{0.0f};                 // pixels; where the primary finger was last seen
 };

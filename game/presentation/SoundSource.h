@@ -8,8 +8,8 @@
 // playing now. A model only; the back-end reads it every frame. Owned by its GameObject.
 class SoundSource : public Component {
 public:
-    std::string clip;  // clip name under the asset root's sounds; empty plays nothing
-    bool loop = true;  // background music loops
+    std::string clip;    // clip name under the asset root's sounds; empty plays nothing
+    bool loop = true;    // background music loops
     float volume = 1.0f; // 0..1
 
     static void Describe(FieldList<SoundSource>& f);

@@ -28,5 +28,5 @@ private:
     CamFollowObject* _camFollowObject = nullptr;
     IGameStateBroker* _gameStateBroker = nullptr;
     GameState _currentGameState = GameState::WaitingToStart; // last state received
-    float _waitTutorialFirstTime = FirstWaitSeconds;           // seconds; set at Start, shared by every run
+    float _waitTutorialFirstTime = FirstWaitSeconds;         // seconds; set at Start, shared by every run
 };

@@ -10,9 +10,9 @@
 // Finds its TutorialManager on its own object or above it. Owned by its GameObject.
 class TutorialPoint : public Component, public ITutorialPoint {
 public:
-    bool waitRunningState = true;             // wait for Running before the camera flies
-    float waitTimeOnReached = 0.0f;           // seconds the camera rests here; the missions read it too
-    std::vector<GameObject*> tutorialArrows;  // shown at once, in list order
+    bool waitRunningState = true;            // wait for Running before the camera flies
+    float waitTimeOnReached = 0.0f;          // seconds the camera rests here; the missions read it too
+    std::vector<GameObject*> tutorialArrows; // shown at once, in list order
 
     static void Describe(FieldList<TutorialPoint>& f);
 

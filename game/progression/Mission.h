@@ -8,10 +8,10 @@
 // One entry of the mission list; designer data.
 struct Mission {
     GameEventState missionShowEvent = GameEventState::StartGame;
-    std::string missionText;                                     // empty: no notification
+    std::string missionText;                                         // empty: no notification
     GameEventState missionCompleteEvent = GameEventState::Undefined; // Undefined: completes after its tutorial wait
-    GameObject* tutorialPoint = nullptr;                         // optional; carries an ITutorialPoint
-    std::vector<GameObject*> openListOnComplete;                 // switched on at completion
+    GameObject* tutorialPoint = nullptr;                             // optional; carries an ITutorialPoint
+    std::vector<GameObject*> openListOnComplete;                     // switched on at completion
 
     static void Describe(FieldList<Mission>& f) {
         f.Field("missionShowEvent", &Mission::missionShowEvent)

@@ -36,10 +36,10 @@ public:
     MissionNotification* missionNotf = nullptr;
     std::vector<Mission> missions;
 
-    static constexpr float ShowDelay = 0.5f;     // seconds from the show event to the panel
-    static constexpr float PanelShownX = 232.0f; // anchored x of the panel on screen
+    static constexpr float ShowDelay = 0.5f;       // seconds from the show event to the panel
+    static constexpr float PanelShownX = 232.0f;   // anchored x of the panel on screen
     static constexpr float PanelHiddenX = -471.0f; // anchored x off the left edge
-    static constexpr float PanelSlide = 0.5f;    // seconds
+    static constexpr float PanelSlide = 0.5f;      // seconds
 
 private:
     void SlidePanel(float anchoredX);
@@ -51,7 +51,7 @@ private:
     int _missionProgressIndex = 0;
     bool _countForNewMission = false;
     bool _countForUndefined = false;
-    float _timer = 0.0f;   // seconds; shared by both waits, so it runs double while both run
+    float _timer = 0.0f;      // seconds; shared by both waits, so it runs double while both run
     ListenerId _listener = 0; // 0 while not listening
     Tween _panelTween;
 };

@@ -8,7 +8,9 @@
 // The mission panel that slides in with the current mission's text. Owned by its object.
 class MissionNotification : public Component {
 public:
-    static void Describe(FieldList<MissionNotification>& f) { f.Field("missionText", &MissionNotification::missionText); }
+    static void Describe(FieldList<MissionNotification>& f) {
+        f.Field("missionText", &MissionNotification::missionText);
+    }
     void SetText(const std::string& text) {
         if (missionText) missionText->text = text;
     }

@@ -22,8 +22,9 @@ enum class OpenObjectType : int32_t {
 
 template <> struct EnumNames<OpenObjectType> {
     static constexpr bool defined = true;
-    static constexpr const char* names[] = {"Undefined", "Room",     "RoomUpgrade", "Reception",     "Clenaer", "ClenaerUpgrade",
-                                            "NewArea1",  "NewArea2", "NewArea3",    "EmergencyRoom", "Cafe"};
+    static constexpr const char* names[] = {"Undefined", "Room",           "RoomUpgrade", "Reception",
+                                            "Clenaer",   "ClenaerUpgrade", "NewArea1",    "NewArea2",
+                                            "NewArea3",  "EmergencyRoom",  "Cafe"};
 };
 
 // The progress event a zone of this kind raises when it opens; none for Undefined.

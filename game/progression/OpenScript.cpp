@@ -105,8 +105,8 @@ Routine OpenScript::FillAmountAnimation() {
     float elapsed = 0.0f;
     while (elapsed < animationDuration) {
         const float t = std::clamp(elapsed / animationDuration, 0.0f, 1.0f);
-        const float value = static_cast<float>(_maxFillValue) +
-                            static_cast<float>(_currentFillValue - _maxFillValue) * t;
+        const float value =
+            static_cast<float>(_maxFillValue) + static_cast<float>(_currentFillValue - _maxFillValue) * t;
         _lastFillValue = static_cast<int>(std::floor(value));
         ShowPrice(_lastFillValue);
         elapsed += Time().deltaTime;

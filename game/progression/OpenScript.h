@@ -51,11 +51,11 @@ public:
     float animationDuration = 1.0f; // seconds of the label count-down
     std::vector<GameObject*> openList;
     std::vector<GameObject*> closeList;
-    Transform* starSpawnPoint = nullptr; // its local position starts the star burst
-    int collectStartAmount = 0;          // stars awarded on opening
-    float startDelay = 0.02f;            // seconds before the zone restores itself
+    Transform* starSpawnPoint = nullptr;  // its local position starts the star burst
+    int collectStartAmount = 0;           // stars awarded on opening
+    float startDelay = 0.02f;             // seconds before the zone restores itself
     GameObject* startCloseWall = nullptr; // hidden 0.5 s after opening
-    int saveId = 0;                      // "OPEN_" + id and "OPEN_DONE_" + id; unique per zone
+    int saveId = 0;                       // "OPEN_" + id and "OPEN_DONE_" + id; unique per zone
 
     static constexpr float CloseWallDelay = 0.5f; // seconds: the wall drops once the contents have appeared
 
@@ -73,10 +73,10 @@ private:
     NavMeshBaker* _navMeshBaker = nullptr;
     DropManager* _dropManager = nullptr;
     IGameEventStateBroker* _gameEventStateBroker = nullptr;
-    Ref<GameObject> _player;    // on the pad and not yet served
-    int _maxFillValue = 0;      // start value of the running count-down
-    int _currentFillValue = 0;  // remaining price after the current payment: the count-down's end
+    Ref<GameObject> _player;   // on the pad and not yet served
+    int _maxFillValue = 0;     // start value of the running count-down
+    int _currentFillValue = 0; // remaining price after the current payment: the count-down's end
     RoutineHandle _fillAmountCor;
-    int _lastFillValue = 0;     // the whole number the label shows
-    bool _initPending = false;  // injected while switched off; restore at the first OnEnable
+    int _lastFillValue = 0;    // the whole number the label shows
+    bool _initPending = false; // injected while switched off; restore at the first OnEnable
 };

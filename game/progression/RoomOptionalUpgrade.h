@@ -28,6 +28,6 @@ public:
     [[nodiscard]] const std::vector<GameObject*>& Rooms() const { return _rooms; }
 
 private:
-    std::vector<GameObject*> _rooms;         // the furnishings: 0 free, 1 advertised; kept off in the scene
-    std::vector<std::string> _roomTextures;  // sprite names of their pictures on the panel, same order
+    std::vector<GameObject*> _rooms;        // the furnishings: 0 free, 1 advertised; kept off in the scene
+    std::vector<std::string> _roomTextures; // sprite names of their pictures on the panel, same order
 };

@@ -57,6 +57,6 @@ private:
     CollectionUpdater* _collectionUpdater = nullptr;
     JoystickSystem* _joystickSystem = nullptr;
     GameEconomyManager* _gameEconomyManager = nullptr;
-    bool _isTriggeredPlayer = false; // the player is inside and has not been offered the item yet
+    bool _isTriggeredPlayer = false;  // the player is inside and has not been offered the item yet
     Ref<GameObject> _playerTransform; // the player, remembered on entry; rides the bicycle
 };

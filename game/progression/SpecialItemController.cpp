@@ -1,9 +1,9 @@
 #include "game/progression/SpecialItemController.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "game/progression/SpecialItem.h"
 #include "game/progression/SpecialItemManager.h"
 
@@ -70,7 +70,8 @@ Transform* SpecialItemController::CalculateClosePoint(const SpecialItem& item) c
 void SpecialItemController::ShowSpecialItemPanel(const SpecialItemSO& specialItemSO,
                                                  std::function<void()> wonAttribute) {
     if (!_specialItemManager) {
-        Debug::LogError("SpecialItemController '" + Name() + "': not injected; no SpecialItemManager to show the panel");
+        Debug::LogError("SpecialItemController '" + Name() +
+                        "': not injected; no SpecialItemManager to show the panel");
         return;
     }
     _specialItemManager->ShowSpecialItemPanel(specialItemSO, std::move(wonAttribute));

@@ -35,9 +35,9 @@ public:
     bool OnSignal(const std::string& method, const std::string& argument) override;
 
     GameObject* specialItemPanel = nullptr;
-    Image* wonImage = nullptr;          // the item's picture
-    Text* wonItemNameText = nullptr;    // the item's name
-    Text* wonAttributeText = nullptr;   // the reward line
+    Image* wonImage = nullptr;        // the item's picture
+    Text* wonItemNameText = nullptr;  // the item's name
+    Text* wonAttributeText = nullptr; // the reward line
     RewardedScript* rewardedScript = nullptr;
 
 private:

@@ -17,9 +17,9 @@ public:
             .Field("spawnTime", &SpecialItemSO::spawnTime);
     }
 
-    bool isRenew = false;      // unread
-    std::string itemNameText;  // the item's name on the panel
-    std::string itemTexture;   // sprite name of the item's picture on the panel
-    std::string itemEarnText;  // the reward line on the panel
-    float spawnTime = 30.0f;   // seconds hidden before the item is shown, without remote configuration
+    bool isRenew = false;     // unread
+    std::string itemNameText; // the item's name on the panel
+    std::string itemTexture;  // sprite name of the item's picture on the panel
+    std::string itemEarnText; // the reward line on the panel
+    float spawnTime = 30.0f;  // seconds hidden before the item is shown, without remote configuration
 };

@@ -31,7 +31,7 @@ void UpgradeRoomManager::Construct(RDataOpen* rDataOpen, IGameStateBroker* gameS
     _camFollowObject = camFollowObject;
     if (!_camFollowObject)
         Debug::LogWarning("UpgradeRoomManager '" + Name() +
-                        "': no camera rig (ICamFollowObject) in the scene; the camera will not show upgraded rooms");
+                          "': no camera rig (ICamFollowObject) in the scene; the camera will not show upgraded rooms");
 }
 
 void UpgradeRoomManager::ShowUpgradeRoomPanel(const std::vector<GameObject*>& optionRooms,
@@ -62,15 +62,17 @@ void UpgradeRoomManager::ShowOptionRoom(int optionRoomIndex) {
     if (rewardedScript)
         rewardedScript->ShowRewardedAd(SpecialItemType::Room, {}, this);
     else
-        Debug::LogError("UpgradeRoomManager '" + Name() + "': no rewardedScript set; the advertised option cannot be had");
+        Debug::LogError("UpgradeRoomManager '" + Name() +
+                        "': no rewardedScript set; the advertised option cannot be had");
 }
 
 void UpgradeRoomManager::ShowOptionRoomReward() { ApplyOption(1); }
 
 void UpgradeRoomManager::ApplyOption(int index) {
     if (_optionRooms.size() <= static_cast<size_t>(index)) {
-        Debug::LogError("UpgradeRoomManager: option " + std::to_string(index) + " chosen but the room on the panel has " +
-                        std::to_string(_optionRooms.size()) + " options; nothing changed");
+        Debug::LogError("UpgradeRoomManager: option " + std::to_string(index) +
+                        " chosen but the room on the panel has " + std::to_string(_optionRooms.size()) +
+                        " options; nothing changed");
         return;
     }
     for (GameObject* room : _optionRooms)
@@ -95,8 +97,8 @@ bool UpgradeRoomManager::OnSignal(const std::string& method, const std::string& 
     int index = 0;
     const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), index);
     if (error != std::errc{} || end != argument.data() + argument.size()) {
-        Debug::LogError("UpgradeRoomManager '" + Name() + "': ShowOptionRoom needs an option index (\"0\" or \"1\"), got \"" +
-                        argument + "\"");
+        Debug::LogError("UpgradeRoomManager '" + Name() +
+                        "': ShowOptionRoom needs an option index (\"0\" or \"1\"), got \"" + argument + "\"");
         return true;
     }
     ShowOptionRoom(index);

@@ -10,9 +10,9 @@
 class RDataOpen {
 public:
     struct RData {
-        static constexpr std::string_view Open = "OPEN_";                      // + zone id: price still to pay
-        static constexpr std::string_view OpenDone = "OPEN_DONE_";             // + zone id: "OPEN_" record is valid
-        static constexpr std::string_view OptionOpen = "OPTION_OPEN_";         // + upgrade id: chosen variant
+        static constexpr std::string_view Open = "OPEN_";                       // + zone id: price still to pay
+        static constexpr std::string_view OpenDone = "OPEN_DONE_";              // + zone id: "OPEN_" record is valid
+        static constexpr std::string_view OptionOpen = "OPTION_OPEN_";          // + upgrade id: chosen variant
         static constexpr std::string_view OptionOpenDone = "OPTION_OPEN_DONE_"; // + upgrade id: panel still to offer
     };
     static constexpr int DefaultOpen = 0;

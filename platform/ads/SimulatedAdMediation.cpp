@@ -187,13 +187,14 @@ void SimulatedAdMediation::Show(AdFormat format, const std::string& adUnit) {
     showing.ad = unit.ad;
     showing.ad.revenue = RevenueOf(format);
     showing.startedAt = _scheduler.Now();
-    showing.endsAt = showing.startedAt +
-                     (format == AdFormat::Rewarded ? _options.rewardedSeconds : _options.interstitialSeconds);
+    showing.endsAt =
+        showing.startedAt + (format == AdFormat::Rewarded ? _options.rewardedSeconds : _options.interstitialSeconds);
     showing.generation = ++_showGeneration;
     _showing = showing;
 
     const AdInfo ad = showing.ad;
-    WriteLine("displayed", format, adUnit, {{"network", ad.network}, {"placement", ad.placement}, {"revenue", ad.revenue}});
+    WriteLine("displayed", format, adUnit,
+              {{"network", ad.network}, {"placement", ad.placement}, {"revenue", ad.revenue}});
     Notify(adUnit, [ad](const AdCallbacks& c) {
         if (c.onDisplayed) c.onDisplayed(ad);
     });

@@ -18,8 +18,8 @@ struct SimulatedAdOptions {
     double interstitialSeconds = 5.0;           // how long an interstitial plays
     double interstitialCloseAfterSeconds = 2.0; // the close control of an interstitial works after this
     double rewardedSeconds = 15.0;              // how long a rewarded ad plays before it grants its reward
-    double bannerRefreshSeconds = 30.0;         // a visible banner loads its next ad (a new impression) this often; 0 never
-    double bannerRevenue = 0.0005;              // US dollars per impression, roughly what each format earns
+    double bannerRefreshSeconds = 30.0; // a visible banner loads its next ad (a new impression) this often; 0 never
+    double bannerRevenue = 0.0005;      // US dollars per impression, roughly what each format earns
     double interstitialRevenue = 0.01;
     double rewardedRevenue = 0.02;
     // The simulated viewer closes a full-screen ad once it has played: headless runs have

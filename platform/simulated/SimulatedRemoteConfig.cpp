@@ -106,8 +106,8 @@ bool SimulatedRemoteConfig::ReadServer(Values& values) const {
         return false;
     }
     if (!document.is_object()) {
-        Debug::LogError("remote config: fetch failed: " + file +
-                        " must hold one JSON object of key -> value, not a " + std::string(document.type_name()));
+        Debug::LogError("remote config: fetch failed: " + file + " must hold one JSON object of key -> value, not a " +
+                        std::string(document.type_name()));
         return false;
     }
     for (const auto& [key, value] : document.items()) {
@@ -201,7 +201,8 @@ void SimulatedRemoteConfig::LoadKeptValues() {
 
 void SimulatedRemoteConfig::SaveKeptValues() const {
     if (!_options.keptText && _options.keptValuesFile.empty()) return;
-    json kept = {{"activated", _active}, {"lastFetchTimeMs", ToMilliseconds(_info.fetchTime)},
+    json kept = {{"activated", _active},
+                 {"lastFetchTimeMs", ToMilliseconds(_info.fetchTime)},
                  {"fetchedActivated", _fetchedActivated}};
     if (_hasFetched) kept["fetched"] = _fetched;
     (void)WriteKeptText(kept.dump(2) + "\n");

@@ -70,10 +70,10 @@ private:
 
     PlatformScheduler& _scheduler;
     SimulatedRemoteConfigOptions _options;
-    Values _fetched;                // the last successfully fetched values
-    Values _active;                 // what the getters read
-    bool _hasFetched = false;       // _fetched holds a successful fetch (this run or kept)
-    bool _fetchedActivated = true;  // _fetched has been activated already
+    Values _fetched;               // the last successfully fetched values
+    Values _active;                // what the getters read
+    bool _hasFetched = false;      // _fetched holds a successful fetch (this run or kept)
+    bool _fetchedActivated = true; // _fetched has been activated already
     int _fetchesInFlight = 0;
     ConfigInfo _info;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true); // lets late callbacks see we are gone

@@ -47,7 +47,8 @@ const Screen kScreens[] = {{540, 960}, {1080, 1920}, {1440, 3200}, {768, 1024}};
 
 std::string PathOf(const GameObject& object) {
     std::string path = object.Name();
-    for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) path = t->GetGameObject().Name() + "/" + path;
+    for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent())
+        path = t->GetGameObject().Name() + "/" + path;
     return path;
 }
 
@@ -73,7 +74,8 @@ struct DrawnGame {
     }
     void SetScreen(const Screen& screen) {
         render->SetScreenSize(screen.width, screen.height);
-        host->GetWorld().GetSystem<UiSystem>()->SetScreenSize(static_cast<float>(screen.width), static_cast<float>(screen.height));
+        host->GetWorld().GetSystem<UiSystem>()->SetScreenSize(static_cast<float>(screen.width),
+                                                              static_cast<float>(screen.height));
     }
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) host->Tick(kFrame);
@@ -104,7 +106,8 @@ std::vector<Canvas*> ScreenCanvases(Scene& scene) {
 void CollectDrawn(GameObject& object, std::vector<GameObject*>& out) {
     if (object.GetComponent<HandClick>()) return;
     const Text* text = object.GetComponent<Text>();
-    if (object.GetComponent<Image>() || object.GetComponent<Button>() || (text && !text->text.empty())) out.push_back(&object);
+    if (object.GetComponent<Image>() || object.GetComponent<Button>() || (text && !text->text.empty()))
+        out.push_back(&object);
     for (Transform* child : object.GetTransform().Children()) CollectDrawn(child->GetGameObject(), out);
 }
 
@@ -198,15 +201,16 @@ TEST_P(CanvasLayout, EveryElementFitsTheScreenAndTheThumb) {
         for (Transform* child : canvas->GetTransform().Children()) {
             GameObject& object = child->GetGameObject();
             const RectTransform* rt = object.GetComponent<RectTransform>();
-            const bool backdrop = rt && rt->ScreenRect().Size().x >= size.x - kPixelSlack && rt->ScreenRect().Size().y >= size.y - kPixelSlack;
+            const bool backdrop = rt && rt->ScreenRect().Size().x >= size.x - kPixelSlack &&
+                                  rt->ScreenRect().Size().y >= size.y - kPixelSlack;
             if (rt && object.GetComponent<Image>() && !backdrop && HasText(object)) panels.push_back(&object);
         }
         for (size_t i = 0; i < panels.size(); ++i)
             for (size_t j = i + 1; j < panels.size(); ++j) {
                 const UiRect a = panels[i]->GetComponent<RectTransform>()->ScreenRect();
                 const UiRect b = panels[j]->GetComponent<RectTransform>()->ScreenRect();
-                EXPECT_FALSE(Overlap(a, b)) << PathOf(*panels[i]) << " " << Describe(a) << " overlaps " << PathOf(*panels[j]) << " "
-                                            << Describe(b);
+                EXPECT_FALSE(Overlap(a, b)) << PathOf(*panels[i]) << " " << Describe(a) << " overlaps "
+                                            << PathOf(*panels[j]) << " " << Describe(b);
             }
     }
 
@@ -229,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, CanvasLayout,
                                             ::testing::ValuesIn(kScreens)),
                          [](const ::testing::TestParamInfo<std::tuple<std::string, Screen>>& info) {
                              const Screen& s = std::get<1>(info.param);
-                             return std::get<0>(info.param) + "_" + std::to_string(s.width) + "x" + std::to_string(s.height);
+                             return std::get<0>(info.param) + "_" + std::to_string(s.width) + "x" +
+                                    std::to_string(s.height);
                          });
 
 // Every zone paid for, the game restarted on those saves: the whole hospital on screen.
@@ -245,14 +250,16 @@ TEST(FullHospital, IsDrawnInAFewBatchesWithEveryVisual) {
     game.Run(3.0f); // zones restore themselves and drop their walls
 
     for (const OpenScript* zone : game.GetScene().FindObjectsOfType<OpenScript>(true))
-        EXPECT_FALSE(zone->GetGameObject().ActiveInHierarchy()) << PathOf(zone->GetGameObject()) << " is still for sale";
+        EXPECT_FALSE(zone->GetGameObject().ActiveInHierarchy())
+            << PathOf(zone->GetGameObject()) << " is still for sale";
     const FrameList& frame = game.render->LastFrame();
     const std::set<int> drawn(frame.drawnVisuals.begin(), frame.drawnVisuals.end());
     size_t shown = 0;
     for (const Visual* visual : game.GetScene().FindObjectsOfType<Visual>()) {
         if (!visual->Enabled()) continue;
         ++shown;
-        EXPECT_TRUE(drawn.count(visual->GetInstanceID())) << PathOf(visual->GetGameObject()) << " is active but not drawn";
+        EXPECT_TRUE(drawn.count(visual->GetInstanceID()))
+            << PathOf(visual->GetGameObject()) << " is active but not drawn";
     }
     EXPECT_EQ(frame.drawnVisuals.size(), shown) << "only active visuals, each once";
     EXPECT_GT(shown, 100u) << "the full hospital has rooms, beds, staff and furniture";

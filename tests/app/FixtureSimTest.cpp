@@ -34,8 +34,8 @@ protected:
 };
 
 TEST_F(FixtureSimTest, AScriptedFingerWalksThePlayerIntoTheWingAndBack) {
-    const auto j = RunSim({"--seconds", "20", "--scene", "fixtures/PlayerWalk", "--script", "scripts/player_walk.json",
-                           "--json"});
+    const auto j =
+        RunSim({"--seconds", "20", "--scene", "fixtures/PlayerWalk", "--script", "scripts/player_walk.json", "--json"});
     EXPECT_EQ(j["game_states"], (nlohmann::json{"WaitingToStart", "Running", "RightRoom"}));
 }
 

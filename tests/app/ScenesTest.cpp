@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/DataLoader.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedFingerSource.h"
-#include "engine/animation/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -38,10 +38,10 @@
 #include "game/hospital/EmergencyManager.h"
 #include "game/hospital/EmergencyRoom.h"
 #include "game/hospital/ExaminationRoom.h"
-#include "game/hospital/RoomManager.h"
-#include "game/hospital/RoomPart.h"
 #include "game/hospital/PlayerTakeStack.h"
 #include "game/hospital/ReceptionManager.h"
+#include "game/hospital/RoomManager.h"
+#include "game/hospital/RoomPart.h"
 #include "game/hospital/SerumStackManager.h"
 #include "game/hospital/StackFactory.h"
 #include "game/player/GateController.h"
@@ -310,8 +310,8 @@ TEST_F(MainSceneData, EveryPoolKindHasAnEntryWhoseTemplateLoads) {
             << "pool kind " << EnumNames<PoolsEnum>::names[static_cast<int>(item.Name)] << " is listed twice";
     }
     for (size_t k = 0; k < kinds; ++k)
-        EXPECT_TRUE(seen.count(static_cast<int>(k))) << "pool kind " << EnumNames<PoolsEnum>::names[k]
-                                                     << " has no entry: its spawner would get \"Prefab null\"";
+        EXPECT_TRUE(seen.count(static_cast<int>(k)))
+            << "pool kind " << EnumNames<PoolsEnum>::names[k] << " has no entry: its spawner would get \"Prefab null\"";
 }
 
 // Every binding of the buttons below `root` that calls `method` on `target`, by argument.
@@ -440,8 +440,10 @@ TEST_F(MainSceneData, BothSpecialItemsHaveRecordsSpawnPointsAndAWiredPanel) {
         EXPECT_FALSE(item->GetSpawnPointList().empty()) << who << " has no spawn point";
         for (Transform* point : item->GetSpawnPointList()) EXPECT_NE(point, nullptr) << who << ": empty spawn point";
         EXPECT_NE(std::find(controller->specialItems.begin(), controller->specialItems.end(), item),
-                  controller->specialItems.end()) << who << " is never shown: the controller does not list it";
-        EXPECT_TRUE(IsBelow(item->GetGameObject(), controller->GetGameObject())) << who << " is not below its controller";
+                  controller->specialItems.end())
+            << who << " is never shown: the controller does not list it";
+        EXPECT_TRUE(IsBelow(item->GetGameObject(), controller->GetGameObject()))
+            << who << " is not below its controller";
         EXPECT_FALSE(item->GetGameObject().ActiveSelf()) << who << " should wait hidden for its spawn time";
     }
     EXPECT_EQ(kinds, (std::set<SpecialItemType>{SpecialItemType::Bicycle, SpecialItemType::MoneyBox}));
@@ -467,7 +469,8 @@ TEST_F(MainSceneData, ARoomOffersTwoFurnishingsOnAPanelWithTwoButtons) {
     EXPECT_NE(manager->rewardedScript, nullptr) << "the advertised furnishing cannot be had";
     std::vector<std::string> options;
     for (Canvas* canvas : scene().FindObjectsOfType<Canvas>(true)) {
-        std::vector<std::string> here = BoundArguments(canvas->GetGameObject(), &manager->GetGameObject(), "ShowOptionRoom");
+        std::vector<std::string> here =
+            BoundArguments(canvas->GetGameObject(), &manager->GetGameObject(), "ShowOptionRoom");
         if (!canvas->GetTransform().Parent()) options.insert(options.end(), here.begin(), here.end());
     }
     std::sort(options.begin(), options.end());
@@ -479,7 +482,8 @@ TEST_F(MainSceneData, ARoomOffersTwoFurnishingsOnAPanelWithTwoButtons) {
     ASSERT_FALSE(upgrades.empty());
     for (RoomOptionalUpgrade* upgrade : upgrades) {
         const std::string who = PathOf(upgrade->GetGameObject());
-        EXPECT_TRUE(opened.count(&upgrade->GetGameObject())) << who << " is on no zone's openList, so it is never offered";
+        EXPECT_TRUE(opened.count(&upgrade->GetGameObject()))
+            << who << " is on no zone's openList, so it is never offered";
         ASSERT_EQ(upgrade->Rooms().size(), 2u) << who;
         for (GameObject* room : upgrade->Rooms()) {
             ASSERT_NE(room, nullptr) << who << " has an empty furnishing";
@@ -491,8 +495,8 @@ TEST_F(MainSceneData, ARoomOffersTwoFurnishingsOnAPanelWithTwoButtons) {
 TEST_F(MainSceneData, CamerasCanvasesHandMusicAndGatesAreWired) {
     auto* cameras = scene().FindObjectOfType<CameraManager>(true);
     ASSERT_NE(cameras, nullptr);
-    const std::set<Camera*> seven{cameras->mainCamera, cameras->waitingCamera, cameras->runningCamera,
-                                  cameras->rightRoomCamera, cameras->leftRoomCamera, cameras->focusRoomCamera,
+    const std::set<Camera*> seven{cameras->mainCamera,         cameras->waitingCamera,  cameras->runningCamera,
+                                  cameras->rightRoomCamera,    cameras->leftRoomCamera, cameras->focusRoomCamera,
                                   cameras->focusTutorialCamera};
     EXPECT_EQ(seven.size(), 7u) << "each state needs a camera of its own";
     EXPECT_FALSE(seven.count(nullptr));

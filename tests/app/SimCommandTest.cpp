@@ -65,8 +65,8 @@ TEST_F(SimCommandTest, SameSeedSameSummaryButTheWallClock) {
 
 TEST_F(SimCommandTest, BadArgumentsAreUsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--seconds"}, {"--seconds", "abc"}, {"--seconds", "-1"}, {"--seed", "1.5"}, {"--bogus"}, {"--save-dir"},
-        {"--profile"}, {"--profile", "lazy"}, {"--minutes", "inf"}};
+        {"--seconds"},  {"--seconds", "abc"}, {"--seconds", "-1"},   {"--seed", "1.5"},   {"--bogus"},
+        {"--save-dir"}, {"--profile"},        {"--profile", "lazy"}, {"--minutes", "inf"}};
     for (const auto& args : cases) {
         const SimRun r = Sim(args);
         EXPECT_EQ(r.code, 2) << args.front();
@@ -97,11 +97,31 @@ TEST_F(SimCommandTest, FreshMovesTheOldSaveAsideInsteadOfDeletingIt) {
 TEST_F(SimCommandTest, TheSummaryKeepsEveryKeyAndAddsThePlayFigures) {
     const SimRun r = Sim({"--seconds", "5", "--json"});
     ASSERT_EQ(r.code, 0) << r.err;
-    for (const char* key : {"scene", "scenes", "game_states", "money", "stars", "star_level", "zones_open", "zones_total",
-                            "missions_done", "missions_total", "seed", "frames", "sim_seconds", "wall_seconds",
-                            "patients_spawned", "patients_called", "exams_done", "emergencies_done", "cafe_visits",
-                            "rooms_cleaned", "serum_delivered", "interstitials_shown", "rewards_granted",
-                            "invariant_violations", "completed_at_seconds"})
+    for (const char* key : {"scene",
+                            "scenes",
+                            "game_states",
+                            "money",
+                            "stars",
+                            "star_level",
+                            "zones_open",
+                            "zones_total",
+                            "missions_done",
+                            "missions_total",
+                            "seed",
+                            "frames",
+                            "sim_seconds",
+                            "wall_seconds",
+                            "patients_spawned",
+                            "patients_called",
+                            "exams_done",
+                            "emergencies_done",
+                            "cafe_visits",
+                            "rooms_cleaned",
+                            "serum_delivered",
+                            "interstitials_shown",
+                            "rewards_granted",
+                            "invariant_violations",
+                            "completed_at_seconds"})
         EXPECT_TRUE(r.last.contains(key)) << key;
     EXPECT_TRUE(r.last["completed_at_seconds"].is_null());
     EXPECT_EQ(r.last["bot"], true);

@@ -49,7 +49,8 @@ TEST_F(BotPlays, TheFirstMinutesOfANewGame) {
 TEST_F(BotPlays, AGameStoppedAndStartedAgainGoesOnWhereItStopped) {
     const nlohmann::json first = Sim({"--minutes", "3", "--seed", "4", "--json", "--save-dir", dir.string()});
     // A short second session without the bot: only the restore is seen, nothing is earned or spent.
-    const nlohmann::json again = Sim({"--seconds", "6", "--seed", "4", "--json", "--no-bot", "--save-dir", dir.string()});
+    const nlohmann::json again =
+        Sim({"--seconds", "6", "--seed", "4", "--json", "--no-bot", "--save-dir", dir.string()});
     ASSERT_TRUE(first.is_object() && again.is_object());
     EXPECT_GE(first["zones_open"].get<int>(), 1);
     EXPECT_EQ(again["money"], first["money"]);

@@ -11,10 +11,10 @@ TEST(MoneyLedger, BooksCreditsChargesAndZonePayments) {
     MoneyLedger ledger(store);
     EXPECT_EQ(ledger.StartBalance(), 100);
 
-    ledger.SetInt("OPEN_3", 200);    // a zone records its full price: no payment
+    ledger.SetInt("OPEN_3", 200); // a zone records its full price: no payment
     ledger.SetBool("OPEN_DONE_3", true);
-    ledger.SetInt("MONEY", 130);     // a pile of six notes
-    ledger.SetInt("MONEY", 0);       // all of it onto the pad
+    ledger.SetInt("MONEY", 130); // a pile of six notes
+    ledger.SetInt("MONEY", 0);   // all of it onto the pad
     ledger.SetInt("OPEN_3", 70);
     ledger.SetValue("MONEY", SaveValue(std::int32_t{25}));
 

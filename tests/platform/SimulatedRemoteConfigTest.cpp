@@ -193,7 +193,8 @@ TEST_F(SimulatedRemoteConfigTest, KeptTextCarriesTheValuesToTheNextLaunchInPlace
         SimulatedRemoteConfigOptions options;
         options.serverDocument = server;
         options.keptValuesFile = dir / "remote_config.json"; // the kept text wins over it
-        options.keptText = RemoteConfigKeptText{"test storage", [&] { return stored; }, [&](const std::string& text) {
+        options.keptText = RemoteConfigKeptText{"test storage", [&] { return stored; },
+                                                [&](const std::string& text) {
                                                     if (refuse) return false;
                                                     stored = text;
                                                     return true;

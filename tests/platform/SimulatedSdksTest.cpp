@@ -125,9 +125,7 @@ TEST(PlatformServicesTest, LocalServicesShareTheSaveFolder) {
     PlatformOptions options;
     options.saveDirOption = dir.Path().string();
     options.remoteConfigFile = dir / "server.json";
-    {
-        std::ofstream(dir / "server.json") << R"({"canShowInter": true})";
-    }
+    { std::ofstream(dir / "server.json") << R"({"canShowInter": true})"; }
     auto services = CreateLocalPlatformServices(options);
     EXPECT_EQ(services->saveDirectory, dir.Path());
     services->saveStore->SetInt("MONEY", 60);

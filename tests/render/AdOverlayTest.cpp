@@ -95,8 +95,8 @@ TEST(AdOverlay, CountdownWordsRoundUpAndSayWhatTheViewerWaitsFor) {
         const char* expected;
     };
     const Case cases[] = {
-        {true, 14.2, true, "Reward in 15 s"}, {true, 0.0, true, "Reward earned"},     {false, 4.5, false, "Close in 5 s"},
-        {false, 0.0, false, "Close in 1 s"},  {false, 2.0, true, "Ends in 2 s"},       {false, 0.0, true, "Ad finished"},
+        {true, 14.2, true, "Reward in 15 s"}, {true, 0.0, true, "Reward earned"}, {false, 4.5, false, "Close in 5 s"},
+        {false, 0.0, false, "Close in 1 s"},  {false, 2.0, true, "Ends in 2 s"},  {false, 0.0, true, "Ad finished"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AdOverlay::CountdownText(c.rewarded, c.secondsLeft, c.canClose), c.expected)

@@ -9,8 +9,10 @@ TEST(FontAtlasTest, BakesTheGlyphsTheGameWrites) {
     FontAtlas atlas;
     ASSERT_TRUE(atlas.Load()) << "install fonts-dejavu-core";
     // The money format, the loading percent and the Turkish messages.
-    for (const char* text : {"0123456789 K", "%100", "Uygun bir oda bulunamadı!", "Reklam gösteriliyor...", "Ş İ ğ ç ü"})
-        for (char32_t c : FontAtlas::DecodeUtf8(text)) EXPECT_TRUE(atlas.HasGlyph(c)) << text << " U+" << static_cast<int>(c);
+    for (const char* text :
+         {"0123456789 K", "%100", "Uygun bir oda bulunamadı!", "Reklam gösteriliyor...", "Ş İ ğ ç ü"})
+        for (char32_t c : FontAtlas::DecodeUtf8(text))
+            EXPECT_TRUE(atlas.HasGlyph(c)) << text << " U+" << static_cast<int>(c);
 
     const std::vector<GlyphQuad> quads = atlas.Layout("Ab c");
     ASSERT_EQ(quads.size(), 3u); // the space advances but draws nothing
@@ -21,7 +23,8 @@ TEST(FontAtlasTest, BakesTheGlyphsTheGameWrites) {
 
     // Some ink made it into the glyph part, and the white patch is white.
     const Vector2 white = atlas.WhiteUv();
-    const auto at = static_cast<size_t>(white.y * FontAtlas::kHeight) * FontAtlas::kWidth + static_cast<size_t>(white.x * FontAtlas::kWidth);
+    const auto at = static_cast<size_t>(white.y * FontAtlas::kHeight) * FontAtlas::kWidth +
+                    static_cast<size_t>(white.x * FontAtlas::kWidth);
     EXPECT_EQ(atlas.Pixels()[at], 255);
 }
 
@@ -35,7 +38,8 @@ TEST(FontAtlasTest, AMissingFontIsNamedAndLeavesNoGlyphs) {
 }
 
 TEST(FontAtlasTest, BrokenUtf8BytesAreDropped) {
-    const std::vector<char32_t> decoded = FontAtlas::DecodeUtf8("a\xC3" "b\xC4\xB1");
+    const std::vector<char32_t> decoded = FontAtlas::DecodeUtf8("a\xC3"
+                                                                "b\xC4\xB1");
     EXPECT_EQ(decoded, (std::vector<char32_t>{U'a', U'b', U'ı'}));
 }
 

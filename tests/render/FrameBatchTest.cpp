@@ -54,10 +54,8 @@ TEST_F(HeadlessFrame, AVisualIsDrawnExactlyWhileItsObjectIsActiveAndItIsEnabled)
         bool enabled;
     };
     const Case cases[] = {
-        {"everything on", true, true, true},
-        {"component disabled", true, true, false},
-        {"object inactive", true, false, true},
-        {"parent inactive", false, true, true},
+        {"everything on", true, true, true},    {"component disabled", true, true, false},
+        {"object inactive", true, false, true}, {"parent inactive", false, true, true},
         {"all off", false, false, false},
     };
     struct Row {
@@ -141,9 +139,9 @@ TEST_F(RenderFixture, TheGlBackEndMakesTheDrawCallsTheFrameListCounts) {
         bool canvas;
     };
     const Case cases[] = {
-        {"empty", false, false, false, false},       {"screen only", false, false, false, true},
+        {"empty", false, false, false, false},          {"screen only", false, false, false, true},
         {"a visual unseen", false, true, false, false}, {"one mesh", true, true, false, false},
-        {"labels only", true, false, true, false},   {"everything", true, true, true, true},
+        {"labels only", true, false, true, false},      {"everything", true, true, true, true},
     };
     for (const Case& c : cases) {
         world = std::make_unique<World>();
@@ -154,7 +152,9 @@ TEST_F(RenderFixture, TheGlBackEndMakesTheDrawCallsTheFrameListCounts) {
         ASSERT_TRUE(gl->UseOffscreenTarget(kWidth, kHeight));
         render->SetScreenSize(kWidth, kHeight);
         if (c.camera) AddCamera({0, 6, -8}, {36.87f, 0, 0});
-        if (c.mesh) AddVisual("Nurse", VisualShape::Person, {0, 0, 0}, {0.5f, 1.8f, 0.4f}, {0.3f, 0.6f, 0.9f, 1})->castShadow = false;
+        if (c.mesh)
+            AddVisual("Nurse", VisualShape::Person, {0, 0, 0}, {0.5f, 1.8f, 0.4f}, {0.3f, 0.6f, 0.9f, 1})->castShadow =
+                false;
         if (c.label) world->GetScene().CreateGameObject("Sign")->AddComponent<Label>()->text = "Cafe";
         if (c.canvas) {
             GameObject* canvas = world->GetScene().CreateGameObject("Canvas");
@@ -166,7 +166,8 @@ TEST_F(RenderFixture, TheGlBackEndMakesTheDrawCallsTheFrameListCounts) {
         world->Tick(1.0f / 60.0f);
         EXPECT_EQ(render->Renderer().DrawCallCount(), render->LastFrame().DrawCalls()) << c.name;
     }
-    EXPECT_GE(render->Renderer().DrawCallCount(), 4) << "the last case fills the meshes, the world layer and the screen";
+    EXPECT_GE(render->Renderer().DrawCallCount(), 4)
+        << "the last case fills the meshes, the world layer and the screen";
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 // portrait size. Tests that need pixels skip when no context can be made (no display).
 class RenderFixture : public ::testing::Test {
 protected:
-    static constexpr int kWidth = 180;  // pixels: a third of the window's default size
+    static constexpr int kWidth = 180; // pixels: a third of the window's default size
     static constexpr int kHeight = 320;
 
     void SetUp() override {
@@ -44,7 +44,8 @@ protected:
         object->GetTransform().SetEulerAngles(euler);
         return object->AddComponent<Camera>();
     }
-    Visual* AddVisual(const std::string& name, VisualShape shape, const Vector3& position, const Vector3& size, Color color) {
+    Visual* AddVisual(const std::string& name, VisualShape shape, const Vector3& position, const Vector3& size,
+                      Color color) {
         GameObject* object = world->GetScene().CreateGameObject(name);
         object->GetTransform().SetPosition(position);
         Visual* visual = object->AddComponent<Visual>();

@@ -23,14 +23,22 @@ TEST_F(RenderFixture, EveryShapeShowsWhereTheCameraProjectsIt) {
         Color color;
     };
     const Item items[] = {
-        {VisualShape::Box, {0.8f, 0.8f, 0.8f}, {0.9f, 0.3f, 0.2f, 1}},   {VisualShape::Cylinder, {0.8f, 1, 0.8f}, {0.2f, 0.5f, 0.9f, 1}},
-        {VisualShape::Sphere, {0.8f, 0.8f, 0.8f}, {0.9f, 0.8f, 0.1f, 1}}, {VisualShape::Capsule, {0.5f, 1, 0.5f}, {0.6f, 0.3f, 0.8f, 1}},
-        {VisualShape::Bed, {1, 0.6f, 2}, {0.3f, 0.6f, 0.8f, 1}},          {VisualShape::Desk, {1.6f, 1, 0.7f}, {0.6f, 0.4f, 0.25f, 1}},
-        {VisualShape::Shelf, {1, 1.6f, 0.5f}, {0.5f, 0.35f, 0.2f, 1}},    {VisualShape::Table, {0.9f, 0.8f, 0.9f}, {0.9f, 0.9f, 0.9f, 1}},
-        {VisualShape::Chair, {0.5f, 0.9f, 0.5f}, {0.8f, 0.2f, 0.2f, 1}},  {VisualShape::Bicycle, {0.5f, 1, 1.6f}, {0.9f, 0.2f, 0.3f, 1}},
-        {VisualShape::Person, {0.5f, 1.8f, 0.4f}, {0.2f, 0.7f, 0.6f, 1}}, {VisualShape::Banknote, {0.6f, 0.05f, 0.3f}, {0.3f, 0.7f, 0.3f, 1}},
-        {VisualShape::Star, {0.6f, 0.6f, 0.15f}, {1, 0.8f, 0.2f, 1}},     {VisualShape::SerumBag, {0.4f, 0.6f, 0.2f}, {0.8f, 0.9f, 1, 1}},
-        {VisualShape::Cup, {0.3f, 0.35f, 0.3f}, {0.95f, 0.95f, 0.95f, 1}}, {VisualShape::Plant, {0.6f, 1.2f, 0.6f}, {0.4f, 0.3f, 0.2f, 1}},
+        {VisualShape::Box, {0.8f, 0.8f, 0.8f}, {0.9f, 0.3f, 0.2f, 1}},
+        {VisualShape::Cylinder, {0.8f, 1, 0.8f}, {0.2f, 0.5f, 0.9f, 1}},
+        {VisualShape::Sphere, {0.8f, 0.8f, 0.8f}, {0.9f, 0.8f, 0.1f, 1}},
+        {VisualShape::Capsule, {0.5f, 1, 0.5f}, {0.6f, 0.3f, 0.8f, 1}},
+        {VisualShape::Bed, {1, 0.6f, 2}, {0.3f, 0.6f, 0.8f, 1}},
+        {VisualShape::Desk, {1.6f, 1, 0.7f}, {0.6f, 0.4f, 0.25f, 1}},
+        {VisualShape::Shelf, {1, 1.6f, 0.5f}, {0.5f, 0.35f, 0.2f, 1}},
+        {VisualShape::Table, {0.9f, 0.8f, 0.9f}, {0.9f, 0.9f, 0.9f, 1}},
+        {VisualShape::Chair, {0.5f, 0.9f, 0.5f}, {0.8f, 0.2f, 0.2f, 1}},
+        {VisualShape::Bicycle, {0.5f, 1, 1.6f}, {0.9f, 0.2f, 0.3f, 1}},
+        {VisualShape::Person, {0.5f, 1.8f, 0.4f}, {0.2f, 0.7f, 0.6f, 1}},
+        {VisualShape::Banknote, {0.6f, 0.05f, 0.3f}, {0.3f, 0.7f, 0.3f, 1}},
+        {VisualShape::Star, {0.6f, 0.6f, 0.15f}, {1, 0.8f, 0.2f, 1}},
+        {VisualShape::SerumBag, {0.4f, 0.6f, 0.2f}, {0.8f, 0.9f, 1, 1}},
+        {VisualShape::Cup, {0.3f, 0.35f, 0.3f}, {0.95f, 0.95f, 0.95f, 1}},
+        {VisualShape::Plant, {0.6f, 1.2f, 0.6f}, {0.4f, 0.3f, 0.2f, 1}},
         {VisualShape::Door, {1, 2, 0.15f}, {0.7f, 0.5f, 0.3f, 1}},
     };
     std::vector<Vector3> centres;
@@ -78,7 +86,8 @@ TEST_F(RenderFixture, EveryShapeShowsWhereTheCameraProjectsIt) {
         if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
         const auto pixel = Pixel(pixels, x, y);
         const auto floor = Pixel(pixels, 1, kHeight - 2);
-        const int difference = std::abs(pixel[0] - floor[0]) + std::abs(pixel[1] - floor[1]) + std::abs(pixel[2] - floor[2]);
+        const int difference =
+            std::abs(pixel[0] - floor[0]) + std::abs(pixel[1] - floor[1]) + std::abs(pixel[2] - floor[2]);
         EXPECT_GT(difference, 30) << "shape " << EnumNames<VisualShape>::names[k] << " at pixel " << x << "," << y;
     }
 }

@@ -69,7 +69,8 @@ TEST(ParticleBurst, SparksRiseOutwardsThenFall) {
         EXPECT_GT(glm::length(Vector2(early.x, early.z)), 0.1f);
         EXPECT_LT(SceneBatcher::SparkOffset(i, 7, 1.5f).y, early.y) << "gravity brings it down";
     }
-    EXPECT_NE(SceneBatcher::SparkOffset(0, 7, 0.5f), SceneBatcher::SparkOffset(0, 8, 0.5f)) << "each play has its own pattern";
+    EXPECT_NE(SceneBatcher::SparkOffset(0, 7, 0.5f), SceneBatcher::SparkOffset(0, 8, 0.5f))
+        << "each play has its own pattern";
 }
 
 TEST_F(RenderFixture, APlayedBurstDrawsSparksForItsDurationOnly) {

@@ -66,7 +66,8 @@ NavBridgeBuildInput Flatten(const NavBuildInput& input, const NavMeshSettings& s
     for (const NavTriangleChunk& chunk : input.chunks) {
         out.chunkRanges.insert(out.chunkRanges.end(),
                                {static_cast<int>(out.vertices.size() / 3), static_cast<int>(chunk.vertices.size() / 3),
-                                static_cast<int>(out.triangles.size() / 3), static_cast<int>(chunk.triangles.size() / 3)});
+                                static_cast<int>(out.triangles.size() / 3),
+                                static_cast<int>(chunk.triangles.size() / 3)});
         out.vertices.insert(out.vertices.end(), chunk.vertices.begin(), chunk.vertices.end());
         out.triangles.insert(out.triangles.end(), chunk.triangles.begin(), chunk.triangles.end());
         out.chunkBounds.insert(out.chunkBounds.end(), {chunk.boundsMin.x, chunk.boundsMin.y, chunk.boundsMin.z,
@@ -74,9 +75,8 @@ NavBridgeBuildInput Flatten(const NavBuildInput& input, const NavMeshSettings& s
     }
     for (const NavObstacleFootprint& o : input.obstacles) {
         // The band below an obstacle is cut as well, since an agent's head would hit it.
-        out.obstacles.insert(out.obstacles.end(),
-                             {static_cast<float>(o.outline.size() / 3), o.minY - s.agentHeight, o.maxY, o.boundsMin.x,
-                              o.boundsMin.y, o.boundsMax.x, o.boundsMax.y});
+        out.obstacles.insert(out.obstacles.end(), {static_cast<float>(o.outline.size() / 3), o.minY - s.agentHeight,
+                                                   o.maxY, o.boundsMin.x, o.boundsMin.y, o.boundsMax.x, o.boundsMax.y});
         out.obstacles.insert(out.obstacles.end(), o.outline.begin(), o.outline.end());
     }
     return out;

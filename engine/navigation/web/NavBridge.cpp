@@ -107,12 +107,11 @@ bool NavBridge::Available() {
 NavBridgeMesh NavBridge::BuildMesh(const NavBridgeBuildInput& in) {
     NavBridgeMesh mesh;
     int result[4] = {0, 0, 0, 0};
-    mesh.id = NavJsBuildMesh(in.config.data(), static_cast<int>(in.config.size()), in.vertices.data(),
-                             static_cast<int>(in.vertices.size()), in.triangles.data(),
-                             static_cast<int>(in.triangles.size()), in.chunkRanges.data(),
-                             static_cast<int>(in.chunkRanges.size()), in.chunkBounds.data(),
-                             static_cast<int>(in.chunkBounds.size()), in.obstacles.data(),
-                             static_cast<int>(in.obstacles.size()), result);
+    mesh.id = NavJsBuildMesh(
+        in.config.data(), static_cast<int>(in.config.size()), in.vertices.data(), static_cast<int>(in.vertices.size()),
+        in.triangles.data(), static_cast<int>(in.triangles.size()), in.chunkRanges.data(),
+        static_cast<int>(in.chunkRanges.size()), in.chunkBounds.data(), static_cast<int>(in.chunkBounds.size()),
+        in.obstacles.data(), static_cast<int>(in.obstacles.size()), result);
     if (mesh.id == 0) {
         char text[kErrorBytes] = {};
         NavJsError(text, kErrorBytes);
@@ -178,8 +177,10 @@ int NavBridge::Place(glm::vec3 position, glm::vec3 velocity, const NavCrowdParam
 
 void NavBridge::Remove(int slot) {
     if (slot < 0 || slot >= _maxAgents) return;
-    if (_world != 0) NavJsRemove(_world, slot);
-    else _offline[static_cast<size_t>(slot)] = false;
+    if (_world != 0)
+        NavJsRemove(_world, slot);
+    else
+        _offline[static_cast<size_t>(slot)] = false;
 }
 
 void NavBridge::SetParams(int slot, const NavCrowdParams& params) {
@@ -243,8 +244,8 @@ bool NavBridge::Raycast(unsigned int startRef, glm::vec3 start, glm::vec3 to, fl
     return ok;
 }
 
-std::vector<glm::vec3> NavBridge::FindPath(unsigned int startRef, glm::vec3 start, unsigned int endRef,
-                                           glm::vec3 end, int maxCorners) const {
+std::vector<glm::vec3> NavBridge::FindPath(unsigned int startRef, glm::vec3 start, unsigned int endRef, glm::vec3 end,
+                                           int maxCorners) const {
     if (_world == 0 || maxCorners <= 0) return {};
     std::vector<float> corners(static_cast<size_t>(maxCorners) * 3);
     const int count = NavJsFindPath(_world, startRef, start.x, start.y, start.z, endRef, end.x, end.y, end.z,

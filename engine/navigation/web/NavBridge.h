@@ -8,11 +8,34 @@
 
 // Slots of the build configuration sent to the bridge; web/nav/NavMeshBuild.mjs reads the same (Cfg).
 enum NavBridgeConfig {
-    kCfgCellSize, kCfgCellHeight, kCfgSlope, kCfgWalkableHeight, kCfgWalkableClimb, kCfgWalkableRadius,
-    kCfgMaxEdgeLength, kCfgMaxSimplificationError, kCfgMinRegionArea, kCfgMergeRegionArea, kCfgTileSize,
-    kCfgBorderSize, kCfgDetailSampleDistance, kCfgDetailSampleMaxError, kCfgPartition, kCfgAgentHeight,
-    kCfgAgentRadius, kCfgAgentMaxClimb, kCfgOriginX, kCfgOriginY, kCfgOriginZ, kCfgTopY, kCfgTilesX,
-    kCfgTilesY, kCfgMaxTiles, kCfgMaxPolys, kCfgEmpty, kCfgCount
+    kCfgCellSize,
+    kCfgCellHeight,
+    kCfgSlope,
+    kCfgWalkableHeight,
+    kCfgWalkableClimb,
+    kCfgWalkableRadius,
+    kCfgMaxEdgeLength,
+    kCfgMaxSimplificationError,
+    kCfgMinRegionArea,
+    kCfgMergeRegionArea,
+    kCfgTileSize,
+    kCfgBorderSize,
+    kCfgDetailSampleDistance,
+    kCfgDetailSampleMaxError,
+    kCfgPartition,
+    kCfgAgentHeight,
+    kCfgAgentRadius,
+    kCfgAgentMaxClimb,
+    kCfgOriginX,
+    kCfgOriginY,
+    kCfgOriginZ,
+    kCfgTopY,
+    kCfgTilesX,
+    kCfgTilesY,
+    kCfgMaxTiles,
+    kCfgMaxPolys,
+    kCfgEmpty,
+    kCfgCount
 };
 
 // The prepared input of one mesh build, flattened for the bridge.
@@ -71,7 +94,7 @@ public:
                                                   glm::vec3 end, int maxCorners) const override;
 
 private:
-    int _world = 0;             // the bridge's world id; 0 without the bridge
+    int _world = 0; // the bridge's world id; 0 without the bridge
     int _maxAgents = 0;
     std::vector<float> _state;  // position, velocity, states, path length per crowd slot, written by the bridge
     std::vector<bool> _offline; // slots in use when there is no bridge

@@ -157,7 +157,8 @@ TEST_F(PlayableDirectorTest, MissingMethodOrReceiverIsLoggedWithTheSignal) {
     LogCapture log;
     director->Play();
     world.Tick(1.0f);
-    EXPECT_TRUE(log.Contains("PlayableDirector on 'Treatment' at 0.500000 s: no component on 'Room' has a method 'Dance'"));
+    EXPECT_TRUE(
+        log.Contains("PlayableDirector on 'Treatment' at 0.500000 s: no component on 'Room' has a method 'Dance'"));
     EXPECT_TRUE(log.Contains("at 0.600000 s: the receiver of 'Note' is missing or destroyed"));
 }
 

@@ -99,8 +99,8 @@ TEST_F(ObjectModelTest, DestructionIsDeferredToTheEndOfTheFrame) {
     EXPECT_FALSE(weak);
     EXPECT_EQ(scene.FindObjectsOfType<Recorder>().size(), 0u);
     // The frame still ran, then both were disabled before either was destroyed.
-    const std::vector<std::string> expected{"a.Update",     "kid.Update",    "a.LateUpdate", "kid.LateUpdate",
-                                            "a.OnDisable",  "kid.OnDisable", "a.OnDestroy",  "kid.OnDestroy"};
+    const std::vector<std::string> expected{"a.Update",    "kid.Update",    "a.LateUpdate", "kid.LateUpdate",
+                                            "a.OnDisable", "kid.OnDisable", "a.OnDestroy",  "kid.OnDestroy"};
     EXPECT_EQ(journal, expected);
 }
 

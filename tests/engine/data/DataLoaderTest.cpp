@@ -184,14 +184,16 @@ struct BadFile {
 
 TEST_F(DataLoaderTest, WrongFilesStopLoadingWithOneMessageNamingWhere) {
     const BadFile cases[] = {
-        {R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})", "object 'a': unknown component type 'Nope'"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})",
+         "object 'a': unknown component type 'Nope'"},
         {R"({"objects": [{"id": "a", "components": [{"type": "Probe", "number": "five"}]}]})",
          "object 'a', component 'Probe', field 'number': expected a number"},
         {R"({"objects": [{"id": "a", "components": [{"type": "Probe", "peer": "ghost"}]}]})",
          "field 'peer': no object with id 'ghost'"},
         {R"({"objects": [{"id": "a", "components": [{"type": "Probe", "colour": "Pink"}]}]})",
          "field 'colour': unknown value \"Pink\""},
-        {R"({"objects": [{"id": "a", "components": [{"type": "Probe", "numbr": 1}]}]})", "field 'numbr': no such field"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Probe", "numbr": 1}]}]})",
+         "field 'numbr': no such field"},
         {R"({"objects": [{"id": "a", "components": [{"type": "Probe", "tuning": "records/Missing.json"}]}]})",
          "records/Missing.json: cannot open"},
         {R"({"objects": [{"id": "a", "children": [{"id": "a"}]}]})", "the id 'a' is used twice"},

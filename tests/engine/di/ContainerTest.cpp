@@ -119,7 +119,8 @@ TEST_F(ContainerTest, FactoriesAndInstances) {
     Clock existing;
     ContainerBuilder builder;
     builder.RegisterInstance<Clock>(&existing).As<IClock>();
-    builder.Register<Ledger>(Lifetime::Singleton, [](IObjectResolver& r) { return std::make_unique<Ledger>(*r.Resolve<IClock>()); });
+    builder.Register<Ledger>(Lifetime::Singleton,
+                             [](IObjectResolver& r) { return std::make_unique<Ledger>(*r.Resolve<IClock>()); });
     auto container = builder.Build();
     EXPECT_EQ(&container->Resolve<Ledger>()->clock, &existing);
 }
@@ -201,8 +202,7 @@ TEST_F(ContainerTest, CycleIsReportedWithItsLinks) {
     ContainerBuilder builder(&world.GetScene());
     builder.RegisterComponentInHierarchy<Hen>();
     builder.RegisterComponentInHierarchy<Egg>();
-    EXPECT_NE(ErrorOf(builder).find("dependency cycle: Hen -> Egg -> Hen"),
-              std::string::npos);
+    EXPECT_NE(ErrorOf(builder).find("dependency cycle: Hen -> Egg -> Hen"), std::string::npos);
 }
 
 TEST_F(ContainerTest, InjectGameObjectReachesInactiveDescendants) {

@@ -44,8 +44,7 @@ inline bool Arrived(const NavWorld& world, NavAgentHandle agent) {
 }
 
 // Steps until the agent arrives; the number of steps taken, or -1 after maxSteps.
-template <typename OnStep>
-int WalkUntilArrived(NavWorld& world, NavAgentHandle agent, int maxSteps, OnStep onStep) {
+template <typename OnStep> int WalkUntilArrived(NavWorld& world, NavAgentHandle agent, int maxSteps, OnStep onStep) {
     for (int step = 0; step < maxSteps; ++step) {
         world.Update(kStep);
         onStep();

@@ -1,5 +1,5 @@
-#include "engine/core/Log.h"
 #include "engine/navigation/NavMeshBuilder.h"
+#include "engine/core/Log.h"
 #include "engine/navigation/NavWorld.h"
 #include "tests/engine/navigation/NavFixture.h"
 

@@ -1,5 +1,5 @@
-#include "engine/core/Log.h"
 #include "engine/navigation/NavWorld.h"
+#include "engine/core/Log.h"
 #include "tests/engine/navigation/NavFixture.h"
 
 #include <gtest/gtest.h>

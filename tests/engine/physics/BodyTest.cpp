@@ -42,16 +42,16 @@ TEST_P(DropTest, LaunchedBodyComesToRestOnTopOfTheFloor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, DropTest,
-    ::testing::Values(DropCase{"Sphere", [](GameObject& o) { o.AddComponent<SphereCollider>()->radius = 0.25f; }, 0.25f},
-                      DropCase{"Box", [](GameObject& o) { o.AddComponent<BoxCollider>()->size = Vector3(0.4f, 0.1f, 0.2f); },
-                               0.05f},
-                      DropCase{"Capsule",
-                               [](GameObject& o) {
-                                   auto* c = o.AddComponent<CapsuleCollider>();
-                                   c->radius = 0.3f;
-                                   c->height = 1.8f;
-                               },
-                               0.9f}),
+    ::testing::Values(
+        DropCase{"Sphere", [](GameObject& o) { o.AddComponent<SphereCollider>()->radius = 0.25f; }, 0.25f},
+        DropCase{"Box", [](GameObject& o) { o.AddComponent<BoxCollider>()->size = Vector3(0.4f, 0.1f, 0.2f); }, 0.05f},
+        DropCase{"Capsule",
+                 [](GameObject& o) {
+                     auto* c = o.AddComponent<CapsuleCollider>();
+                     c->radius = 0.3f;
+                     c->height = 1.8f;
+                 },
+                 0.9f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BodyTest, SpinningBanknotesSettleOnTheFloorAndStayPut) {

@@ -22,7 +22,9 @@ public:
     void OnTriggerExit(Collider& other) override { Note("Exit", other); }
 
 private:
-    void Note(const char* event, Collider& other) { _journal->push_back(Name() + "." + event + "(" + other.Name() + ")"); }
+    void Note(const char* event, Collider& other) {
+        _journal->push_back(Name() + "." + event + "(" + other.Name() + ")");
+    }
     std::vector<std::string>* _journal;
 };
 

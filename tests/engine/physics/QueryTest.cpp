@@ -16,12 +16,14 @@ protected:
         s->radius = r;
         return s;
     }
-    BoxCollider* MakeBox(const std::string& name, const Vector3& at) { return Make(name, at)->AddComponent<BoxCollider>(); }
+    BoxCollider* MakeBox(const std::string& name, const Vector3& at) {
+        return Make(name, at)->AddComponent<BoxCollider>();
+    }
 };
 
 TEST_F(QueryTest, RaycastHitsTheNearestCollider) {
-    const auto hit = physics.Raycast(Vector3(0, 0, -2), Vector3(0, 0, 1), 100.0f, PhysicsWorld::AllLayers,
-                                     TriggerQuery::Ignore);
+    const auto hit =
+        physics.Raycast(Vector3(0, 0, -2), Vector3(0, 0, 1), 100.0f, PhysicsWorld::AllLayers, TriggerQuery::Ignore);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, near);
     EXPECT_NEAR(hit->distance, 4.5f, 1e-4f);
@@ -50,7 +52,8 @@ TEST_F(QueryTest, RaycastSkipsLayersOutsideTheMaskAndSwitchedOffColliders) {
 }
 
 TEST_F(QueryTest, RaycastStopsAtMaxDistanceAndNamesTheBody) {
-    EXPECT_FALSE(physics.Raycast(Vector3(0, 0, -2), Vector3(0, 0, 1), 4.0f, PhysicsWorld::AllLayers, TriggerQuery::Ignore));
+    EXPECT_FALSE(
+        physics.Raycast(Vector3(0, 0, -2), Vector3(0, 0, 1), 4.0f, PhysicsWorld::AllLayers, TriggerQuery::Ignore));
     auto* body = far->GetGameObject().AddComponent<Rigidbody>();
     const auto hit = physics.Raycast(Vector3(0, 0, 10), Vector3(0, 0, -1));
     ASSERT_TRUE(hit);
@@ -74,8 +77,8 @@ TEST_F(QueryTest, OverlapSphereListsWhatItTouchesInCreationOrder) {
 
 TEST_F(QueryTest, QueriesSeeObjectsMovedThisFrame) {
     near->GetTransform().SetPosition(Vector3(0, 20, 3));
-    const auto hit = physics.Raycast(Vector3(0, 0, -2), Vector3(0, 0, 1), 100.0f, PhysicsWorld::AllLayers,
-                                     TriggerQuery::Ignore);
+    const auto hit =
+        physics.Raycast(Vector3(0, 0, -2), Vector3(0, 0, 1), 100.0f, PhysicsWorld::AllLayers, TriggerQuery::Ignore);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, far);
 }

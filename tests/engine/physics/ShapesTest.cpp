@@ -87,8 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ShapeOverlapTest, ::testing::ValuesIn(kOverlapCa
 
 TEST(ShapeContactTest, RestingOnAFloorPushesStraightUpByTheSinkDepth) {
     const WorldShape floor = Box({0, -0.5f, 0}, {10, 0.5f, 10});
-    for (const WorldShape& s : {Ball({0.3f, 0.45f, 0}, 0.5f), Box({0.3f, 0.45f, 0}, {0.5f, 0.5f, 0.5f}),
-                                Pill({0.3f, 0.45f, 0}, {0.3f, 2, 0}, 0.5f), Pill({-1, 0.45f, 0}, {1, 0.45f, 0}, 0.5f)}) {
+    for (const WorldShape& s :
+         {Ball({0.3f, 0.45f, 0}, 0.5f), Box({0.3f, 0.45f, 0}, {0.5f, 0.5f, 0.5f}),
+          Pill({0.3f, 0.45f, 0}, {0.3f, 2, 0}, 0.5f), Pill({-1, 0.45f, 0}, {1, 0.45f, 0}, 0.5f)}) {
         const auto c = FindContact(s, floor);
         ASSERT_TRUE(c);
         EXPECT_NEAR(c->normal.y, 1.0f, 1e-4f);

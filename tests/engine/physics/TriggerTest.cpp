@@ -56,10 +56,12 @@ TEST_P(TriggerLeaveTest, OtherSideGetsExactlyOneExit) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, TriggerLeaveTest,
     ::testing::Values(
-        LeaveCase{"ColliderSwitchedOff", [](TriggerTest&, Rigidbody& v) { v.GetComponent<Collider>()->SetEnabled(false); }},
+        LeaveCase{"ColliderSwitchedOff",
+                  [](TriggerTest&, Rigidbody& v) { v.GetComponent<Collider>()->SetEnabled(false); }},
         LeaveCase{"ObjectDeactivated", [](TriggerTest&, Rigidbody& v) { v.GetGameObject().SetActive(false); }},
         LeaveCase{"ObjectDestroyed", [](TriggerTest& t, Rigidbody& v) { t.GetScene().Destroy(&v.GetGameObject()); }},
-        LeaveCase{"ColliderDestroyed", [](TriggerTest& t, Rigidbody& v) { t.GetScene().Destroy(v.GetComponent<Collider>()); }},
+        LeaveCase{"ColliderDestroyed",
+                  [](TriggerTest& t, Rigidbody& v) { t.GetScene().Destroy(v.GetComponent<Collider>()); }},
         LeaveCase{"SwitchedOffThenDestroyedSameFrame",
                   [](TriggerTest& t, Rigidbody& v) {
                       v.GetComponent<Collider>()->SetEnabled(false);

@@ -140,8 +140,9 @@ TEST(TemplatePoolTest, OnePoolPerTemplateCopiesTheTemplate) {
     ComponentRegistry registry;
     registry.Register<Note>("Note");
     DataLoader loader(registry, ".");
-    auto prefab = std::make_shared<Template>(loader, "templates/Banknote.json",
-                                             nlohmann::json::parse(R"({"id": "note", "name": "Banknote", "components": [{"type": "Note"}]})"));
+    auto prefab = std::make_shared<Template>(
+        loader, "templates/Banknote.json",
+        nlohmann::json::parse(R"({"id": "note", "name": "Banknote", "components": [{"type": "Note"}]})"));
     World world;
     PoolManager& pools = PoolManager::For(world);
     GameObject* a = pools.Spawn(prefab, Vector3(1, 2, 3), Math::Identity());

@@ -224,7 +224,8 @@ TEST(TaskShutdownTest, WorldShutdownFreesTasksThatStillWait) {
     std::string outcome;
     Task<void> order = ReleaseEvenOnFailure(*semaphore, Middle(never.Task()), outcome);
     world->Tick(kFrame);
-    EXPECT_EQ(world->GetSystem<TaskRunner>()->SuspendedCount(), 2); // the order on the semaphore, the middle task on the source
+    EXPECT_EQ(world->GetSystem<TaskRunner>()->SuspendedCount(),
+              2);  // the order on the semaphore, the middle task on the source
     world.reset(); // the sanitizer build checks that the waiting frame is freed
     EXPECT_FALSE(order.IsCompleted());
 }

@@ -19,7 +19,7 @@ struct ScaleCase {
 TEST(CanvasScaleTest, ScaleFollowsTheScreenAgainstTheReferenceResolution) {
     const Vector2 reference(1080.0f, 1920.0f);
     const ScaleCase cases[] = {
-        {{1080.0f, 1920.0f}, 0.5f, 1.0f},           // the reference itself
+        {{1080.0f, 1920.0f}, 0.5f, 1.0f},            // the reference itself
         {{540.0f, 960.0f}, 0.3f, 0.5f},              // same shape, half size: any match
         {{2160.0f, 1920.0f}, 0.0f, 2.0f},            // twice as wide, width followed
         {{2160.0f, 1920.0f}, 1.0f, 1.0f},            // ... height followed
@@ -59,7 +59,13 @@ TEST_F(CanvasLayoutTest, ScreenRectFollowsAnchorsPivotAndSizeDelta) {
     ui.SetScreenSize(540.0f, 960.0f);
     const RectCase cases[] = {
         {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {20, 40}, {200, 100}, {{10, 20}, {110, 70}}},
-        {"centred, pivot in the middle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {{220, 455}, {320, 505}}},
+        {"centred, pivot in the middle",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {{220, 455}, {320, 505}}},
         {"top-right, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {-20, -40}, {200, 100}, {{430, 890}, {530, 940}}},
         {"bottom bar stretched across", {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {-40, 100}, {{10, 15}, {530, 65}}},
         {"full screen", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {{0, 0}, {540, 960}}},
@@ -128,7 +134,8 @@ TEST_F(CanvasLayoutTest, BadScreenOrCanvasSettingsAreNamedAndReplaced) {
     auto* canvas = object->AddComponent<Canvas>();
     canvas->referenceResolution = Vector2(0.0f);
     object->SetActive(true);
-    EXPECT_TRUE(log.Contains("Canvas on 'Broken': referenceResolution must be above 0 on both axes; using scaleFactor 1"));
+    EXPECT_TRUE(
+        log.Contains("Canvas on 'Broken': referenceResolution must be above 0 on both axes; using scaleFactor 1"));
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 1.0f);
 }
 

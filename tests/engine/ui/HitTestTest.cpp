@@ -131,7 +131,11 @@ TEST_F(HitTestTest, BindingToAMissingMethodIsLoggedWithTheButton) {
 TEST(ImageFillTest, FillAmountIsClampedAndNotANumberShowsEmpty) {
     World world{1};
     auto* image = world.GetScene().CreateGameObject("StarBar")->AddComponent<Image>();
-    const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {1.1f, 1.0f}, {-0.5f, 0.0f}, {33.0f / 30.0f, 1.0f}, {std::numeric_limits<float>::infinity(), 1.0f}};
+    const std::pair<float, float> cases[] = {{0.25f, 0.25f},
+                                             {1.1f, 1.0f},
+                                             {-0.5f, 0.0f},
+                                             {33.0f / 30.0f, 1.0f},
+                                             {std::numeric_limits<float>::infinity(), 1.0f}};
     for (const auto& [given, shown] : cases) {
         image->SetFillAmount(given);
         EXPECT_FLOAT_EQ(image->FillAmount(), shown) << given;
@@ -151,7 +155,9 @@ protected:
         registry.Register<CallJournal>("CallJournal");
         loader = std::make_unique<DataLoader>(registry, ".");
     }
-    bool Load(const char* text) { return loader->LoadSceneFromJson(world.GetScene(), nlohmann::json::parse(text), "hud.json"); }
+    bool Load(const char* text) {
+        return loader->LoadSceneFromJson(world.GetScene(), nlohmann::json::parse(text), "hud.json");
+    }
 };
 
 TEST_F(UiFileTest, AButtonFromAFileClicksItsBoundMethod) {
@@ -176,9 +182,11 @@ TEST_F(UiFileTest, AButtonFromAFileClicksItsBoundMethod) {
 
 TEST_F(UiFileTest, OutOfRangeFillAndBadColoursStopTheFileWithTheirField) {
     LogCapture log;
-    EXPECT_FALSE(Load(R"({"objects": [{"id": "bar", "name": "Bar", "components": [{"type": "Image", "fillAmount": 1.5}]}]})"));
+    EXPECT_FALSE(
+        Load(R"({"objects": [{"id": "bar", "name": "Bar", "components": [{"type": "Image", "fillAmount": 1.5}]}]})"));
     EXPECT_TRUE(log.Contains("field 'fillAmount': fill amount runs 0..1, found 1.5"));
-    EXPECT_FALSE(Load(R"({"objects": [{"id": "bar", "name": "Bar", "components": [{"type": "Image", "color": "#12345"}]}]})"));
+    EXPECT_FALSE(
+        Load(R"({"objects": [{"id": "bar", "name": "Bar", "components": [{"type": "Image", "color": "#12345"}]}]})"));
     EXPECT_TRUE(log.Contains("field 'color': \"#12345\" is not a colour"));
 }
 

@@ -156,7 +156,8 @@ TEST_F(InputSystemTest, ScriptStepsLandInTheFrameTheirTimeIsReached) {
     auto& script = static_cast<ScriptedFingerSource&>(input.AddSource(std::make_unique<ScriptedFingerSource>(steps)));
     for (int i = 0; i < 70; ++i) world.Tick(kFrame);
     EXPECT_TRUE(script.Finished());
-    const Events wanted{"2 down 0 500,500", "32 update 0 540,500", "62 up 0 540,500", "62 down 1 10,20", "62 up 1 10,20"};
+    const Events wanted{"2 down 0 500,500", "32 update 0 540,500", "62 up 0 540,500", "62 down 1 10,20",
+                        "62 up 1 10,20"};
     Events got;
     for (const std::string& e : events)
         if (e.find("update") == std::string::npos || e.rfind("32 ", 0) == 0) got.push_back(e);
@@ -169,7 +170,8 @@ TEST(FingerScriptTest, BadScriptsAreRefusedNamingTheStep) {
         const char* message;
     };
     const Case cases[] = {
-        {R"([{"time": 0, "kind": "tap", "x": 1, "y": 1}])", "finger script step 0: kind \"tap\" is not one of down, move, up"},
+        {R"([{"time": 0, "kind": "tap", "x": 1, "y": 1}])",
+         "finger script step 0: kind \"tap\" is not one of down, move, up"},
         {R"([{"time": 0, "kind": "down", "x": 1}])", "finger script step 0: needs \"y\" (screen pixels)"},
         {R"([{"time": 1, "kind": "down", "x": 1, "y": 1}, {"time": 0.5, "kind": "up"}])",
          "finger script step 1: time 0.500000 s comes before the previous step's 1.000000 s"},

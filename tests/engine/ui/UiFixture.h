@@ -41,7 +41,8 @@ protected:
 
     // An element under `parent` anchored at one point (anchor == pivot), e.g. (0, 0) for
     // bottom-left: its rect starts `position` canvas units from that corner.
-    RectTransform* MakeRect(const std::string& name, Component* parent, Vector2 anchor, Vector2 position, Vector2 size) {
+    RectTransform* MakeRect(const std::string& name, Component* parent, Vector2 anchor, Vector2 position,
+                            Vector2 size) {
         GameObject* object = world.GetScene().CreateGameObject(name, &parent->GetTransform());
         auto* rect = object->AddComponent<RectTransform>();
         rect->anchorMin = rect->anchorMax = rect->pivot = anchor;

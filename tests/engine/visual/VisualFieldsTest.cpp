@@ -30,8 +30,12 @@ protected:
 };
 
 TEST_F(VisualFieldsTest, ReadsEveryFieldOfAVisual) {
-    ASSERT_EQ(Load({{"type", "Visual"}, {"shape", "Bed"}, {"size", {2, 0.6, 1}}, {"color", "#FF8000"},
-                    {"offset", {0, 0.1, 0}}, {"castShadow", false}}),
+    ASSERT_EQ(Load({{"type", "Visual"},
+                    {"shape", "Bed"},
+                    {"size", {2, 0.6, 1}},
+                    {"color", "#FF8000"},
+                    {"offset", {0, 0.1, 0}},
+                    {"castShadow", false}}),
               "");
     const Visual* visual = Thing()->GetComponent<Visual>();
     ASSERT_NE(visual, nullptr);
@@ -46,7 +50,9 @@ TEST_F(VisualFieldsTest, ReadsEveryFieldOfAVisual) {
 }
 
 TEST_F(VisualFieldsTest, ReadsLabelAndCamera) {
-    ASSERT_EQ(Load({{"type", "Label"}, {"text", "Reception"}, {"size", 0.8}, {"color", {0, 0, 1}}, {"billboard", false}}), "");
+    ASSERT_EQ(
+        Load({{"type", "Label"}, {"text", "Reception"}, {"size", 0.8}, {"color", {0, 0, 1}}, {"billboard", false}}),
+        "");
     const Label* label = Thing()->GetComponent<Label>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, "Reception");

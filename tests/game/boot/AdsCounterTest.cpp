@@ -1,5 +1,5 @@
-#include "engine/core/Log.h"
 #include "game/boot/AdsCounter.h"
+#include "engine/core/Log.h"
 #include "game/boot/InterstitialScript.h"
 #include "tests/game/boot/AdsFixture.h"
 

@@ -71,7 +71,9 @@ public:
     std::vector<Request> requests;
 
 private:
-    void Record(const std::string& what, const std::string& adUnit) { requests.push_back({what, adUnit, world ? world->Time().time : 0.0}); }
+    void Record(const std::string& what, const std::string& adUnit) {
+        requests.push_back({what, adUnit, world ? world->Time().time : 0.0});
+    }
 
     std::map<AdSubscriptionId, std::pair<std::string, AdCallbacks>> _subscribers;
     AdSubscriptionId _next = 1;
@@ -115,7 +117,9 @@ protected:
     }
     void TearDown() override { RemoteConfig::SetDefaultInstance(nullptr); }
 
-    template <class T> T* Add(const std::string& name) { return world.GetScene().CreateGameObject(name)->AddComponent<T>(); }
+    template <class T> T* Add(const std::string& name) {
+        return world.GetScene().CreateGameObject(name)->AddComponent<T>();
+    }
     void Run(double seconds) { world.RunFor(seconds, Frame); }
 
     // Declared before the world, so they outlive every component.

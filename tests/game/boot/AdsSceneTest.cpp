@@ -43,7 +43,9 @@ protected:
         world.reset();
         RemoteConfig::SetDefaultInstance(nullptr);
     }
-    template <class T> T* Add(const std::string& name) { return world->GetScene().CreateGameObject(name)->AddComponent<T>(); }
+    template <class T> T* Add(const std::string& name) {
+        return world->GetScene().CreateGameObject(name)->AddComponent<T>();
+    }
     void Run(double seconds) { world->RunFor(seconds, Frame); }
     [[nodiscard]] std::vector<std::string> Sent() const {
         return static_cast<const SimulatedAnalyticsLogger&>(*services->analytics).SentEvents();
@@ -79,7 +81,8 @@ TEST_F(AdsSceneTest, BannerAndADueInterstitialAreShownPaidForAndCounted) {
     EXPECT_EQ(banners[0].adUnit, AdSettings::BannerAdUnitId);
     EXPECT_EQ(banners[0].position, BannerPosition::BottomCenter);
     EXPECT_TRUE(banners[0].visible && banners[0].filled);
-    EXPECT_FLOAT_EQ(banners[0].background.r * banners[0].background.g * banners[0].background.b * banners[0].background.a, 1.0f);
+    EXPECT_FLOAT_EQ(
+        banners[0].background.r * banners[0].background.g * banners[0].background.b * banners[0].background.a, 1.0f);
 
     Run(9.5);
     ASSERT_TRUE(counter->readyToShowAds);
@@ -114,7 +117,8 @@ TEST_F(AdsSceneTest, ARewardIsGrantedOnlyWhenTheAdPlayedToTheEnd) {
         auto* rewarded = Add<RewardedScript>("rewarded");
         Run(1.0);
         int granted = 0;
-        rewarded->ShowRewardedAd(SpecialItemType::MoneyBox, [&] { ++granted; }, nullptr);
+        rewarded->ShowRewardedAd(
+            SpecialItemType::MoneyBox, [&] { ++granted; }, nullptr);
         ASSERT_TRUE(services->ads->GetShownAd());
         if (c.closeEarly) {
             Run(3.0);

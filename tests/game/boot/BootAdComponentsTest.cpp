@@ -1,9 +1,9 @@
+#include "game/boot/BootAdComponents.h"
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/DataLoader.h"
 #include "game/boot/AdsCounter.h"
 #include "game/boot/BannerScript.h"
-#include "game/boot/BootAdComponents.h"
 #include "game/boot/InterstitialScript.h"
 #include "game/boot/RewardedScript.h"
 #include "tests/game/boot/AdsFixture.h"
@@ -33,7 +33,8 @@ TEST_F(BootAdComponentsTest, ASceneFileWiresTheScheduleToItsInterstitial) {
     EXPECT_EQ(counter->interstitialScript, world.GetScene().Find("Ads")->GetComponent<InterstitialScript>());
     EXPECT_FLOAT_EQ(counter->showAdsTime, 90.0f);
     EXPECT_EQ(counter->adsTriggerGameEvents,
-              (std::vector<GameEventState>{GameEventState::BuyRoom, GameEventState::UnlockNewArea1, GameEventState::BuyRoom}));
+              (std::vector<GameEventState>{GameEventState::BuyRoom, GameEventState::UnlockNewArea1,
+                                           GameEventState::BuyRoom}));
     EXPECT_NE(world.GetScene().Find("Ads")->GetComponent<BannerScript>(), nullptr);
     EXPECT_NE(world.GetScene().Find("Ads")->GetComponent<RewardedScript>(), nullptr);
 }

@@ -36,7 +36,9 @@ protected:
         ads.Fire(unit, [&](const AdCallbacks& c) { c.onLoaded(AdInfo{unit, "Net", "p", 0.0}); });
     }
     void Reward() {
-        ads.Fire(kRewarded, [](const AdCallbacks& c) { c.onRewardReceived(AdInfo{kRewarded, "Net", "p", 0.0}, AdReward{"reward", 1}); });
+        ads.Fire(kRewarded, [](const AdCallbacks& c) {
+            c.onRewardReceived(AdInfo{kRewarded, "Net", "p", 0.0}, AdReward{"reward", 1});
+        });
     }
     void Hidden(const std::string& unit) {
         ads.Fire(unit, [&](const AdCallbacks& c) { c.onHidden(AdInfo{unit, "Net", "p", 0.0}); });
@@ -81,7 +83,8 @@ TEST_F(FullScreenAdTest, FailedLoadsBackOffTwoFourEightSixteenThirtyTwoThenSixty
         FullScreenAdScript* script = c.make();
         const std::vector<double> expected = {2, 4, 8, 16, 32, 64, 64};
         const std::vector<double> gaps = RetryGaps(c.loadRequest, c.unit, 7);
-        for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(gaps[i], expected[i], 1.5 * Frame) << "failure " << i + 1;
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(gaps[i], expected[i], 1.5 * Frame) << "failure " << i + 1;
         EXPECT_EQ(script->retryAttempt, 7);
 
         Loaded(c.unit); // a successful load starts the back-off again
@@ -103,7 +106,9 @@ TEST_F(FullScreenAdTest, AnInterstitialShowsOnlyWhenLoadedAndReloadsAfterClosing
     Hidden(kInterstitial);
     EXPECT_EQ(analytics.SentEvents(), (std::vector<std::string>{"inter_attempt", "Int_watched"}));
     EXPECT_EQ(ads.Count("load interstitial"), 2) << "closed: the next one is loaded at once";
-    ads.Fire(kInterstitial, [](const AdCallbacks& c) { c.onDisplayFailed(AdInfo{kInterstitial, "", "", 0.0}, AdError{-24, "x"}); });
+    ads.Fire(kInterstitial, [](const AdCallbacks& c) {
+        c.onDisplayFailed(AdInfo{kInterstitial, "", "", 0.0}, AdError{-24, "x"});
+    });
     EXPECT_EQ(ads.Count("load interstitial"), 3);
     EXPECT_EQ(analytics.SentEvents().size(), 2u) << "a failed display is not watched";
 }
@@ -111,7 +116,9 @@ TEST_F(FullScreenAdTest, AnInterstitialShowsOnlyWhenLoadedAndReloadsAfterClosing
 TEST_F(FullScreenAdTest, EveryPaidImpressionIsReportedInUsdWithTheImpressionsData) {
     Add<InterstitialScript>("interstitial");
     Add<RewardedScript>("rewarded");
-    ads.Fire(kInterstitial, [](const AdCallbacks& c) { c.onRevenuePaid(AdInfo{kInterstitial, "NetA", "inter_place", 0.012}); });
+    ads.Fire(kInterstitial, [](const AdCallbacks& c) {
+        c.onRevenuePaid(AdInfo{kInterstitial, "NetA", "inter_place", 0.012});
+    });
     ads.Fire(kRewarded, [](const AdCallbacks& c) { c.onRevenuePaid(AdInfo{kRewarded, "NetB", "reward_place", 0.03}); });
     ASSERT_EQ(attribution.Records().size(), 2u);
     const AdRevenueRecord& r = attribution.Records()[1];
@@ -127,8 +134,10 @@ TEST_F(FullScreenAdTest, OnlyTheLatestRewardedRequestIsRewarded) {
     auto* rewarded = Add<RewardedScript>("rewarded");
     ads.rewardedReady = true;
     int bicycle = 0, moneyBox = 0;
-    rewarded->ShowRewardedAd(SpecialItemType::Bicycle, [&] { ++bicycle; }, nullptr);
-    rewarded->ShowRewardedAd(SpecialItemType::MoneyBox, [&] { ++moneyBox; }, nullptr);
+    rewarded->ShowRewardedAd(
+        SpecialItemType::Bicycle, [&] { ++bicycle; }, nullptr);
+    rewarded->ShowRewardedAd(
+        SpecialItemType::MoneyBox, [&] { ++moneyBox; }, nullptr);
     EXPECT_EQ(ads.Count("show rewarded"), 2);
     Reward();
     EXPECT_EQ(bicycle, 0);
@@ -141,7 +150,8 @@ TEST_F(FullScreenAdTest, ARoomRewardInstallsOptionOneBeforeRwWatched) {
     ads.rewardedReady = true;
     RoomPanelDouble panel(analytics);
     int granted = 0;
-    rewarded->ShowRewardedAd(SpecialItemType::MoneyBox, [&] { ++granted; }, nullptr);
+    rewarded->ShowRewardedAd(
+        SpecialItemType::MoneyBox, [&] { ++granted; }, nullptr);
     rewarded->ShowRewardedAd(SpecialItemType::Room, nullptr, &panel);
     Reward();
     EXPECT_EQ(panel.installedOption, 1);
@@ -153,7 +163,8 @@ TEST_F(FullScreenAdTest, ARoomRewardInstallsOptionOneBeforeRwWatched) {
 TEST_F(FullScreenAdTest, ARequestWithoutALoadedAdShowsNothingButStaysStored) {
     auto* rewarded = Add<RewardedScript>("rewarded");
     int granted = 0;
-    rewarded->ShowRewardedAd(SpecialItemType::MoneyBox, [&] { ++granted; }, nullptr);
+    rewarded->ShowRewardedAd(
+        SpecialItemType::MoneyBox, [&] { ++granted; }, nullptr);
     EXPECT_EQ(ads.Count("show rewarded"), 0);
     EXPECT_EQ(rewarded->StoredSpecialItemType(), SpecialItemType::MoneyBox);
     Reward(); // a reward that still arrives goes to the stored request
@@ -164,7 +175,8 @@ TEST_F(FullScreenAdTest, ClosingARewardedAdGrantsNothingAndLoadsTheNextAtOnce) {
     auto* rewarded = Add<RewardedScript>("rewarded");
     ads.rewardedReady = true;
     int granted = 0;
-    rewarded->ShowRewardedAd(SpecialItemType::Bicycle, [&] { ++granted; }, nullptr);
+    rewarded->ShowRewardedAd(
+        SpecialItemType::Bicycle, [&] { ++granted; }, nullptr);
     Hidden(kRewarded);
     EXPECT_EQ(granted, 0);
     EXPECT_EQ(ads.Count("load rewarded"), 2);
@@ -186,7 +198,8 @@ TEST_F(FullScreenAdTest, WithoutAMediationServiceTheScriptsSayWhyAndStayIdle) {
     auto* interstitial = Add<InterstitialScript>("interstitial");
     auto* rewarded = Add<RewardedScript>("rewarded");
     interstitial->ShowInterstitial();
-    rewarded->ShowRewardedAd(SpecialItemType::MoneyBox, [] {}, nullptr);
+    rewarded->ShowRewardedAd(
+        SpecialItemType::MoneyBox, [] {}, nullptr);
     EXPECT_TRUE(ads.requests.empty());
     EXPECT_TRUE(log.Contains("interstitial: no ad mediation service"));
     EXPECT_TRUE(analytics.SentEvents().empty());

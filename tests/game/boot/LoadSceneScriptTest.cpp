@@ -87,8 +87,8 @@ protected:
 };
 
 TEST(LoadSceneLabel, RoundsHalvesToEvenBehindThePercentSign) {
-    const std::pair<float, const char*> cases[] = {
-        {0.0f, "%0"}, {0.125f, "%12"}, {0.375f, "%38"}, {0.5f, "%50"}, {0.994f, "%99"}, {1.0f, "%100"}};
+    const std::pair<float, const char*> cases[] = {{0.0f, "%0"},  {0.125f, "%12"}, {0.375f, "%38"},
+                                                   {0.5f, "%50"}, {0.994f, "%99"}, {1.0f, "%100"}};
     for (const auto& [progress, expected] : cases) EXPECT_EQ(LoadSceneScript::ProgressLabel(progress), expected);
 }
 

@@ -35,10 +35,13 @@ protected:
         cafe->barista = barista;
         cafe->standPoint = &Make("Stand", nullptr, Vector3(0, 0, -2))->GetTransform();
         for (int i = 0; i < 3; ++i) {
-            cafe->coffeeStackPoints.push_back(&Make("Place", nullptr, Vector3(-1.0f + static_cast<float>(i), 1, -3))->GetTransform());
+            cafe->coffeeStackPoints.push_back(
+                &Make("Place", nullptr, Vector3(-1.0f + static_cast<float>(i), 1, -3))->GetTransform());
             CafeTable table;
-            table.customerPoint = &Make("Seat", nullptr, Vector3(4.0f + 3.0f * static_cast<float>(i), 0, 4))->GetTransform();
-            table.waiterPoint = &Make("Serve", nullptr, Vector3(4.0f + 3.0f * static_cast<float>(i), 0, 2))->GetTransform();
+            table.customerPoint =
+                &Make("Seat", nullptr, Vector3(4.0f + 3.0f * static_cast<float>(i), 0, 4))->GetTransform();
+            table.waiterPoint =
+                &Make("Serve", nullptr, Vector3(4.0f + 3.0f * static_cast<float>(i), 0, 2))->GetTransform();
             cafe->cafeTables.push_back(table);
         }
     }
@@ -109,10 +112,12 @@ TEST_F(CafeTest, TwoOrdersAtOnceTheWaiterGoesStraightOnAndHomeOnlyAfterTheSecond
     ASSERT_TRUE(RunUntil([&] { return a.IsCompleted(); }, 15.0));
     ASSERT_TRUE(RunUntil([&] { return world.Time().realTime >= firstCup + 3.0; }, 4.0) || b.IsCompleted());
     double nearestToStart = 1e9;
-    ASSERT_TRUE(RunUntil([&] {
-        nearestToStart = std::min<double>(nearestToStart, DistanceTo(start));
-        return b.IsCompleted();
-    }, 20.0));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            nearestToStart = std::min<double>(nearestToStart, DistanceTo(start));
+            return b.IsCompleted();
+        },
+        20.0));
     EXPECT_GT(nearestToStart, 2.0); // never went home between the two deliveries
     EXPECT_LT(DistanceTo(second.waiterPoint->Position()), 0.5f);
     EXPECT_TRUE(RunUntil([&] { return DistanceTo(start) < 0.3f; }, 15.0));

@@ -40,10 +40,14 @@ ClinicScene::ClinicScene() {
     ground->AddComponent<BoxCollider>()->size = Vector3(60.0f, 1.0f, 60.0f);
 
     // Notes that fall and lie where they land, and stacked notes for the pile.
-    pools.templates[PoolsEnum::Money] = MakeTemplate("Banknote", {{"id", "note"}, {"name", "Banknote"}, {"tag", "Money"},
-        {"components", {{{"type", "Rigidbody"}, {"mass", 1.0}},
-                        {{"type", "BoxCollider"}, {"size", {0.5, 0.06, 0.26}}},
-                        {{"type", "MoneyDrop"}, {"rb", "note"}}}}});
+    pools.templates[PoolsEnum::Money] =
+        MakeTemplate("Banknote", {{"id", "note"},
+                                  {"name", "Banknote"},
+                                  {"tag", "Money"},
+                                  {"components",
+                                   {{{"type", "Rigidbody"}, {"mass", 1.0}},
+                                    {{"type", "BoxCollider"}, {"size", {0.5, 0.06, 0.26}}},
+                                    {{"type", "MoneyDrop"}, {"rb", "note"}}}}});
     pools.templates[PoolsEnum::MoneyStatic] = MakeTemplate("BanknoteStatic", {{"id", "static"}, {"name", "PileNote"}});
 
     economy = Make("Economy")->AddComponent<GameEconomyManager>();
@@ -141,7 +145,8 @@ ClinicScene::ClinicScene() {
     cafe->standPoint = &Make("Stand", nullptr, Vector3(10, 0, -17))->GetTransform();
     for (int i = 0; i < 2; ++i) {
         const float x = 14.0f + 3.0f * static_cast<float>(i);
-        cafe->coffeeStackPoints.push_back(&Make("Counter", nullptr, Vector3(9.0f + static_cast<float>(i), 1, -18))->GetTransform());
+        cafe->coffeeStackPoints.push_back(
+            &Make("Counter", nullptr, Vector3(9.0f + static_cast<float>(i), 1, -18))->GetTransform());
         CafeTable table;
         table.customerPoint = &Make("Seat", nullptr, Vector3(x, 0, -12))->GetTransform();
         table.waiterPoint = &Make("ServeSpot", nullptr, Vector3(x, 0, -13.5f))->GetTransform();
@@ -171,8 +176,10 @@ void ClinicScene::CloseCafe() { cafe->GetTransform().GetChild(0)->GetGameObject(
 
 bool ClinicScene::CleanExamRoom() {
     RoomPart* part = exam->roomParts[0];
-    return RunUntil([&] {
-        part->SetCleanTimeAndCall(0.5f);
-        return part->isClean;
-    }, 2.0);
+    return RunUntil(
+        [&] {
+            part->SetCleanTimeAndCall(0.5f);
+            return part->isClean;
+        },
+        2.0);
 }

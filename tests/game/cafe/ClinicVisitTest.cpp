@@ -33,7 +33,8 @@ TEST_F(ClinicVisitTest, PatientGoesFromTheDeskThroughTheRoomAndTheCafeAndOut) {
         EXPECT_EQ(head->Parent(), nullptr);
         EXPECT_EQ(customer->TargetRoom(), exam);
         ASSERT_TRUE(RunUntil([&] { return head->Parent() == exam->customerHolder; }, 10.0));
-        ASSERT_TRUE(RunUntil([&] { return customer->TargetLocation() != LocationType::ExaminationRoom; }, kTreatmentTime + 0.2));
+        ASSERT_TRUE(RunUntil([&] { return customer->TargetLocation() != LocationType::ExaminationRoom; },
+                             kTreatmentTime + 0.2));
         ++treated;
         EXPECT_TRUE(exam->isEmpty);
         EXPECT_FALSE(exam->IsCleanAllRoomParts());
@@ -100,7 +101,8 @@ TEST_F(ClinicVisitTest, EmergencyPatientIsTreatedOnceThePlayerBringsSerumFromThe
     EXPECT_EQ(stack.ChildCount(), 0);
     RunSeconds(0.3);
     EXPECT_FALSE(emergency->serumProgressBar->progressBarItems->ActiveSelf());
-    ASSERT_TRUE(RunUntil([&] { return patientInRoom->TargetLocation() == LocationType::Exit; }, kEmergencyTreatmentTime + 0.1));
+    ASSERT_TRUE(
+        RunUntil([&] { return patientInRoom->TargetLocation() == LocationType::Exit; }, kEmergencyTreatmentTime + 0.1));
     EXPECT_EQ(emergency->serumCount(), 0);
     EXPECT_TRUE(emergency->serumProgressBar->progressBarItems->ActiveSelf());
     EXPECT_TRUE(emergency->isEmpty);

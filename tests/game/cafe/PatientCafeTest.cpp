@@ -34,11 +34,13 @@ TEST(PatientCafeTest, AQuarterWalkOutOfAnOpenCafeAndAClosedOrFullCafeSendsEveryo
         c.set(clinic);
         int exits = 0;
         for (int i = 0; i < kPatients; ++i) {
-            GameObject* o = clinic.patient->Instantiate(clinic.scene, clinic.exam->customerHolder->Position(), Math::Identity());
+            GameObject* o =
+                clinic.patient->Instantiate(clinic.scene, clinic.exam->customerHolder->Position(), Math::Identity());
             auto* customer = o->GetComponent<Customer>();
             customer->GoToRoom(clinic.rooms->GetAvailableRoom<ExaminationRoom>(false));
             ASSERT_TRUE(clinic.RunUntil([&] { return customer->TargetLocation() != LocationType::ExaminationRoom; },
-                                        ClinicScene::kTreatmentTime + 0.5)) << c.cafe;
+                                        ClinicScene::kTreatmentTime + 0.5))
+                << c.cafe;
             if (customer->TargetLocation() == LocationType::Exit) {
                 ++exits;
             } else {
@@ -48,7 +50,8 @@ TEST(PatientCafeTest, AQuarterWalkOutOfAnOpenCafeAndAClosedOrFullCafeSendsEveryo
             clinic.scene.Destroy(o);
             // Picked up at once: a heap of resting notes would only slow the physics step.
             for (const auto& note : clinic.scene.Objects())
-                if (note->CompareTag("Money") && note->ActiveInHierarchy()) PoolManager::For(clinic.world).Despawn(note.get());
+                if (note->CompareTag("Money") && note->ActiveInHierarchy())
+                    PoolManager::For(clinic.world).Despawn(note.get());
             ASSERT_TRUE(clinic.CleanExamRoom()) << c.cafe;
         }
         EXPECT_GE(exits, c.minExits) << c.cafe;

@@ -14,7 +14,8 @@ TEST(GameStateBrokerTest, ChangesNotifyInSubscriptionOrderAfterStoringAndEqualRe
     GameStateBroker broker;
     std::vector<std::string> heard;
     broker.AddOnGameStateChange([&](GameState s) {
-        heard.push_back("a" + std::to_string(static_cast<int>(s)) + "/" + std::to_string(static_cast<int>(broker.GetGameState())));
+        heard.push_back("a" + std::to_string(static_cast<int>(s)) + "/" +
+                        std::to_string(static_cast<int>(broker.GetGameState())));
     });
     broker.AddOnGameStateChange([&](GameState s) { heard.push_back("b" + std::to_string(static_cast<int>(s))); });
 

@@ -112,7 +112,8 @@ TEST_F(InjectionTest, TriggerRaisesOnEveryEnableThroughNearestController) {
     // Enabled at load, before the container exists: held until the controller starts.
     ASSERT_TRUE(Build());
     std::vector<GameEventState> heard;
-    Resolver().Resolve<IGameEventStateBroker>()->AddOnGameEventStateChange([&](GameEventState e) { heard.push_back(e); });
+    Resolver().Resolve<IGameEventStateBroker>()->AddOnGameEventStateChange(
+        [&](GameEventState e) { heard.push_back(e); });
     world.Tick(1.0f / 60.0f);
     ASSERT_EQ(heard.size(), 1u);
     contents->SetActive(false);

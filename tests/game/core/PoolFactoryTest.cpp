@@ -30,8 +30,9 @@ protected:
         star = MakeTemplate("Star");
     }
     std::shared_ptr<Template> MakeTemplate(const std::string& name) {
-        return std::make_shared<Template>(loader, "templates/" + name + ".json",
-                                          nlohmann::json{{"id", "root"}, {"name", name}, {"components", {{{"type", "Pickup"}}}}});
+        return std::make_shared<Template>(
+            loader, "templates/" + name + ".json",
+            nlohmann::json{{"id", "root"}, {"name", name}, {"components", {{{"type", "Pickup"}}}}});
     }
     ComponentRegistry registry;
     DataLoader loader{registry, "."};
@@ -87,9 +88,9 @@ TEST_F(PoolFactoryTest, BasicPoolStacksOnePerTenthOfASecondAtMostOnePerFrame) {
     ASSERT_TRUE(Build());
     int bakes = 0;
     const ListenerId bake = StaticEventHandler::AddBakeNavMesh([&] { ++bakes; });
-    world.Tick(0.05f);  // Start: first spawn and a rebuild request; 0.05 s on the timer
-    world.Tick(0.05f);  // 0.1 s: second spawn
-    world.Tick(0.25f);  // a long frame still spawns once
+    world.Tick(0.05f); // Start: first spawn and a rebuild request; 0.05 s on the timer
+    world.Tick(0.05f); // 0.1 s: second spawn
+    world.Tick(0.25f); // a long frame still spawns once
     StaticEventHandler::RemoveBakeNavMesh(bake);
     std::vector<float> heights;
     for (const auto& o : world.GetScene().Objects())

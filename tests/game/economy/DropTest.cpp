@@ -1,7 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/economy/DropManager.h"
-#include "game/economy/PlayerTakeMoney.h"
 #include "game/economy/MoneySpawner.h"
+#include "game/economy/PlayerTakeMoney.h"
 #include "tests/game/economy/EconomyFixture.h"
 
 namespace {

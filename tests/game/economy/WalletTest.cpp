@@ -8,7 +8,7 @@ TEST(FormatNumberOrMaxTest, CompactsThousandsWithOneTruncatedDigit) {
         int value;
         const char* expected;
     };
-    const Case cases[] = {{999, "999"},    {1000, "1 K"},     {1001, "1.0 K"},     {1050, "1.0 K"}, {1999, "1.9 K"},
+    const Case cases[] = {{999, "999"},      {1000, "1 K"},     {1001, "1.0 K"},     {1050, "1.0 K"},  {1999, "1.9 K"},
                           {10100, "10.1 K"}, {12345, "12.3 K"}, {1000000, "1000 K"}, {-2500, "-2500"}, {0, "0"}};
     for (const Case& c : cases) EXPECT_EQ(GlobalFunctions::FormatNumberOrMax(c.value), c.expected) << c.value;
 }
@@ -18,9 +18,10 @@ TEST(FormatNumberOrMaxTest, ParsesTextAndReadsAnythingElseAsZeroK) {
         const char* text;
         const char* expected;
     };
-    const Case cases[] = {{"2500", "2.5 K"}, {" -7 ", "-7"}, {"+1000", "1 K"}, {"abc", "0K"},
+    const Case cases[] = {{"2500", "2.5 K"}, {" -7 ", "-7"}, {"+1000", "1 K"},      {"abc", "0K"},
                           {"", "0K"},        {"12.5", "0K"}, {"99999999999", "0K"}, {"--1", "0K"}};
-    for (const Case& c : cases) EXPECT_EQ(GlobalFunctions::FormatNumberOrMax(std::string_view(c.text)), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(GlobalFunctions::FormatNumberOrMax(std::string_view(c.text)), c.expected) << c.text;
 }
 
 TEST_F(EconomyTest, NewPlayerSeesFiftyMoneyZeroStarsOverTheFirstGoalAndLevelOne) {

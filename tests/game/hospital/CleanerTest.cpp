@@ -62,10 +62,12 @@ protected:
     [[nodiscard]] float DistanceFromHome() const { return FlatDistance(agent->GetTransform().Position(), home); }
     // The player stands at the part until it is clean.
     bool PlayerCleans(RoomPart& part) {
-        return RunUntil([&] {
-            part.SetCleanTimeAndCall(0.2f);
-            return part.isClean;
-        }, 1.0);
+        return RunUntil(
+            [&] {
+                part.SetCleanTimeAndCall(0.2f);
+                return part.isClean;
+            },
+            1.0);
     }
 
     const Vector3 home{0.0f, 0.0f, -10.0f};
@@ -124,11 +126,13 @@ TEST_F(CleanerTest, SharedCleanerCleansRoomsOfEveryAreaThenGoesHome) {
                                 AddRoom(RoomArea::Area3, {Vector3(0, 0, 8)})};
     for (ExaminationRoom* r : rooms) r->SetRoomDirty();
     AddCleaner(RoomArea::Shared);
-    ASSERT_TRUE(RunUntil([&] {
-        for (ExaminationRoom* r : rooms)
-            if (!r->IsCleanAllRoomParts()) return false;
-        return true;
-    }, 60.0));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (ExaminationRoom* r : rooms)
+                if (!r->IsCleanAllRoomParts()) return false;
+            return true;
+        },
+        60.0));
     EXPECT_EQ(cleanRooms, 3);
     EXPECT_TRUE(RunUntil([&] { return DistanceFromHome() < 0.3f; }, 15.0));
 }

@@ -58,14 +58,20 @@ HospitalWorld::HospitalWorld() : scene(world.GetScene()) {
     slab->AddComponent<NavMeshBox>()->size = Vector3(60.0f, 0.1f, 60.0f);
     surface->BuildNavMesh();
 
-    patient = MakeTemplate("Patient", {{"id", "patient"}, {"name", "Patient"}, {"tag", "Customer"},
+    patient = MakeTemplate("Patient", {{"id", "patient"},
+                                       {"name", "Patient"},
+                                       {"tag", "Customer"},
                                        {"components",
                                         {{{"type", "Animator"}},
                                          {{"type", "NavMeshAgent"}, {"enabled", false}, {"stoppingDistance", 0.2}},
                                          {{"type", "Customer"}, {"coffeeHolderPoint", "hand"}}}},
                                        {"children", {{{"id", "hand"}, {"name", "Hand"}, {"position", {0, 1, 0.3}}}}}});
-    pools.templates[PoolsEnum::Serum] = MakeTemplate("Serum", {{"id", "serum"}, {"name", "Serum"}, {"tag", "Stack"},
-        {"components", {{{"type", "Stack"}}, {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.3}}}}});
+    pools.templates[PoolsEnum::Serum] = MakeTemplate(
+        "Serum",
+        {{"id", "serum"},
+         {"name", "Serum"},
+         {"tag", "Stack"},
+         {"components", {{{"type", "Stack"}}, {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.3}}}}});
     pools.templates[PoolsEnum::Money] = MakeTemplate("Money", {{"id", "money"}, {"name", "Money"}, {"tag", "Money"}});
     pools.templates[PoolsEnum::Coffee] = MakeTemplate("Coffee", {{"id", "cup"}, {"name", "Coffee"}, {"tag", "Coffee"}});
 }

@@ -20,7 +20,8 @@ public:
     GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, const Vector3& localPosition,
                              const Quaternion& localRotation, bool isWorldPos, float despawnTime) override;
     GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, bool isWorldPos, float despawnTime) override;
-    GameObject* Spawn_Object(PoolsEnum pool, const Vector3& position, const Quaternion& rotation, float despawnTime) override;
+    GameObject* Spawn_Object(PoolsEnum pool, const Vector3& position, const Quaternion& rotation,
+                             float despawnTime) override;
     int spawned = 0;
 
 private:

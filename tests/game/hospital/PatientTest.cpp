@@ -133,7 +133,8 @@ TEST_F(PatientTest, PatientTemplateWithoutACustomerIsRefusedWhenTheRecordIsRead)
         fields.Apply(so, {{"customerList", {"templates/Chair.json"}}}, ctx);
         FAIL() << "a chair was accepted as a patient";
     } catch (const DataError& e) {
-        EXPECT_NE(std::string(e.what()).find("templates/Chair.json\" has no Customer component"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("templates/Chair.json\" has no Customer component"), std::string::npos)
+            << e.what();
     }
     ctx.tpl = patient;
     fields.Apply(so, {{"customerList", {"templates/Patient.json"}}}, ctx);

@@ -42,7 +42,8 @@ protected:
         reception->callProgressBar = desk->AddComponent<ProgressBarController>();
         reception->callProgressBar->progressBarItems = Make("Bar", desk);
         reception->callProgressBar->progressBarItems->SetActive(false);
-        reception->callProgressBar->progressBarImageFill = reception->callProgressBar->progressBarItems->AddComponent<Image>();
+        reception->callProgressBar->progressBarImageFill =
+            reception->callProgressBar->progressBarItems->AddComponent<Image>();
         reception->receptionist = Make("Receptionist", desk);
         reception->receptionist->SetActive(false);
         reception->Construct(&states, &events, rooms);
@@ -189,7 +190,8 @@ TEST_F(ReceptionTest, CalledHeadPaysWalksToTheRoomAndTheNextBecomesHeadAtMinusTw
     EXPECT_EQ(customer->TargetRoom(), room);
     EXPECT_EQ(customer->TargetLocation(), LocationType::ExaminationRoom);
     EXPECT_FALSE(room->isEmpty);
-    EXPECT_GT(pile->PendingPayments() + pile->GetTransform().ChildCount() + (pile->IsRunning(pile->spawnRoutine) ? 1 : 0), 0);
+    EXPECT_GT(
+        pile->PendingPayments() + pile->GetTransform().ChildCount() + (pile->IsRunning(pile->spawnRoutine) ? 1 : 0), 0);
     EXPECT_FLOAT_EQ(reception->initialSpacing, -2.0f - static_cast<float>(reception->customers.size()));
     RunSeconds(1.1);
     EXPECT_EQ(reception->customers[0], second);

@@ -39,7 +39,8 @@ protected:
             part->cleanProgressBar = p->AddComponent<ProgressBarController>();
             part->cleanProgressBar->progressBarItems = Make("Bar", p);
             part->cleanProgressBar->progressBarItems->SetActive(false);
-            part->cleanProgressBar->progressBarImageFill = part->cleanProgressBar->progressBarItems->AddComponent<Image>();
+            part->cleanProgressBar->progressBarImageFill =
+                part->cleanProgressBar->progressBarItems->AddComponent<Image>();
             room->roomParts.push_back(part);
         }
         manager->rooms.push_back(room);
@@ -138,7 +139,8 @@ TEST_F(RoomsTest, DirtyRoomSearchFiltersByAreaAndSharedTakesAll) {
 TEST_F(RoomsTest, LevelIndexIsTheLastActiveLevelObject) {
     ExaminationRoom* room = AddRoom(RoomArea::Area1);
     EXPECT_EQ(room->GetRoomLevelIndex(), 0);
-    for (int i = 0; i < 3; ++i) room->roomLevels.push_back(Make("Level", &room->GetTransform().GetChild(0)->GetGameObject()));
+    for (int i = 0; i < 3; ++i)
+        room->roomLevels.push_back(Make("Level", &room->GetTransform().GetChild(0)->GetGameObject()));
     room->roomLevels[1]->SetActive(false);
     EXPECT_EQ(room->GetRoomLevelIndex(), 2);
     room->roomLevels[2]->SetActive(false);
@@ -154,10 +156,12 @@ TEST_F(RoomsTest, DirtyRoomIsNotOfferedAndCleaningEachPartBroadcastsCleanRoomOnc
     EXPECT_FALSE(manager->HasAvailableAnyRoom<ExaminationRoom>(false));
 
     for (RoomPart* part : room->roomParts) {
-        EXPECT_TRUE(RunUntil([&] {
-            part->SetCleanTimeAndCall(0.5f);
-            return part->isClean;
-        }, 2.0));
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                part->SetCleanTimeAndCall(0.5f);
+                return part->isClean;
+            },
+            2.0));
         EXPECT_FALSE(part->cleanProgressBar->progressBarItems->ActiveSelf());
     }
     EXPECT_EQ(std::count(raised.begin(), raised.end(), GameEventState::CleanRoom), 1);
@@ -203,10 +207,12 @@ TEST_F(RoomsTest, PartWithoutARoomStillCleans) {
     auto* part = loose->AddComponent<RoomPart>();
     EXPECT_EQ(part->Room(), nullptr);
     part->isClean = false;
-    EXPECT_TRUE(RunUntil([&] {
-        part->SetCleanTimeAndCall(0.2f);
-        return part->isClean;
-    }, 1.0));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            part->SetCleanTimeAndCall(0.2f);
+            return part->isClean;
+        },
+        1.0));
 }
 
 } // namespace

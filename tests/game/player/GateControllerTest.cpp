@@ -26,7 +26,8 @@ TEST_F(PlayerFixture, GateOpensForPlayerAndPatientAndTheFirstToLeaveClosesIt) {
          "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false}, {"type": "SphereCollider"}]},
         {"id": "crate", "name": "Crate", "tag": "Untagged", "position": [0, 0, -1],
          "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false}, {"type": "SphereCollider"}]}
-    ]})"), "Gate.json"));
+    ]})"),
+                                         "Gate.json"));
     Animator* gate = scene().Find("Gate")->GetComponent<Animator>();
     Transform& playerAt = scene().Find("Player")->GetTransform();
     Transform& patientAt = scene().Find("Patient")->GetTransform();
@@ -60,7 +61,8 @@ TEST_F(PlayerFixture, GateLeavesSwingOpenWhileThePassageIsInUseAndShutAfter) {
                       {"id": "hingeR", "name": "HingeR", "position": [1, 0, 0]}]},
         {"id": "player", "name": "Player", "tag": "Player", "position": [-3, 0, 0],
          "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false}, {"type": "SphereCollider"}]}
-    ]})"), "Gate.json"));
+    ]})"),
+                                         "Gate.json"));
     auto* gate = scene().Find("Gate")->GetComponent<GateController>();
     Transform& left = scene().Find("HingeL")->GetTransform();
     Transform& right = scene().Find("HingeR")->GetTransform();

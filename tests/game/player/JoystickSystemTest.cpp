@@ -23,7 +23,7 @@ namespace {
 
 constexpr float Frame = 1.0f / 60.0f; // seconds
 constexpr float Eps = 1e-3f;
-const Vector2 Centre{540, 960};  // pixels: the middle of the default 1080 x 1920 screen
+const Vector2 Centre{540, 960};   // pixels: the middle of the default 1080 x 1920 screen
 const Vector2 OnButton{100, 100}; // pixels: inside the 200 x 200 button at the bottom left
 
 // The joystick scene from tests/game/player/assets: a screen canvas with a full-screen

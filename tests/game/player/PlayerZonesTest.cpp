@@ -161,7 +161,8 @@ TEST_F(PlayerZonesTest, TaggedVolumeWithoutItsComponentIsNamedOnce) {
     Walk(walker, {0, 3});
     int named = 0;
     for (const auto& line : log.Lines())
-        named += line.find("'Reception volume' is tagged \"Reception\" but has no ReceptionManager") != std::string::npos;
+        named +=
+            line.find("'Reception volume' is tagged \"Reception\" but has no ReceptionManager") != std::string::npos;
     EXPECT_EQ(named, 1);
 }
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/presentation/CameraManager.h"
 #include "engine/visual/Camera.h"
+#include "game/presentation/CameraManager.h"
 #include "tests/game/presentation/PresentationScene.h"
 
 namespace {

@@ -41,8 +41,8 @@ TEST_F(CanvasTest, EachStateShowsItsCanvasAndFocusUIShowsNone) {
         Shown shown;
     };
     const Case cases[] = {
-        {&IGameStateBroker::SetGameRightRoom, running},  {&IGameStateBroker::SetGameFocusUI, none},
-        {&IGameStateBroker::SetGameLeftRoom, running},   {&IGameStateBroker::SetGameFocusRoom, running},
+        {&IGameStateBroker::SetGameRightRoom, running},     {&IGameStateBroker::SetGameFocusUI, none},
+        {&IGameStateBroker::SetGameLeftRoom, running},      {&IGameStateBroker::SetGameFocusRoom, running},
         {&IGameStateBroker::SetGameFocusTutorial, running}, {&IGameStateBroker::SetGameRunning, running},
     };
     for (const Case& c : cases) {

@@ -104,8 +104,9 @@ struct Launch {
         return _player;
     }
     void Reward() {
-        ads.Fire(std::string(AdSettings::RewardedAdUnitId),
-                 [](AdCallbacks& c) { if (c.onRewardReceived) c.onRewardReceived(AdInfo{}, AdReward{}); });
+        ads.Fire(std::string(AdSettings::RewardedAdUnitId), [](AdCallbacks& c) {
+            if (c.onRewardReceived) c.onRewardReceived(AdInfo{}, AdReward{});
+        });
     }
     [[nodiscard]] bool Shown(const RoomOptionalUpgrade& room, int option) const {
         return room.Rooms()[static_cast<size_t>(option)]->ActiveSelf();
@@ -196,7 +197,7 @@ TEST_F(RoomUpgradeTest, AWatchedAdInstallsOptionOneAndARestartShowsItWithoutAPan
         EXPECT_EQ(run.open.GetOptionOpenValue(upgradeId), 1);
     }
     Launch restart(store);
-    EXPECT_EQ(restart.roomB->GetInstanceID(), upgradeId); // the id comes from the scene file
+    EXPECT_EQ(restart.roomB->GetInstanceID(), upgradeId);     // the id comes from the scene file
     EXPECT_TRUE(restart.roomB->GetGameObject().ActiveSelf()); // the zone restored itself open
     EXPECT_TRUE(restart.Shown(*restart.roomB, 1));
     EXPECT_FALSE(restart.Shown(*restart.roomB, 0));

@@ -134,8 +134,9 @@ protected:
     }
     [[nodiscard]] bool PanelOpen() const { return manager->specialItemPanel->ActiveSelf(); }
     void Reward() {
-        ads.Fire(std::string(AdSettings::RewardedAdUnitId),
-                 [](AdCallbacks& c) { if (c.onRewardReceived) c.onRewardReceived(AdInfo{}, AdReward{}); });
+        ads.Fire(std::string(AdSettings::RewardedAdUnitId), [](AdCallbacks& c) {
+            if (c.onRewardReceived) c.onRewardReceived(AdInfo{}, AdReward{});
+        });
     }
 
     JoystickSystem* joystick = nullptr;

@@ -203,8 +203,8 @@ TEST(OpenProgressTest, IsTheShareOfZonesOpenedInPercent) {
         int total;
         float percent;
     };
-    const Case cases[] = {{2, 4, 50.0f}, {2, 3, 200.0f / 3.0f}, {1, 20, 5.0f}, {3, 20, 15.0f},
-                          {5, 4, 100.0f}, {0, 0, 0.0f},        {1, 0, 0.0f}};
+    const Case cases[] = {{2, 4, 50.0f},  {2, 3, 200.0f / 3.0f}, {1, 20, 5.0f}, {3, 20, 15.0f},
+                          {5, 4, 100.0f}, {0, 0, 0.0f},          {1, 0, 0.0f}};
     for (const Case& c : cases)
         EXPECT_NEAR(OpenScriptController::Progress(c.opened, c.total), c.percent, 1e-4f) << c.opened << "/" << c.total;
 }

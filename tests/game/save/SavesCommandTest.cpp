@@ -51,8 +51,7 @@ TEST_F(SavesCommandTest, SetGetListDeleteRoundTrip) {
 TEST_F(SavesCommandTest, ListPrintsOneKeyEqualsValueLinePerKeyInKeyOrder) {
     const std::vector<std::pair<std::string, std::string>> writes = {
         {"OPEN_DONE_7", "true"}, {"MONEY", "-5"}, {"LEVEL_LIST", "[1, 2,3]"}, {"RATIO", "1.5"}, {"NAME", "clinic"}};
-    for (const auto& [key, value] : writes)
-        ASSERT_EQ(Saves({"set", key, value}).code, 0) << key;
+    for (const auto& [key, value] : writes) ASSERT_EQ(Saves({"set", key, value}).code, 0) << key;
     Result list = Saves({"list"});
     EXPECT_EQ(list.code, 0);
     EXPECT_EQ(list.out, "LEVEL_LIST = [1,2,3]\n"
@@ -100,9 +99,13 @@ TEST_F(SavesCommandTest, ValuesThatCannotBeStoredAreUsageErrors) {
 }
 
 TEST_F(SavesCommandTest, UsageErrorsExitWithTwoAndShowTheUsage) {
-    const std::vector<std::vector<std::string>> wrong = {
-        {}, {"frobnicate"}, {"get"}, {"set", "MONEY"}, {"list", "extra"}, {"list", "--verbose"},
-        {"get", "MONEY", "--type", "int"}};
+    const std::vector<std::vector<std::string>> wrong = {{},
+                                                         {"frobnicate"},
+                                                         {"get"},
+                                                         {"set", "MONEY"},
+                                                         {"list", "extra"},
+                                                         {"list", "--verbose"},
+                                                         {"get", "MONEY", "--type", "int"}};
     for (const auto& args : wrong) {
         Result r = Saves(args);
         EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);

@@ -36,7 +36,9 @@ protected:
     void Listen(const std::string& unit, std::vector<std::string>& into) {
         AdCallbacks c;
         c.onLoaded = [&into](const AdInfo&) { into.push_back("loaded"); };
-        c.onLoadFailed = [&into](const std::string&, const AdError& e) { into.push_back("load failed " + std::to_string(e.code)); };
+        c.onLoadFailed = [&into](const std::string&, const AdError& e) {
+            into.push_back("load failed " + std::to_string(e.code));
+        };
         c.onDisplayed = [&into](const AdInfo&) { into.push_back("displayed"); };
         c.onDisplayFailed = [&into](const AdInfo&, const AdError&) { into.push_back("display failed"); };
         c.onClicked = [&into](const AdInfo&) { into.push_back("clicked"); };
