@@ -167,3 +167,18 @@ NavTileGrid PlanNavTileGrid(const NavBuildInput& input, const NavMeshSettings& s
     while ((1LL << grid.tileBits) < tileCount) ++grid.tileBits;
     return grid;
 }
+
+NavVoxelConfig VoxelConfigOf(const NavMeshSettings& s) {
+    NavVoxelConfig v;
+    const float cellArea = s.cellSize * s.cellSize;
+    v.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    v.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+    v.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    v.maxEdgeLength = static_cast<int>(s.edgeMaxLength / s.cellSize);
+    v.minRegionArea = static_cast<int>(s.regionMinArea / cellArea);
+    v.mergeRegionArea = static_cast<int>(s.regionMergeArea / cellArea);
+    v.borderSize = v.walkableRadius + 3; // three more cells than the erosion reaches
+    v.detailSampleDistance = s.cellSize * s.detailSampleDistance;
+    v.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
+    return v;
+}

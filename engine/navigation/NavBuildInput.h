@@ -42,5 +42,20 @@ struct NavTileGrid {
     std::string error; // set when the area needs more tiles than the settings or the bits allow
 };
 
+// The settings in Recast's voxel units, as both back-ends hand them to Recast.
+struct NavVoxelConfig {
+    int walkableHeight = 0;            // cells of head room, rounded up
+    int walkableClimb = 0;             // cells of step, rounded down
+    int walkableRadius = 0;            // cells the walls are pushed back by, rounded up
+    int maxEdgeLength = 0;             // cells
+    int minRegionArea = 0;             // cells
+    int mergeRegionArea = 0;           // cells
+    int borderSize = 0;                // cells beyond a tile's edge so erosion and regions see the neighbours' walls
+    float detailSampleDistance = 0.0f; // metres
+    float detailSampleMaxError = 0.0f; // metres
+};
+
+[[nodiscard]] NavVoxelConfig VoxelConfigOf(const NavMeshSettings& settings);
+
 [[nodiscard]] NavBuildInput PrepareNavBuildInput(const NavMeshGeometry& geometry);
 [[nodiscard]] NavTileGrid PlanNavTileGrid(const NavBuildInput& input, const NavMeshSettings& settings);

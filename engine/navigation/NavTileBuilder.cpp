@@ -55,25 +55,25 @@ NavTileResult BuildNavTile(const NavBuildInput& input, const NavMeshSettings& s,
         return result;
     };
 
+    const NavVoxelConfig voxels = VoxelConfigOf(s);
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = s.agentMaxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
-    cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / s.cellSize);
+    cfg.walkableHeight = voxels.walkableHeight;
+    cfg.walkableClimb = voxels.walkableClimb;
+    cfg.walkableRadius = voxels.walkableRadius;
+    cfg.maxEdgeLen = voxels.maxEdgeLength;
     cfg.maxSimplificationError = s.edgeMaxError;
-    cfg.minRegionArea = static_cast<int>(s.regionMinArea / (s.cellSize * s.cellSize));
-    cfg.mergeRegionArea = static_cast<int>(s.regionMergeArea / (s.cellSize * s.cellSize));
+    cfg.minRegionArea = voxels.minRegionArea;
+    cfg.mergeRegionArea = voxels.mergeRegionArea;
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.tileSize = s.tileSize;
-    // Cells beyond the tile edge so erosion and regions see the neighbours' walls.
-    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.borderSize = voxels.borderSize;
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.tileSize + cfg.borderSize * 2;
-    cfg.detailSampleDist = s.cellSize * s.detailSampleDistance;
-    cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
+    cfg.detailSampleDist = voxels.detailSampleDistance;
+    cfg.detailSampleMaxError = voxels.detailSampleMaxError;
 
     const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
