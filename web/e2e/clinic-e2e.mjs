@@ -110,6 +110,14 @@ async function main() {
       if (process.env.CLINIC_E2E_VERBOSE) console.log(`page: ${m.text()}`);
     });
     page.on("pageerror", (e) => fail(`the page threw: ${e.message}`));
+    // Headless Chromium has no motor; the page's vibration calls are counted instead.
+    await page.addInitScript(() => {
+      window.clinicVibrations = [];
+      navigator.vibrate = (pattern) => {
+        window.clinicVibrations.push(pattern);
+        return true;
+      };
+    });
 
     await page.goto(url, { waitUntil: "load" });
     const firstFrameMs = await waitForMainScene(page);
@@ -166,6 +174,11 @@ async function main() {
     const left = await state(page);
     step(`paid into pad ${pad.save_id}: wallet ${after.money} -> ${left.money}; ${fps.toFixed(1)} frames a second on the walk`);
     if (paid.money >= after.money) fail("the wallet did not change");
+    // Opening a zone is felt as well as seen: a light tap of the phone's motor.
+    const opened = !left.pads.some((p) => p.save_id === pad.save_id);
+    const vibrations = await page.evaluate(() => window.clinicVibrations);
+    if (opened && !vibrations.length) fail(`zone ${pad.save_id} opened without a vibration`);
+    step(`the phone vibrated ${vibrations.length} time(s) (${vibrations.join(", ")} ms)`);
 
     if (screenshotAt) {
       await page.screenshot({ path: screenshotAt });
