@@ -8,15 +8,26 @@
 
 namespace {
 
-// A gate built from a scene file (its animator is a designer reference), a player and a
-// patient that walk through it along x.
-TEST_F(PlayerFixture, GateOpensForPlayerAndPatientAndTheFirstToLeaveClosesIt) {
+// Gates are built from a scene file, as designers write them (the animator and the hinges
+// are references).
+class GateTest : public PlayerFixture {
+protected:
+    GateTest() {
+        RegisterPhysicsComponents(registry);
+        RegisterAnimationComponents(registry);
+        RegisterPlayerComponents(registry);
+    }
+    bool Load(const char* sceneJson) {
+        return loader.LoadSceneFromJson(world.ResetScene("Gate"), nlohmann::json::parse(sceneJson), "Gate.json");
+    }
     ComponentRegistry registry;
-    RegisterPhysicsComponents(registry);
-    RegisterAnimationComponents(registry);
-    RegisterPlayerComponents(registry);
-    DataLoader loader(registry, ".");
-    ASSERT_TRUE(loader.LoadSceneFromJson(world.ResetScene("Gate"), nlohmann::json::parse(R"({"objects": [
+    DataLoader loader{registry, "."};
+};
+
+// A gate (its animator is a designer reference), a player and a
+// patient that walk through it along x.
+TEST_F(GateTest, GateOpensForPlayerAndPatientAndTheFirstToLeaveClosesIt) {
+    ASSERT_TRUE(Load(R"({"objects": [
         {"id": "gate", "name": "Gate",
          "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1, 2, 4]},
                         {"type": "Animator"}, {"type": "GateController", "_animator": "gate"}]},
@@ -26,8 +37,7 @@ TEST_F(PlayerFixture, GateOpensForPlayerAndPatientAndTheFirstToLeaveClosesIt) {
          "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false}, {"type": "SphereCollider"}]},
         {"id": "crate", "name": "Crate", "tag": "Untagged", "position": [0, 0, -1],
          "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false}, {"type": "SphereCollider"}]}
-    ]})"),
-                                         "Gate.json"));
+    ]})"));
     Animator* gate = scene().Find("Gate")->GetComponent<Animator>();
     Transform& playerAt = scene().Find("Player")->GetTransform();
     Transform& patientAt = scene().Find("Patient")->GetTransform();
@@ -45,13 +55,8 @@ TEST_F(PlayerFixture, GateOpensForPlayerAndPatientAndTheFirstToLeaveClosesIt) {
 
 // The leaves show the gate's state: they swing open over a short time while someone is
 // in the passage and swing shut after.
-TEST_F(PlayerFixture, GateLeavesSwingOpenWhileThePassageIsInUseAndShutAfter) {
-    ComponentRegistry registry;
-    RegisterPhysicsComponents(registry);
-    RegisterAnimationComponents(registry);
-    RegisterPlayerComponents(registry);
-    DataLoader loader(registry, ".");
-    ASSERT_TRUE(loader.LoadSceneFromJson(world.ResetScene("Gate"), nlohmann::json::parse(R"({"objects": [
+TEST_F(GateTest, GateLeavesSwingOpenWhileThePassageIsInUseAndShutAfter) {
+    ASSERT_TRUE(Load(R"({"objects": [
         {"id": "gate", "name": "Gate",
          "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1, 2, 4]},
                         {"type": "Animator"},
@@ -61,8 +66,7 @@ TEST_F(PlayerFixture, GateLeavesSwingOpenWhileThePassageIsInUseAndShutAfter) {
                       {"id": "hingeR", "name": "HingeR", "position": [1, 0, 0]}]},
         {"id": "player", "name": "Player", "tag": "Player", "position": [-3, 0, 0],
          "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false}, {"type": "SphereCollider"}]}
-    ]})"),
-                                         "Gate.json"));
+    ]})"));
     auto* gate = scene().Find("Gate")->GetComponent<GateController>();
     Transform& left = scene().Find("HingeL")->GetTransform();
     Transform& right = scene().Find("HingeR")->GetTransform();
