@@ -83,8 +83,8 @@ void CollectionUpdater::Fly(PoolsEnum icon, Transform& collectItem, GameObject* 
         Debug::LogError("CollectionUpdater '" + Name() + "': no pool factory or no collect target for the icon flight");
         return;
     }
-    if (!_defaultProjector && !GetWorld().Service<IScreenProjector>())
-        _defaultProjector = std::make_unique<MainCameraProjector>(GetWorld());
+    // Made even when the world has a projector service: the fallback is passed by reference.
+    if (!_defaultProjector) _defaultProjector = std::make_unique<MainCameraProjector>(GetWorld());
     const IScreenProjector& projector = ScreenProjectorFor(GetWorld(), *_defaultProjector);
     const Vector2 screen = projector.WorldToScreen(collectItem.Position());
     const Vector3 start(screen.x, screen.y, 0.0f);

@@ -58,5 +58,6 @@ private:
     IPoolFactory* _poolFactory = nullptr;
     RDataMoney* _rDataMoney = nullptr;
     RDataStar* _rDataStar = nullptr;
-    std::unique_ptr<MainCameraProjector> _defaultProjector; // made on the first flight without a projector service
+    std::unique_ptr<MainCameraProjector>
+        _defaultProjector; // made on the first flight; used without a projector service
 };
