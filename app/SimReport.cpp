@@ -19,18 +19,12 @@ void AddOnce(std::vector<std::string>& list, const std::string& name) {
     if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
 }
 
-std::string StateName(GameState state) {
-    const auto index = static_cast<size_t>(state);
-    const auto& names = EnumNames<GameState>::names;
-    return index < std::size(names) ? names[index] : std::to_string(index);
-}
-
 } // namespace
 
 void SimReport::Observe(World& world) {
     AddOnce(_scenes, world.GetScene().Name());
     if (auto* system = world.GetScene().FindObjectOfType<GameSystem>(true))
-        AddOnce(_states, StateName(system->CurrentState()));
+        AddOnce(_states, GameStateName(system->CurrentState()));
 }
 
 std::pair<int, int> SimReport::CountZones(World& world) {

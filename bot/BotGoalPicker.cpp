@@ -110,10 +110,8 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     // The cheapest pad on show that the wallet pays in full.
     OpenScript* pad = nullptr;
     for (OpenScript* zone : scene.FindObjectsOfType<OpenScript>()) {
-        const Transform& t = zone->GetTransform();
-        if (zone->priceValue <= 0 || zone->IsCountingDown() || t.ChildCount() == 0) continue;
-        if (!t.GetChild(0)->GetGameObject().ActiveInHierarchy() || Aside(putAside, zone->GetGameObject(), now))
-            continue;
+        if (zone->priceValue <= 0 || zone->IsCountingDown() || !zone->PadActive()) continue;
+        if (Aside(putAside, zone->GetGameObject(), now)) continue;
         if (!pad || zone->priceValue < pad->priceValue) pad = zone;
     }
     // A pad keeps what was paid into it, so a good chunk is worth the walk even when it

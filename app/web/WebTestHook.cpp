@@ -47,11 +47,9 @@ nlohmann::json Point(const Vector3& p) { return {{"x", p.x}, {"y", p.y}, {"z", p
 nlohmann::json PadsOnShow(Scene& scene) {
     nlohmann::json pads = nlohmann::json::array();
     for (OpenScript* zone : scene.FindObjectsOfType<OpenScript>()) {
-        const Transform& t = zone->GetTransform();
-        if (zone->priceValue <= 0 || t.ChildCount() == 0 || !t.GetChild(0)->GetGameObject().ActiveInHierarchy())
-            continue;
-        pads.push_back(
-            {{"save_id", zone->saveId}, {"price", zone->priceValue}, {"at", Point(t.GetChild(0)->Position())}});
+        if (zone->priceValue <= 0 || !zone->PadActive()) continue;
+        const Vector3 pad = zone->GetTransform().GetChild(0)->Position();
+        pads.push_back({{"save_id", zone->saveId}, {"price", zone->priceValue}, {"at", Point(pad)}});
     }
     return pads;
 }
@@ -80,11 +78,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* clinic_test_state() {
     j["game_time"] = world.Time().time;     // seconds the scene has ticked
     j["real_time"] = world.Time().realTime; // seconds on the page clock, which stops while hidden
     if (ISaveStore* store = world.Service<ISaveStore>()) j["money"] = RDataMoney(*store).GetMoneyValue();
-    if (auto* system = scene.FindObjectOfType<GameSystem>(true)) {
-        const auto index = static_cast<size_t>(system->CurrentState());
-        const auto& names = EnumNames<GameState>::names;
-        j["game_state"] = index < std::size(names) ? std::string(names[index]) : std::to_string(index);
-    }
+    if (auto* system = scene.FindObjectOfType<GameSystem>(true))
+        j["game_state"] = GameStateName(system->CurrentState());
     if (GameObject* player = scene.FindWithTag("Player")) j["player"] = Point(player->GetTransform().Position());
     // The joystick turns by the main camera's heading, so whoever steers from outside needs
     // it. The camera blends switch that object off while a state camera shows, but it

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include "engine/data/FieldReader.h"
 
@@ -19,3 +21,10 @@ template <> struct EnumNames<GameState> {
     static constexpr const char* names[] = {"WaitingToStart", "Running",       "RightRoom", "LeftRoom",
                                             "FocusRoom",      "FocusTutorial", "FocusUI"};
 };
+
+// The state's name as the data files write it; a value outside the list reads as its index.
+inline std::string GameStateName(GameState state) {
+    const auto index = static_cast<size_t>(state);
+    const auto& names = EnumNames<GameState>::names;
+    return index < std::size(names) ? names[index] : std::to_string(index);
+}

@@ -44,6 +44,8 @@ public:
 
     [[nodiscard]] int LastFillValue() const { return _lastFillValue; }
     [[nodiscard]] bool IsCountingDown() const { return IsRunning(_fillAmountCor); }
+    // The pad (the first child) is on show: the player can stand on it and pay.
+    [[nodiscard]] bool PadActive() const;
 
     OpenObjectType openObjectType = OpenObjectType::Undefined;
     Text* priceText = nullptr;
@@ -64,7 +66,6 @@ private:
     Routine FillAmountAnimation();
     void FinishOpening();
     void ShowPrice(int value);
-    [[nodiscard]] bool PadActive() const;
 
     JoystickSystem* _joystickSystem = nullptr;
     RDataMoney* _rDataMoney = nullptr;
