@@ -20,7 +20,6 @@ export class TouchStick {
     this.page = page;
     this.session = session;
     this.anchor = { x: viewport.width * kAnchor[0], y: viewport.height * kAnchor[1] };
-    this.down = false;
   }
 
   // The fingers on the glass after this event: the thumb (while down, at x, y) and the
@@ -54,15 +53,13 @@ export class TouchStick {
   }
 
   async press() {
-    if (this.down) return;
+    if (this.thumb) return;
     await this.touch("touchStart", this.anchor.x, this.anchor.y);
-    this.down = true;
   }
 
   async release() {
-    if (!this.down) return;
+    if (!this.thumb) return;
     await this.touch("touchEnd");
-    this.down = false;
   }
 
   // Pushes the stick by (dx, dy) CSS pixels from where the thumb came down, in small
