@@ -20,6 +20,8 @@ export class TouchStick {
     this.page = page;
     this.session = session;
     this.anchor = { x: viewport.width * kAnchor[0], y: viewport.height * kAnchor[1] };
+    this.thumb = null; // the steering finger while it is down
+    this.other = null; // a second finger resting on the screen, if any
   }
 
   // The fingers on the glass after this event: the thumb (while down, at x, y) and the
