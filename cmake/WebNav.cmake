@@ -24,6 +24,14 @@ function(clinic_nav_ensure_packages web_dir)
     message(FATAL_ERROR "web navigation: npm is needed to install web/package-lock.json's packages "
                         "(@recast-navigation/*) and was not found; install Debian's npm package")
   endif()
+  find_program(CLINIC_NODE_FOR_CHECK NAMES node nodejs)
+  if(CLINIC_NODE_FOR_CHECK)
+    execute_process(COMMAND ${CLINIC_NODE_FOR_CHECK} ${web_dir}/check-node.cjs ${web_dir}/package-lock.json
+                    RESULT_VARIABLE node_ok)
+    if(NOT node_ok EQUAL 0)
+      message(FATAL_ERROR "web navigation: Node.js is too old for web/package-lock.json (see the line above)")
+    endif()
+  endif()
   message(STATUS "web navigation: npm ci in ${web_dir}")
   # The lock file pins every package with its integrity hash; ci installs exactly that and
   # runs no install scripts of the packages.

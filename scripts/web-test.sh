@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh web
+# Before anything is built: a Node.js too old for the pinned packages says so and names the fix.
+node web/check-node.cjs
 jobs=$(nproc)
 if [[ ! -d web/node_modules/playwright-core || web/package-lock.json -nt web/node_modules/.package-lock.json ]]; then
   (cd web && npm ci --ignore-scripts --no-audit --no-fund)
