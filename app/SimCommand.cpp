@@ -5,15 +5,18 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
 #include "app/SimReport.h"
+#include "app/SimTimeline.h"
 #include "bot/AutoplayBot.h"
 #include "bot/InvariantWatch.h"
 #include "bot/MoneyLedger.h"
 #include "bot/PlayCounters.h"
+#include "bot/RunWatch.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedFingerSource.h"
@@ -35,7 +38,9 @@ struct SimArgs {
     std::optional<std::string> saveDir;
     std::optional<std::string> remoteConfig;
     std::string scene = "Loading";
-    std::optional<std::string> script; // finger script, times from the start of the run
+    std::optional<std::string> script;   // finger script, times from the start of the run
+    std::optional<std::string> timeline; // CSV file of a row per simulated ten seconds
+    bool botLog = false;
     bool json = false;
     bool fresh = false;
     bool bot = true;
@@ -92,6 +97,11 @@ std::string Parse(const std::vector<std::string>& args, SimArgs& sim) {
         } else if (a == "--script") {
             if (!value(v) || v.empty()) return "--script needs a file";
             sim.script = v;
+        } else if (a == "--timeline") {
+            if (!value(v) || v.empty()) return "--timeline needs a file";
+            sim.timeline = v;
+        } else if (a == "--bot-log") {
+            sim.botLog = true;
         } else if (a == "--scene") {
             if (!value(v) || v.empty()) return "--scene needs a scene name";
             sim.scene = v;
@@ -155,7 +165,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         err << "clinic sim: " << problem << "\n"
             << "usage: clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]\n"
                "                  [--until-complete] [--profile steady|casual] [--no-bot]\n"
-               "                  [--scene NAME] [--script FILE] [--remote-config FILE]\n";
+               "                  [--scene NAME] [--script FILE] [--remote-config FILE]\n"
+               "                  [--timeline FILE.csv] [--bot-log]\n";
         return 2;
     }
     // A casual player quits and comes back, which needs saves that outlive the game: a
@@ -182,21 +193,26 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     AdCounts ads;
     PlayCounters counters;
     InvariantWatch invariants;
+    RunWatch watch;
+    SimTimeline timeline;
     auto startSession = [&]() -> int {
         session.host = std::make_unique<GameHost>(options);
         session.ledger = std::make_unique<MoneyLedger>(*session.host->Platform().saveStore);
         session.host->GetWorld().SetService<ISaveStore>(session.ledger.get());
         counters.NewSession();
         invariants.NewSession();
+        watch.NewSession();
         if (!session.host->Start()) {
             err << "clinic sim: the scene \"" << sim.scene << "\" could not be loaded (see the log above)\n";
             return 1;
         }
         auto* input = session.host->GetWorld().GetSystem<InputSystem>();
         session.bot = nullptr;
-        if (sim.bot)
-            session.bot =
-                &static_cast<AutoplayBot&>(input->AddSource(std::make_unique<AutoplayBot>(session.host->GetWorld())));
+        if (sim.bot) {
+            auto bot = std::make_unique<AutoplayBot>(session.host->GetWorld(), sim.seed);
+            if (sim.botLog) bot->SetLog(&out);
+            session.bot = &static_cast<AutoplayBot&>(input->AddSource(std::move(bot)));
+        }
         return 0;
     };
     auto endSession = [&] {
@@ -245,6 +261,10 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         report.Observe(host.GetWorld());
         counters.Observe(host.GetWorld());
         invariants.Check(host.GetWorld(), session.ledger.get(), framesDone);
+        const double runSeconds = simSeconds + host.GetWorld().Time().time;
+        watch.Observe(host.GetWorld(), runSeconds);
+        if (sim.timeline && timeline.Due(runSeconds))
+            timeline.Sample(host.GetWorld(), watch, runSeconds, ads.interstitials + CountAds(host).interstitials);
         if (framesDone % kZoneCheckFrames == 0) {
             std::tie(zonesOpen, zonesTotal) = SimReport::CountZones(host.GetWorld());
             if (!completedAt && zonesTotal > 0 && zonesOpen == zonesTotal) {
@@ -280,6 +300,18 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         summary["bot_goal"] = BotGoalName(session.bot->CurrentGoal().kind);
         summary["bot_goals_given_up"] = session.bot->GoalsGivenUp();
     }
+    summary["notes_dropped"] = watch.notesDropped;
+    summary["notes_collected"] = watch.notesCollected;
+    summary["special_items_offered"] = watch.specialItemsOffered;
+    summary["special_items_claimed"] = watch.specialItemsClaimed;
+    auto tenths = [](double seconds) { return std::round(seconds * 10.0) / 10.0; };
+    summary["reception_wait_max_seconds"] = tenths(watch.receptionWaitMax);
+    summary["reception_wait_mean_seconds"] =
+        tenths(watch.receptionCalls ? watch.receptionWaitTotal / static_cast<double>(watch.receptionCalls) : 0.0);
+    summary["emergency_wait_max_seconds"] = tenths(watch.emergencyWaitMax);
+    nlohmann::json zoneTimes = nlohmann::json::object();
+    for (const RunWatch::ZoneOpening& opening : watch.ZonesOpened()) zoneTimes[opening.name] = tenths(opening.seconds);
+    summary["zone_open_seconds"] = zoneTimes;
     summary["invariant_violations"] = invariants.Violations();
     summary["invariant_first_frames"] = invariants.FirstFrames();
     summary["completed_at_seconds"] =
@@ -288,6 +320,15 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (ownDir) {
         std::error_code ec;
         std::filesystem::remove_all(*ownDir, ec); // the run's own folder, never a player's
+    }
+    if (sim.timeline) {
+        std::ofstream file(*sim.timeline, std::ios::trunc);
+        timeline.Write(file);
+        file.close();
+        if (!file) {
+            err << "clinic sim: could not write the timeline to " << *sim.timeline << "\n";
+            return 1;
+        }
     }
     if (!sim.json) out << "Simulated " << summary["sim_seconds"] << " s in " << summary["wall_seconds"] << " s.\n";
     out << summary.dump() << std::endl;

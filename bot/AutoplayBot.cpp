@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iomanip>
+#include <ostream>
 
 #include "bot/BotGoalPicker.h"
 #include "engine/core/World.h"
@@ -11,6 +13,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GameSystem.h"
+#include "game/progression/SpecialItemManager.h"
+#include "platform/ads/IAdMediation.h"
 
 namespace {
 
@@ -21,6 +25,8 @@ constexpr float Headway = 0.3f;           // metres the distance must shrink to 
 constexpr float SnapDistance = 3.0f;      // metres a goal off the mesh may lie from walkable floor
 constexpr float Retarget = 0.5f;          // metres a goal may move before it counts as a new one
 constexpr int PanelTapsBeforeClosing = 3; // a panel that stays after this many taps gets closed
+constexpr double ReturnSeconds = 2.0;     // a goal taken up again this soon keeps its headway clock
+constexpr double NoteAsideSeconds = 60.0; // a note out of reach is left alone this long
 
 float Flat(const Vector3& a, const Vector3& b) { return glm::length(Vector3(a.x - b.x, 0.0f, a.z - b.z)); }
 
@@ -54,8 +60,46 @@ GameObject* AutoplayBot::Player() {
     return _player.Get();
 }
 
+bool AutoplayBot::AdOnScreen() const {
+    const IAdMediation* ads = _world.Service<IAdMediation>();
+    return ads && ads->GetShownAd().has_value();
+}
+
+void AutoplayBot::LogLine(double time, const std::string& text) {
+    if (!_log) return;
+    *_log << "bot " << std::fixed << std::setprecision(2) << time << " s: " << text << "\n";
+    _log->unsetf(std::ios::floatfield);
+}
+
+void AutoplayBot::LogGoal(const BotGoal& goal, double time) {
+    if (_log)
+        LogLine(time, std::string(BotGoalName(goal.kind)) + (goal.reason.empty() ? "" : " (" + goal.reason + ")"));
+}
+
+bool AutoplayBot::OfferShown(double time) {
+    const auto* offers = _world.GetScene().FindObjectOfType<SpecialItemManager>(true);
+    const bool shown = offers && offers->specialItemPanel && offers->specialItemPanel->ActiveInHierarchy();
+    if (shown && !_offerOpen) {
+        // A player takes some offers and waves others away; which one is the seed's draw.
+        _watchOffer = _choices.Range(0, 2) == 0;
+        _offeredItem = _goal.kind == BotGoalKind::SpecialItem ? _goal.objectId : 0;
+        LogLine(time, _watchOffer ? "special item offered: claims it and watches the ad"
+                                  : "special item offered: declines it");
+    }
+    _offerOpen = shown;
+    return shown;
+}
+
 void AutoplayBot::Poll(InputSystem& input, double time) {
     if (_finger.FinishTap(input)) return;
+    // The ad covers the game: nothing on screen is the game's until it has gone.
+    if (AdOnScreen()) {
+        _finger.Lift(input);
+        if (!_underAd) LogLine(time, "waits: a full-screen ad is on screen");
+        _underAd = true;
+        return;
+    }
+    _underAd = false;
     GameObject* player = Player();
     if (!player) {
         _finger.Lift(input); // the loading scene: nothing to steer yet
@@ -69,6 +113,12 @@ void AutoplayBot::Poll(InputSystem& input, double time) {
         return;
     }
     _panelTaps = 0;
+    if (_offerOpen) {
+        // Taken or declined, the item is left alone for a while: a declined one stays on show.
+        _offerOpen = false;
+        if (_offeredItem != 0) _putAside[_offeredItem] = time + OfferAsideSeconds;
+        _offeredItem = 0;
+    }
     Walk(input, time);
 }
 
@@ -77,7 +127,8 @@ void AutoplayBot::AnswerPanel(InputSystem& input, double time) {
     _nextTap = time + PanelTapSeconds;
     auto* ui = _world.GetSystem<UiSystem>();
     if (!ui) return;
-    const bool wantsToClose = _panelTaps >= PanelTapsBeforeClosing;
+    const bool declining = OfferShown(time) && !_watchOffer;
+    const bool wantsToClose = declining || _panelTaps >= PanelTapsBeforeClosing;
     Button* best = nullptr;
     int bestAppeal = 0;
     Vector2 bestPoint{0.0f};
@@ -104,11 +155,24 @@ void AutoplayBot::Walk(InputSystem& input, double time) {
         _nextDecision = time + DecisionSeconds;
         const BotGoal next = BotGoalPicker().Pick(_world, *player, _putAside);
         if (next.kind != _goal.kind || next.objectId != _goal.objectId || Flat(next.target, _goal.target) > Retarget) {
+            const bool other = next.kind != _goal.kind || next.objectId != _goal.objectId;
+            if (other) {
+                LogGoal(next, time);
+                if (_goal.objectId != 0) _lastHeadway[_goal.objectId] = {_headwayTime, _headwayDistance, time};
+            }
             _goal = next;
             _path.clear();
             _nextPlan = time;
             _headwayTime = time;
             _headwayDistance = Flat(at, _goal.target);
+            // Two goals that take turns (a note beside a dirty room it cannot be reached from)
+            // must not reset each other's clock: one left a moment ago keeps its headway.
+            auto back = _lastHeadway.find(_goal.objectId);
+            if (other && back != _lastHeadway.end() && time - back->second.left < ReturnSeconds) {
+                _headwayTime = back->second.since;
+                _headwayDistance = std::min(_headwayDistance, back->second.distance);
+            }
+            std::erase_if(_lastHeadway, [&](const auto& entry) { return time - entry.second.left >= ReturnSeconds; });
         }
     }
     if (_goal.kind == BotGoalKind::None) {
@@ -160,7 +224,10 @@ void AutoplayBot::CheckHeadway(const Vector3& position, double time) {
     }
     if (time - _headwayTime < StuckSeconds) return;
     // No way there for now (a closed door, a crowd): try something else for a while.
-    if (_goal.objectId != 0) _putAside[_goal.objectId] = time + PutAsideSeconds;
+    // A note that cannot be reached now (on a bed, behind a counter) stays so for long.
+    const double aside = _goal.kind == BotGoalKind::Note ? NoteAsideSeconds : PutAsideSeconds;
+    if (_goal.objectId != 0) _putAside[_goal.objectId] = time + aside;
+    LogLine(time, std::string("gives up on the ") + BotGoalName(_goal.kind) + ": no headway for a while");
     ++_givenUp;
     _goal = {};
     _nextDecision = time;

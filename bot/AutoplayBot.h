@@ -1,10 +1,13 @@
 #pragma once
+#include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <vector>
 
 #include "bot/BotGoal.h"
 #include "bot/FingerStick.h"
 #include "engine/core/Component.h"
+#include "engine/core/Random.h"
 #include "engine/input/IFingerSource.h"
 
 class GameObject;
@@ -15,11 +18,17 @@ class World;
 // screen (who waits at the desk, where money lies, which pad it can afford, which room
 // is dirty) and answers only with one finger: held and pushed on the joystick to walk a
 // navigation path, lifted to stand still, tapped on a panel's button. It never calls
-// game code. Added to the InputSystem, which owns it; polled at the start of every
-// input step.
+// game code. While a full-screen ad is on screen it lets go of the screen and waits, as
+// a player watching the ad would. Special items on offer are claimed with the ad or
+// declined, half and half, drawn from its own generator seeded by the run's seed so that
+// the game's random numbers stay the game's. Added to the InputSystem, which owns it;
+// polled at the start of every input step.
 class AutoplayBot : public IFingerSource {
 public:
-    explicit AutoplayBot(World& world) : _world(world) {}
+    explicit AutoplayBot(World& world, uint32_t seed = 1) : _world(world), _choices(seed) {}
+
+    // Goals and their reasons are written here as they change (`clinic sim --bot-log`); null: silent.
+    void SetLog(std::ostream* log) { _log = log; }
 
     void Poll(InputSystem& input, double time) override;
 
@@ -27,13 +36,19 @@ public:
     [[nodiscard]] int Taps() const { return _finger.Taps(); }
     [[nodiscard]] int GoalsGivenUp() const { return _givenUp; }
 
-    static constexpr double DecisionSeconds = 0.25; // how often the bot looks round for a better goal
-    static constexpr double StuckSeconds = 4.0;     // no headway this long: the goal is put aside
-    static constexpr double PutAsideSeconds = 15.0; // how long a goal that got stuck stays aside
+    static constexpr double DecisionSeconds = 0.25;   // how often the bot looks round for a better goal
+    static constexpr double StuckSeconds = 4.0;       // no headway this long: the goal is put aside
+    static constexpr double PutAsideSeconds = 15.0;   // how long a goal that got stuck stays aside
+    static constexpr double OfferAsideSeconds = 90.0; // a special item just offered is left alone this long
 
 private:
     void Walk(InputSystem& input, double time);
     void AnswerPanel(InputSystem& input, double time);
+    // Whether the panel now shown offers a special item; decides on a new offer.
+    bool OfferShown(double time);
+    [[nodiscard]] bool AdOnScreen() const;
+    void LogGoal(const BotGoal& goal, double time);
+    void LogLine(double time, const std::string& text);
     void Plan(const Vector3& from);
     void CheckHeadway(const Vector3& position, double time);
     [[nodiscard]] GameObject* Player();
@@ -51,5 +66,17 @@ private:
     double _headwayTime = 0.0;       // game seconds when the distance last shrank well
     float _headwayDistance = 0.0f;   // metres to the goal at that moment
     std::map<int, double> _putAside; // goal object id -> game seconds it may be chosen again
+    struct GoalHeadway {
+        double since = 0.0;    // game seconds of the last good progress
+        float distance = 0.0f; // metres to the goal then
+        double left = 0.0;     // game seconds the goal was last given up for another
+    };
+    std::map<int, GoalHeadway> _lastHeadway; // goals left for another just now, by object id
     int _givenUp = 0;
+    Random _choices;              // the bot's own draws: claim or decline an offer
+    bool _offerOpen = false;      // the special item panel was up in the last poll
+    bool _watchOffer = false;     // this offer is claimed with the ad (else declined)
+    int _offeredItem = 0;         // instance id of the item on offer
+    bool _underAd = false;        // a full-screen ad was on screen in the last poll
+    std::ostream* _log = nullptr; // not owned
 };

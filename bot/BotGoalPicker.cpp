@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/economy/MoneyDrop.h"
 #include "game/economy/MoneySpawner.h"
+#include "game/hospital/Clenaer.h"
 #include "game/hospital/EmergencyRoom.h"
 #include "game/hospital/ExaminationRoom.h"
 #include "game/hospital/PlayerTakeStack.h"
@@ -18,13 +21,14 @@
 #include "game/hospital/SerumStackManager.h"
 #include "game/hospital/StackFactory.h"
 #include "game/progression/OpenScript.h"
+#include "game/progression/SpecialItem.h"
 #include "game/save/RDataMoney.h"
 #include "platform/ISaveStore.h"
 
 const char* BotGoalName(BotGoalKind kind) {
     static constexpr const char* names[] = {
-        "none", "desk", "zone", "room part", "emergency room", "serum shelf", "serum dispenser",
-        "note", "pile", "idle"};
+        "none", "desk", "zone", "room part",   "emergency room", "serum shelf", "serum dispenser",
+        "note", "pile", "idle", "special item"};
     return names[static_cast<int>(kind)];
 }
 
@@ -42,7 +46,7 @@ namespace {
 constexpr float StandRadius = 0.35f;         // metres: well inside a pad or a room part's volume
 constexpr int PartPaymentWorthTheWalk = 300; // money; about two minutes of income in the second half
 constexpr float WalkRadius = 0.5f;           // metres: a pickup's trigger reaches this far
-constexpr float NoteReach = 25.0f;           // metres: notes further off wait until the bot passes by
+constexpr float NoteOnTheWay = 2.5f;         // metres: a note this near is taken before anything but serum
 constexpr float NoteHeight = 2.0f;           // metres above or below the player a note can still be picked up
 
 bool Aside(const std::map<int, double>& putAside, const GameObject& object, double now) {
@@ -91,6 +95,20 @@ T* Nearest(const Scene& scene, const Vector3& from, const std::map<int, double>&
 
 } // namespace
 
+namespace {
+
+std::string Metres(float metres) {
+    std::string text = std::to_string(static_cast<int>(std::lround(metres)));
+    return text + " m";
+}
+
+BotGoal Because(BotGoal goal, std::string reason) {
+    goal.reason = std::move(reason);
+    return goal;
+}
+
+} // namespace
+
 BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::map<int, double>& putAside) const {
     const Scene& scene = world.GetScene();
     const double now = world.Time().time;
@@ -104,8 +122,47 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     EmergencyRoom* emergency =
         Nearest<EmergencyRoom>(scene, at, putAside, now, [](const EmergencyRoom& room) { return room.HasActive(); });
 
-    // Carried serum is worth nothing until it is on the emergency room's places.
-    if (carried > 0 && emergency) return Goal(BotGoalKind::EmergencyRoom, emergency->GetGameObject(), false);
+    // Carried serum is worth nothing until it is on the emergency room's places; with
+    // every place filled the room takes none, so it is carried until one is used up.
+    const int serumPlaces = emergency ? static_cast<int>(emergency->serumStackPoints.size()) : 0;
+    if (carried > 0 && emergency && emergency->serumCount() < serumPlaces)
+        return Because(Goal(BotGoalKind::EmergencyRoom, emergency->GetGameObject(), false),
+                       "carries " + std::to_string(carried) + " serum for the emergency room");
+
+    auto fetchSerum = [&](const std::string& why) -> std::optional<BotGoal> {
+        if (SerumStackManager* shelf = Nearest<SerumStackManager>(
+                scene, at, putAside, now, [](const SerumStackManager& s) { return s.CurrentSerumCount() > 0; }))
+            return Because(Goal(BotGoalKind::Shelf, shelf->GetGameObject(), false), why);
+        StackFactory* dispenser =
+            Nearest<StackFactory>(scene, at, putAside, now, [](const StackFactory&) { return true; });
+        if (!dispenser) return std::nullopt;
+        // The dispenser puts a serum out while the player stands there; it is taken by walking into it.
+        if (Transform* out = dispenser->targetPosition; out && out->ChildCount() > 0) {
+            BotGoal goal = Goal(BotGoalKind::Dispenser, out->GetChild(0)->GetGameObject(), false);
+            goal.target = out->GetChild(0)->Position();
+            return Because(goal, why + "; a serum is out");
+        }
+        return Because(Goal(BotGoalKind::Dispenser, dispenser->GetGameObject(), true), why);
+    };
+    // A patient in the emergency room is treated only with serum there: nothing else waits as badly.
+    const bool patientWithoutSerum = emergency && !emergency->isEmpty && emergency->serumCount() == 0;
+    if (patientWithoutSerum && carried < carryLimit)
+        if (auto goal = fetchSerum("an emergency patient waits and the room has no serum")) return *goal;
+
+    const auto notes = scene.FindObjectsOfType<MoneyDrop>();
+    auto looseNote = [&](float reach) -> MoneyDrop* {
+        return Nearest<MoneyDrop>(scene, at, putAside, now, [&](const MoneyDrop& n) {
+            // A note already hopping onto the player rides on it.
+            // A note that fell through a floor without a collider is out of reach for good.
+            const Vector3 p = n.GetTransform().Position();
+            return !n.GetTransform().IsChildOf(player.GetTransform()) && std::abs(p.y - at.y) < NoteHeight &&
+                   Distance(at, p) < reach;
+        });
+    };
+    // A note a step or two away costs less than coming back for it later.
+    if (MoneyDrop* note = looseNote(NoteOnTheWay))
+        return Because(Goal(BotGoalKind::Note, note->GetGameObject(), false),
+                       "a loose note " + Metres(Distance(at, note->GetTransform().Position())) + " away, on the way");
 
     // The cheapest pad on show that the wallet pays in full.
     OpenScript* pad = nullptr;
@@ -119,59 +176,63 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     if (pad && (wallet >= pad->priceValue || wallet >= PartPaymentWorthTheWalk)) {
         BotGoal goal = Goal(BotGoalKind::Zone, pad->GetGameObject(), true);
         if (!goal.volume) goal.target = pad->GetTransform().GetChild(0)->Position();
-        return goal;
+        return Because(goal, "'" + pad->GetGameObject().Name() + "' costs " + std::to_string(pad->priceValue) +
+                                 ", the wallet holds " + std::to_string(wallet));
     }
 
     auto* pile = scene.FindObjectOfType<MoneySpawner>();
-    const bool pileHasNotes = pile && !pile->isDone && pile->GetTransform().ChildCount() > 0;
-    auto looseNote = [&]() -> MoneyDrop* {
-        return Nearest<MoneyDrop>(scene, at, putAside, now, [&](const MoneyDrop& n) {
-            // A note already hopping onto the player rides on it.
-            // A note that fell through a floor without a collider is out of reach for good.
-            const Vector3 p = n.GetTransform().Position();
-            return !n.GetTransform().IsChildOf(player.GetTransform()) && std::abs(p.y - at.y) < NoteHeight &&
-                   Distance(at, p) < NoteReach;
-        });
-    };
+    const int pileNotes = pile && !pile->isDone ? pile->GetTransform().ChildCount() : 0;
 
     // Short of the next pad, money on the floor comes first: rooms get dirty after every
     // patient, so a player who always cleans first never picks anything up.
     // Loose notes wait below: one lying out of reach must not keep the player from the desk.
-    if (pad && wallet < std::min(pad->priceValue, PartPaymentWorthTheWalk) && pileHasNotes &&
+    if (pad && wallet < std::min(pad->priceValue, PartPaymentWorthTheWalk) && pileNotes > 0 &&
         !Aside(putAside, pile->GetGameObject(), now))
-        return Goal(BotGoalKind::Pile, pile->GetGameObject(), false);
+        return Because(Goal(BotGoalKind::Pile, pile->GetGameObject(), false),
+                       "short of the next pad; the pile holds " + std::to_string(pileNotes) + " notes");
 
-    // A dirty room takes no patient, so cleaning comes before calling.
-    if (RoomPart* part = Nearest<RoomPart>(scene, at, putAside, now, [](const RoomPart& p) { return !p.isClean; }))
-        return Goal(BotGoalKind::RoomPart, part->GetGameObject(), true);
+    // A dirty room takes no patient, so cleaning comes before calling; once a cleaner is
+    // hired it cleans, and the notes it walks past are the player's to pick up.
+    const bool cleanerHired = scene.FindObjectOfType<Clenaer>() != nullptr;
+    RoomPart* dirty = Nearest<RoomPart>(scene, at, putAside, now, [](const RoomPart& p) { return !p.isClean; });
+    if (dirty && !cleanerHired)
+        return Because(Goal(BotGoalKind::RoomPart, dirty->GetGameObject(), true), "a room is dirty");
 
     auto* reception = scene.FindObjectOfType<ReceptionManager>();
     auto* rooms = scene.FindObjectOfType<RoomManager>();
     const bool receptionistWorks = reception && reception->receptionist && reception->receptionist->ActiveSelf();
     if (reception && rooms && !receptionistWorks && !reception->customers.empty() &&
         rooms->HasAvailableAnyRoom<ExaminationRoom>(false) && !Aside(putAside, reception->GetGameObject(), now))
-        return Goal(BotGoalKind::Desk, reception->GetGameObject(), true);
+        return Because(Goal(BotGoalKind::Desk, reception->GetGameObject(), true),
+                       std::to_string(reception->customers.size()) + " patients queue and a room is free");
 
-    if (MoneyDrop* note = looseNote()) return Goal(BotGoalKind::Note, note->GetGameObject(), false);
+    // A bonus on the floor is offered by standing on it.
+    if (SpecialItem* item = Nearest<SpecialItem>(
+            scene, at, putAside, now, [](const SpecialItem& i) { return i.GetGameObject().ActiveInHierarchy(); }))
+        return Because(Goal(BotGoalKind::SpecialItem, item->GetGameObject(), true),
+                       "'" + item->GetGameObject().Name() + "' is on show");
 
-    if (pileHasNotes && !Aside(putAside, pile->GetGameObject(), now))
-        return Goal(BotGoalKind::Pile, pile->GetGameObject(), false);
+    if (MoneyDrop* note = looseNote(std::numeric_limits<float>::max()))
+        return Because(Goal(BotGoalKind::Note, note->GetGameObject(), false),
+                       "a loose note " + Metres(Distance(at, note->GetTransform().Position())) +
+                           " away and nothing more urgent");
 
-    if (emergency && carried < carryLimit &&
-        emergency->serumCount() < static_cast<int>(emergency->serumStackPoints.size())) {
-        if (SerumStackManager* shelf = Nearest<SerumStackManager>(
-                scene, at, putAside, now, [](const SerumStackManager& s) { return s.CurrentSerumCount() > 0; }))
-            return Goal(BotGoalKind::Shelf, shelf->GetGameObject(), false);
-        if (StackFactory* dispenser =
-                Nearest<StackFactory>(scene, at, putAside, now, [](const StackFactory&) { return true; }))
-            return Goal(BotGoalKind::Dispenser, dispenser->GetGameObject(), true);
-    }
+    if (dirty)
+        return Because(Goal(BotGoalKind::RoomPart, dirty->GetGameObject(), true),
+                       "a room is dirty and nothing more urgent; the cleaner is busy elsewhere");
+
+    if (pileNotes > 0 && !Aside(putAside, pile->GetGameObject(), now))
+        return Because(Goal(BotGoalKind::Pile, pile->GetGameObject(), false),
+                       "the pile holds " + std::to_string(pileNotes) + " notes");
+
+    if (emergency && carried < carryLimit && emergency->serumCount() + carried < serumPlaces)
+        if (auto goal = fetchSerum("the emergency room has " + std::to_string(emergency->serumCount()) + " of " +
+                                   std::to_string(serumPlaces) + " serum places filled"))
+            return *goal;
 
     // Nothing to do: wait at the desk, where the next patient will need calling.
-    if (reception && !receptionistWorks) {
-        BotGoal goal = Goal(BotGoalKind::Idle, reception->GetGameObject(), true);
-        return goal;
-    }
-    if (pile) return Goal(BotGoalKind::Idle, pile->GetGameObject(), true);
+    if (reception && !receptionistWorks)
+        return Because(Goal(BotGoalKind::Idle, reception->GetGameObject(), true), "nothing to do; waits at the desk");
+    if (pile) return Because(Goal(BotGoalKind::Idle, pile->GetGameObject(), true), "nothing to do; waits at the pile");
     return {};
 }

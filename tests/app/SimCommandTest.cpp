@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -121,10 +123,71 @@ TEST_F(SimCommandTest, TheSummaryKeepsEveryKeyAndAddsThePlayFigures) {
                             "interstitials_shown",
                             "rewards_granted",
                             "invariant_violations",
-                            "completed_at_seconds"})
+                            "completed_at_seconds",
+                            "notes_dropped",
+                            "notes_collected",
+                            "special_items_offered",
+                            "special_items_claimed",
+                            "reception_wait_max_seconds",
+                            "reception_wait_mean_seconds",
+                            "emergency_wait_max_seconds",
+                            "zone_open_seconds"})
         EXPECT_TRUE(r.last.contains(key)) << key;
     EXPECT_TRUE(r.last["completed_at_seconds"].is_null());
     EXPECT_EQ(r.last["bot"], true);
+}
+
+std::vector<std::vector<std::string>> ReadCsv(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::stringstream cellsOf(line);
+        for (std::string cell; std::getline(cellsOf, cell, ',');) cells.push_back(cell);
+        if (!line.empty() && line.back() == ',') cells.emplace_back();
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST_F(SimCommandTest, TheTimelineHasARowPerTenSimulatedSeconds) {
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "timeline.csv";
+    const SimRun r = Sim({"--seconds", "35", "--json", "--timeline", file.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto rows = ReadCsv(file);
+    ASSERT_EQ(rows.size(), 4u) << "a header and rows at 10, 20 and 30 s";
+    const std::vector<std::string>& header = rows[0];
+    for (const char* column : {"seconds", "money", "stars", "zones_open", "queue_length", "patients_inside",
+                               "dirty_rooms", "loose_notes", "receptionist_busy", "cleaners_busy", "waiter_busy"})
+        EXPECT_NE(std::find(header.begin(), header.end(), column), header.end()) << column;
+    auto cell = [&](size_t row, const std::string& column) {
+        return rows[row][static_cast<size_t>(std::find(header.begin(), header.end(), column) - header.begin())];
+    };
+    for (size_t row = 1; row < rows.size(); ++row) {
+        EXPECT_EQ(rows[row].size(), header.size()) << "row " << row;
+        EXPECT_EQ(cell(row, "seconds"), std::to_string(row * 10));
+        EXPECT_EQ(cell(row, "receptionist_busy"), "") << "nobody is hired this early";
+    }
+    EXPECT_FALSE(cell(3, "money").empty());
+    EXPECT_EQ(std::stoi(cell(3, "zones_open")), r.last["zones_open"].get<int>()) << "nothing opens in the last 5 s";
+    const int opened = static_cast<int>(std::count_if(rows.begin() + 1, rows.end(), [&](const auto& row) {
+        return !row[static_cast<size_t>(std::find(header.begin(), header.end(), "zones_opened") - header.begin())]
+                    .empty();
+    }));
+    EXPECT_EQ(opened, r.last["zones_open"].get<int>()) << "the first room opens within the half minute";
+
+    const SimRun bad = Sim({"--seconds", "1", "--timeline", (dir / "no" / "such" / "folder.csv").string()});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("folder.csv"), std::string::npos) << bad.err;
+}
+
+TEST_F(SimCommandTest, TheBotLogComesBeforeTheJsonLine) {
+    const SimRun r = Sim({"--seconds", "12", "--json", "--bot-log"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_TRUE(r.last.is_object()) << "the JSON line stays last";
+    EXPECT_EQ(r.out.rfind("bot ", 0), 0u) << r.out.substr(0, 200);
+    EXPECT_NE(r.out.find("zone ('Zone Room' costs 50"), std::string::npos) << "the first pad, and why";
 }
 
 TEST_F(SimCommandTest, AScriptOrNoBotLeavesTheJoystickToTheScript) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/SimCommand.h"
+#include "tests/support/TempSaveDir.h"
 
 namespace {
 
@@ -20,15 +21,11 @@ nlohmann::json Sim(const std::vector<std::string>& args) {
     return LastLine(out.str());
 }
 
+// A folder of its own per test: several checkouts run this suite at once on one machine.
 class BotPlays : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("clinic-bot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    TempSaveDir temp;
+    const std::filesystem::path& dir = temp.Path();
 };
 
 // The first two minutes of a new game: the bot opens the first room, calls patients
@@ -44,6 +41,10 @@ TEST_F(BotPlays, TheFirstMinutesOfANewGame) {
     EXPECT_GE(r["missions_done"].get<int>(), 3) << "first room, a call and a cleaning";
     EXPECT_LE(r["patients_called"].get<int>(), r["patients_spawned"].get<int>());
     EXPECT_TRUE(r["completed_at_seconds"].is_null());
+    // Every fee of these minutes is dropped in a room the bot walks through to clean.
+    EXPECT_GT(r["notes_dropped"].get<int>(), 10);
+    EXPECT_EQ(r["notes_collected"], r["notes_dropped"]);
+    EXPECT_EQ(r["zone_open_seconds"].size(), r["zones_open"].get<size_t>()) << "each opening has its time";
 }
 
 TEST_F(BotPlays, AGameStoppedAndStartedAgainGoesOnWhereItStopped) {

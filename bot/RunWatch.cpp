@@ -1,0 +1,198 @@
+#include "bot/RunWatch.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "game/cafe/Waiter.h"
+#include "game/economy/MoneyDrop.h"
+#include "game/hospital/Clenaer.h"
+#include "game/hospital/Customer.h"
+#include "game/hospital/EmergencyRoom.h"
+#include "game/hospital/ExaminationRoom.h"
+#include "game/hospital/ReceptionManager.h"
+#include "game/hospital/RoomManager.h"
+#include "game/progression/OpenScript.h"
+#include "game/progression/SpecialItem.h"
+#include "game/progression/SpecialItemManager.h"
+#include "game/save/RDataOpen.h"
+
+namespace {
+
+constexpr float MovingSpeed = 0.1f; // metres per second: an agent slower than this stands
+
+} // namespace
+
+std::string RunWatch::ZoneLabel(const std::string& objectName, int saveId) {
+    std::string name = objectName;
+    if (name.rfind("Zone ", 0) == 0) name.erase(0, 5);
+    // Several zones share a name ("Room"); the save id tells them apart and never changes.
+    return name + " #" + std::to_string(saveId);
+}
+
+std::optional<double> RunWatch::Share::Value() const {
+    if (hired == 0) return std::nullopt;
+    return static_cast<double>(busy) / static_cast<double>(hired);
+}
+
+void RunWatch::NewSession() {
+    _queued.clear();
+    _emergencyWait.clear();
+    _notes.clear();
+    _itemShown.clear();
+    _panelShown = false;
+}
+
+void RunWatch::Observe(World& world, double runSeconds) {
+    const double frame = std::max(0.0, runSeconds - _lastRunSeconds);
+    _lastRunSeconds = runSeconds;
+    ObserveQueue(world, runSeconds);
+    ObservePatients(world, frame);
+    ObserveNotes(world);
+    ObserveSpecialItems(world);
+    ObserveZones(world, runSeconds);
+    ObserveStaff(world);
+}
+
+void RunWatch::ObserveQueue(World& world, double runSeconds) {
+    const auto* reception = world.GetScene().FindObjectOfType<ReceptionManager>();
+    std::map<int, double> queued;
+    if (reception)
+        for (const Transform* patient : reception->customers) {
+            if (!patient) continue;
+            const int id = patient->GetGameObject().GetInstanceID();
+            auto it = _queued.find(id);
+            queued[id] = it == _queued.end() ? runSeconds : it->second;
+            _spanWaitMax = std::max(_spanWaitMax, runSeconds - queued[id]);
+        }
+    // Whoever left the queue was called to a room (patients leave it no other way).
+    for (const auto& [id, since] : _queued)
+        if (!queued.count(id)) {
+            const double waited = runSeconds - since;
+            receptionWaitMax = std::max(receptionWaitMax, waited);
+            receptionWaitTotal += waited;
+            ++receptionCalls;
+        }
+    _queued = std::move(queued);
+    _queueLength = static_cast<int>(_queued.size());
+}
+
+void RunWatch::ObservePatients(World& world, double frame) {
+    Scene& scene = world.GetScene();
+    std::map<int, double> waiting;
+    int inside = 0;
+    int emergency = 0;
+    for (const Customer* customer : scene.FindObjectsOfType<Customer>()) {
+        ++inside;
+        if (customer->TargetLocation() != LocationType::EmergencyRoom) continue;
+        const auto* room = dynamic_cast<const EmergencyRoom*>(customer->TargetRoom());
+        const int id = customer->GetGameObject().GetInstanceID();
+        double waited = _emergencyWait.count(id) ? _emergencyWait[id] : 0.0;
+        if (room && room->serumCount() == 0) {
+            waited += frame;
+            ++emergency;
+        }
+        waiting[id] = waited;
+        emergencyWaitMax = std::max(emergencyWaitMax, waited);
+    }
+    _emergencyWait = std::move(waiting);
+    _patientsInside = inside;
+    _emergencyWaiting = emergency;
+
+    int dirty = 0;
+    for (const ExaminationRoom* room : scene.FindObjectsOfType<ExaminationRoom>())
+        if (!room->IsCleanAllRoomParts()) ++dirty;
+    _dirtyRooms = dirty;
+}
+
+void RunWatch::ObserveNotes(World& world) {
+    Scene& scene = world.GetScene();
+    const GameObject* player = scene.FindWithTag("Player");
+    std::map<int, bool> notes;
+    int loose = 0;
+    for (const MoneyDrop* note : scene.FindObjectsOfType<MoneyDrop>()) {
+        const int id = note->GetGameObject().GetInstanceID();
+        const bool onPlayer = player && note->GetTransform().IsChildOf(player->GetTransform());
+        auto it = _notes.find(id);
+        // A pooled copy comes back with the same id: one that was collected and now lies
+        // loose again is a new note.
+        const bool fresh = it == _notes.end() || (it->second && !onPlayer);
+        if (fresh) ++notesDropped;
+        bool collected = fresh ? false : it->second;
+        if (onPlayer && !collected) {
+            ++notesCollected;
+            collected = true;
+        }
+        if (!onPlayer) ++loose;
+        notes[id] = collected;
+    }
+    _notes = std::move(notes);
+    _looseNotes = loose;
+}
+
+void RunWatch::ObserveSpecialItems(World& world) {
+    Scene& scene = world.GetScene();
+    // An item is hidden again only by its grant action: shown, then hidden, is a claim.
+    for (const SpecialItem* item : scene.FindObjectsOfType<SpecialItem>(true)) {
+        const bool shown = item->GetGameObject().ActiveInHierarchy();
+        auto [it, fresh] = _itemShown.emplace(item->GetGameObject().GetInstanceID(), shown);
+        if (!fresh && it->second && !shown) ++specialItemsClaimed;
+        it->second = shown;
+    }
+    const auto* manager = scene.FindObjectOfType<SpecialItemManager>(true);
+    const bool panel = manager && manager->specialItemPanel && manager->specialItemPanel->ActiveInHierarchy();
+    if (panel && !_panelShown) ++specialItemsOffered;
+    _panelShown = panel;
+}
+
+void RunWatch::ObserveZones(World& world, double runSeconds) {
+    ISaveStore* store = world.Service<ISaveStore>();
+    if (!store) return;
+    // Reading every zone's record each frame would cost more than the frame: twice a second is plenty.
+    constexpr double CheckSeconds = 0.5;
+    if (_lastZoneCheck >= 0.0 && runSeconds - _lastZoneCheck < CheckSeconds) return;
+    _lastZoneCheck = runSeconds;
+    const RDataOpen open(*store);
+    for (const OpenScript* zone : world.GetScene().FindObjectsOfType<OpenScript>(true)) {
+        const bool isOpen = open.GetOpenDone(zone->saveId) && open.GetOpenValue(zone->saveId) == 0;
+        auto [it, fresh] = _zoneOpen.emplace(zone->saveId, isOpen);
+        // A zone found open at its first look was opened in an earlier run: it has no time here.
+        if (!fresh && isOpen && !it->second)
+            _zonesOpened.push_back({ZoneLabel(zone->GetGameObject().Name(), zone->saveId), runSeconds});
+        it->second = isOpen;
+    }
+}
+
+void RunWatch::ObserveStaff(World& world) {
+    Scene& scene = world.GetScene();
+    if (const auto* reception = scene.FindObjectOfType<ReceptionManager>();
+        reception && reception->receptionist && reception->receptionist->ActiveInHierarchy()) {
+        ++_receptionist.hired;
+        const auto* rooms = scene.FindObjectOfType<RoomManager>();
+        // The receptionist works exactly while the call bar can fill.
+        if (!reception->customers.empty() && rooms && rooms->HasAvailableAnyRoom<ExaminationRoom>(false))
+            ++_receptionist.busy;
+    }
+    for (const Clenaer* cleaner : scene.FindObjectsOfType<Clenaer>()) {
+        ++_cleaners.hired;
+        if (cleaner->IsCleaning()) ++_cleaners.busy;
+    }
+    for (const Waiter* waiter : scene.FindObjectsOfType<Waiter>()) {
+        ++_waiter.hired;
+        const auto* agent = waiter->GetGameObject().GetComponent<NavMeshAgent>();
+        const bool walking = agent && agent->IsActive() && glm::length(agent->Velocity()) > MovingSpeed;
+        if (waiter->CarriedCup() || walking) ++_waiter.busy;
+    }
+}
+
+RunWatch::StaffShares RunWatch::TakeStaffShares() {
+    StaffShares shares{_receptionist.Value(), _cleaners.Value(), _waiter.Value()};
+    _receptionist = _cleaners = _waiter = {};
+    return shares;
+}
+
+double RunWatch::TakeLongestReceptionWait() {
+    const double longest = _spanWaitMax;
+    _spanWaitMax = 0.0;
+    return longest;
+}
