@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/SimCommand.h"
+#include "tests/support/TempSaveDir.h"
 #include "game/save/SavesCommand.h"
 
 namespace {
@@ -24,13 +25,9 @@ nlohmann::json RunSim(const std::vector<std::string>& args) {
 
 class FixtureSimTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("clinic-fixture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    // A folder of its own per test, so two build trees testing at once never share one.
+    TempSaveDir tempDir;
+    const std::filesystem::path dir = tempDir.Path();
 };
 
 TEST_F(FixtureSimTest, AScriptedFingerWalksThePlayerIntoTheWingAndBack) {

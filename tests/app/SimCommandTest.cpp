@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/SimCommand.h"
+#include "tests/support/TempSaveDir.h"
 #include "game/save/SavesCommand.h"
 
 namespace {
@@ -35,13 +36,9 @@ SimRun Sim(const std::vector<std::string>& args) {
 
 class SimCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("clinic-sim-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    // A folder of its own per test, so two build trees testing at once never share one.
+    TempSaveDir tempDir;
+    const std::filesystem::path dir = tempDir.Path();
 };
 
 TEST_F(SimCommandTest, JsonLineIsLastAndPassesThroughTheLoadingScene) {

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "render/FrameCapture.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/TempSaveDir.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ TEST_F(RenderFixture, ACaptureWritesAPngOfTheScreenSize) {
     AddVisual("Crate", VisualShape::Box, {0, 0, 0}, {1, 1, 1}, {0.2f, 0.7f, 0.2f, 1});
     world->Tick(1.0f / 60.0f);
 
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "clinic_test_render" / "frame.png";
-    std::filesystem::remove(path);
+    const TempSaveDir folder; // its own folder, so two build trees testing at once never share the file
+    const std::filesystem::path path = folder / "frame.png";
     FrameCapture capture(*render);
     EXPECT_EQ(capture.ScreenWidth(), kWidth);
     EXPECT_EQ(capture.ScreenHeight(), kHeight);

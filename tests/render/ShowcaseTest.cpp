@@ -7,6 +7,7 @@
 #include "engine/visual/Label.h"
 #include "render/FrameCapture.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/TempSaveDir.h"
 
 namespace {
 
@@ -75,7 +76,8 @@ TEST_F(RenderFixture, EveryShapeShowsWhereTheCameraProjectsIt) {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(render->Renderer().ReadPixels(width, height, pixels));
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "clinic_test_render" / "showcase.png";
+    const TempSaveDir folder; // its own folder, so two build trees testing at once never share the file
+    const std::filesystem::path path = folder / "showcase.png";
     EXPECT_TRUE(WritePng(path.string(), width, height, pixels));
 
     const Vector2 screen(kWidth, kHeight);

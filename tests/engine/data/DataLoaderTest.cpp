@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
+#include "tests/support/TempSaveDir.h"
 
 namespace {
 
@@ -76,9 +77,6 @@ namespace {
 class DataLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("clinic-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root / "scenes");
         std::filesystem::create_directories(root / "templates");
         std::filesystem::create_directories(root / "records");
@@ -91,14 +89,12 @@ protected:
         Probe::sharedJournal = &journal;
         loader = std::make_unique<DataLoader>(registry, root);
     }
-    void TearDown() override {
-        Probe::sharedJournal = nullptr;
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { Probe::sharedJournal = nullptr; }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
 
     std::vector<std::string> journal;
-    std::filesystem::path root;
+    TempSaveDir tempDir; // a folder of its own, so two build trees testing at once never share one
+    std::filesystem::path root = tempDir.Path();
     ComponentRegistry registry;
     World world;
     std::unique_ptr<DataLoader> loader;
