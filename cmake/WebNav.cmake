@@ -51,13 +51,16 @@ set(clinic_web_dir ${CMAKE_SOURCE_DIR}/web)
 clinic_nav_ensure_packages(${clinic_web_dir})
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${clinic_web_dir}/package-lock.json)
 
-# The packages (package.json + dist) under <build>/vendor, where the page's import map looks,
-# and the bridge modules under <build>/nav; each copied again when it changes.
+# What the page loads of the packages (the core module, the plain wasm and its glue; not the
+# base64 "compat" copy of the wasm, a third larger and never checked) under <build>/vendor,
+# where the page's import map looks, and the bridge modules under <build>/nav; each copied
+# again when it changes.
 set(clinic_nav_outputs "")
-foreach(pkg core generators wasm)
+foreach(pkg core wasm)
   set(from ${clinic_web_dir}/node_modules/@recast-navigation/${pkg})
   set(to ${CMAKE_BINARY_DIR}/vendor/@recast-navigation/${pkg})
-  file(GLOB_RECURSE pkg_files CONFIGURE_DEPENDS ${from}/dist/*)
+  file(GLOB pkg_files CONFIGURE_DEPENDS ${from}/dist/*.mjs ${from}/dist/*.js ${from}/dist/*.wasm)
+  list(FILTER pkg_files EXCLUDE REGEX "-compat\\.js$")
   list(APPEND pkg_files ${from}/package.json)
   foreach(file IN LISTS pkg_files)
     file(RELATIVE_PATH rel ${from} ${file})

@@ -8,4 +8,4 @@ if [ ! -f "$root/index.html" ]; then
   exit 1
 fi
 echo "Pocket Clinic on http://127.0.0.1:$port/"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$root"
+exec python3 "$(dirname "$0")/serve.py" "$root" "$port"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/GameHost.h"
+#include "app/web/WebAudio.h"
 #include "app/web/WebGraphics.h"
 #include "app/web/WebTestHook.h"
 #include "app/web/WebTouch.h"
@@ -45,6 +46,7 @@ struct WebGame {
     double lastFrame = 0.0; // seconds on the page clock
     int width = 0;          // drawing-buffer pixels last told to the UI and the renderer
     int height = 0;
+    bool stopped = false; // the page stopped the game for good (another tab plays, or an error screen)
 };
 
 WebGame& Game() {
@@ -79,10 +81,13 @@ void Frame() {
 // time goes on from where it stopped.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     WebGame& game = Game();
+    if (game.stopped) return EM_TRUE;
     if (event->hidden) {
         game.clock.Hide();
         emscripten_pause_main_loop();
+        SuspendPageAudio();
     } else {
+        ResumePageAudio();
         game.clock.Show();
         game.lastFrame = game.clock.Seconds();
         emscripten_resume_main_loop();
@@ -96,6 +101,20 @@ EM_JS(void, ClinicModuleStarted, (), {
 });
 // clang-format on
 } // namespace
+
+// The page stops the game when another tab takes it over or its error screen shows: no
+// frame runs again, so nothing more is written. Every save was written when it was made
+// (localStorage is synchronous), so what this tab did is all kept.
+extern "C" EMSCRIPTEN_KEEPALIVE void clinic_page_stop() {
+    WebGame& game = Game();
+    if (game.stopped) return;
+    game.stopped = true;
+    emscripten_pause_main_loop();
+    SuspendPageAudio();
+    Debug::Log("clinic: stopped by the page; no more frames or saves from this tab");
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int clinic_page_stopped() { return Game().stopped ? 1 : 0; }
 
 int main() {
     WebGame& game = Game();

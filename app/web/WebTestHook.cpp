@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/GameHost.h"
+#include "app/web/WebAudio.h"
 #include "app/web/WebGraphics.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -92,6 +93,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* clinic_test_state() {
     if (auto* joystick = scene.FindObjectOfType<JoystickSystem>())
         j["joystick"] = {{"x", joystick->input.x}, {"y", joystick->input.y}};
     j["pads"] = PadsOnShow(scene);
+    j["audio"] = PageAudioState();
     if (state.graphics) {
         auto* render = world.GetSystem<RenderSystem>();
         j["graphics"] = {{"context_lost", state.graphics->ContextLost()},

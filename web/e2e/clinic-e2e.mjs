@@ -1,9 +1,12 @@
 // The browser build played as a phone player would: headless Chromium with touch at
 // 390 x 844 opens the page, waits for the main scene, taps to start, drags the joystick
 // and watches the nurse move (a second finger changes nothing), walks her onto the
-// first pad to pay for it, reloads the page and finds the wallet as it was left, and
-// hides the page for a while to see the game stand still and go on without a jump,
-// and takes the graphics context away and back to see the game draw again. Reads the game only through the page's
+// first pad to pay for it, reloads the page and finds the wallet as it was left, hides the
+// page for a while to see the game and its music stand still and go on without a jump,
+// and takes the graphics context away and back to see the game draw again. Then the faults
+// of a real phone: a second tab of the same game, each broken download served by this
+// test's own server, an abort after start, a slow network's first frame, and the frame
+// rate of the same walk on a smaller 2x phone. Reads the game only through the page's
 // read-only hook (Module.clinicState, Module.clinicPath).
 //
 //   node web/e2e/clinic-e2e.mjs [build/web] [--screenshot docs/screenshots/web-390x844.png]
@@ -13,9 +16,16 @@ import { chromium } from "playwright-core";
 import { serveFolder } from "./StaticServer.mjs";
 import { findChromium } from "./FindChromium.mjs";
 import { TouchStick } from "./TouchStick.mjs";
+import { join } from "node:path";
+import { createHash } from "node:crypto";
+import { sha256HexPlain } from "../clinic-sha256.js";
 
 const kViewport = { width: 390, height: 844 };
 const kScale = 3; // device pixels per CSS pixel, as on most phones of that size
+const kPixelRatioCap = 2; // the page draws at most two pixels per CSS pixel
+const kSmallPhone = { width: 360, height: 640, scale: 2 }; // the frame-rate comparison's other phone
+const kSlowNetwork = { latency: 150, bitsPerSecond: 1.6e6 }; // a weak mobile connection
+const kSlowFirstFrameMs = 12_000; // the main scene's first frame on it, at most
 const kLoadTimeout = 180_000; // ms: software WebGL on a loaded CI machine is slow
 const kStepTimeout = 60_000; // ms
 const kMovedEnough = 1.0; // metres the nurse must cover for a drag to count as a walk
@@ -89,10 +99,132 @@ async function waitForMainScene(page) {
   return firstFrameMs;
 }
 
+const kBrokenDownloads = [
+  { what: "a missing data package (404)", path: "clinic.data", fault: "missing", says: "404" },
+  { what: "random bytes for the data package", path: "clinic.data", fault: "random", says: "checksum" },
+  { what: "half the data package", path: "clinic.data", fault: "half", says: "clinic.data" },
+  { what: "the connection dropped half way", path: "clinic.data", fault: "abort", says: "clinic.data" },
+  { what: "a missing wasm", path: "clinic.wasm", fault: "missing", says: "clinic.wasm" },
+  { what: "no vendor/ folder", path: "vendor/", fault: "missing", says: "navigation" },
+  { what: "the navigation module served as text/plain", path: "nav/ClinicNav.mjs", fault: "wrong-type", says: "navigation" },
+];
+
+async function phoneContext(browser, phone) {
+  return browser.newContext({ viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: phone.scale,
+    isMobile: true, hasTouch: true });
+}
+
+async function visibleText(page, selector, timeout) {
+  await page.waitForSelector(`${selector}:not([hidden])`, { timeout });
+  return page.evaluate((sel) => document.querySelector(sel).innerText, selector);
+}
+
+// Each broken download, in a fresh phone: the page shows its error screen naming what went
+// wrong and never starts the game. The first one is then mended and retried from the screen.
+async function brokenDownloads(browser, url, faults) {
+  for (const [i, c] of kBrokenDownloads.entries()) {
+    const context = await phoneContext(browser, { ...kViewport, scale: kScale });
+    const page = await context.newPage();
+    faults.clear();
+    faults.set(c.path, c.fault);
+    await page.goto(url, { waitUntil: "load" });
+    const shown = await visibleText(page, "#error", kStepTimeout).catch(() => null);
+    if (shown === null) fail(`${c.what}: no error screen (status "${await page.textContent("#status")}")`);
+    if (!shown.includes(c.says)) fail(`${c.what}: the error screen does not say "${c.says}": ${JSON.stringify(shown)}`);
+    if (!(await page.isVisible("#retry"))) fail(`${c.what}: the error screen has no retry button`);
+    if (await page.evaluate(() => !!(window.Module && Module.clinicState))) fail(`${c.what}: the game started anyway`);
+    step(`${c.what}: error screen says "${await page.textContent("#error-detail")}"`);
+    if (i === 0) {
+      await page.screenshot({ path: join(buildDir, "e2e-error-screen.png") });
+      faults.clear();
+      await page.tap("#retry");
+      await waitForMainScene(page);
+      step("the retry button loads the game once the file is there");
+    }
+    await context.close();
+  }
+  faults.clear();
+}
+
+// A second tab of the same origin waits with a notice instead of starting a second game; when
+// it takes over, the first stops (no more frames) and says so, and the second plays on from
+// what the first saved.
+async function twoTabs(context, first, url) {
+  const second = await context.newPage();
+  await second.goto(url, { waitUntil: "load" });
+  const notice = await visibleText(second, "#elsewhere", kStepTimeout);
+  await second.waitForTimeout(1000);
+  if (await second.evaluate(() => !!(window.Module && Module.clinicState))) fail("a second tab started a game beside the first");
+  step(`a second tab waits: "${notice.split("\n")[0]}"`);
+  const saved = await state(first);
+  await second.tap("#play-here");
+  await waitForMainScene(second);
+  const told = await visibleText(first, "#elsewhere", 10_000);
+  const stoppedAt = await state(first);
+  await first.waitForTimeout(1000);
+  const later = await state(first);
+  if (later.frames !== stoppedAt.frames) fail(`the first tab kept running after the second took over (${stoppedAt.frames} -> ${later.frames} frames)`);
+  if (later.audio === "running") fail("the first tab's music plays on after the second took over");
+  const taken = await state(second);
+  if (taken.money !== saved.money) fail(`the second tab's wallet holds ${taken.money}, not the first's ${saved.money}`);
+  await first.screenshot({ path: join(buildDir, "e2e-other-tab.png") });
+  step(`the second tab took over with the first's wallet (${taken.money}); the first stopped: "${told.split("\n")[0]}"`);
+  return second;
+}
+
+// A fresh phone on a slow connection: milliseconds to the main scene's first frame, and the
+// bytes that came over the wire (compressed, as sent).
+async function slowNetworkFirstFrame(browser, url) {
+  const context = await phoneContext(browser, { ...kViewport, scale: kScale });
+  const page = await context.newPage();
+  const session = await context.newCDPSession(page);
+  await session.send("Network.enable");
+  await session.send("Network.setCacheDisabled", { cacheDisabled: true });
+  await session.send("Network.emulateNetworkConditions", { offline: false, latency: kSlowNetwork.latency,
+    downloadThroughput: kSlowNetwork.bitsPerSecond / 8, uploadThroughput: kSlowNetwork.bitsPerSecond / 8 });
+  let wireBytes = 0;
+  session.on("Network.loadingFinished", (e) => (wireBytes += e.encodedDataLength));
+  await page.goto(url, { waitUntil: "load" });
+  const firstFrameMs = await waitForMainScene(page);
+  await context.close();
+  return { firstFrameMs, wireBytes };
+}
+
+// Frames a second while the nurse walks to the cheapest pad in a fresh game on this phone.
+async function walkFps(browser, url, phone) {
+  const context = await phoneContext(browser, phone);
+  const page = await context.newPage();
+  await page.goto(url, { waitUntil: "load" });
+  await waitForMainScene(page);
+  const stick = await TouchStick.open(page, { width: phone.width, height: phone.height });
+  await stick.tap(phone.width / 2, phone.height / 2);
+  await waitForState(page, "the game running after a tap", (s) => s.game_state === "Running");
+  const toured = await pollState(page, (s) => s.game_state === "FocusTutorial", kTourStarts);
+  if (toured.state) await waitForState(page, "the camera back from the tutorial", (s) => s.game_state === "Running");
+  const start = await state(page);
+  const pad = start.pads.reduce((best, p) => (!best || p.price < best.price ? p : best), null);
+  const began = { at: Date.now(), frames: start.main_scene_frames };
+  await stick.walkTo(pad.at, kOnPad, 60_000);
+  const fps = (1000 * ((await state(page)).main_scene_frames - began.frames)) / (Date.now() - began.at);
+  await stick.close();
+  return { fps, page, context };
+}
+
+// The page's own SHA-256 (phones on plain http have no crypto.subtle) against Node's, at the
+// lengths where the padding changes blocks.
+function checkPlainSha256() {
+  for (const length of [0, 1, 55, 56, 63, 64, 65, 1000, 100_003]) {
+    const bytes = new Uint8Array(length).map((_, i) => (i * 31 + 7) & 0xff);
+    const want = createHash("sha256").update(bytes).digest("hex");
+    if (sha256HexPlain(bytes) !== want) fail(`the page's SHA-256 of ${length} bytes is wrong`);
+  }
+}
+
 async function main() {
+  checkPlainSha256();
   const executablePath = findChromium();
   if (!executablePath) fail("no Chromium found: install Debian's chromium or set CLINIC_CHROMIUM");
-  const { server, url } = await serveFolder(buildDir);
+  const { server, url, faults } = await serveFolder(buildDir);
   step(`serving ${buildDir} at ${url}`);
   const browser = await chromium.launch({
     executablePath,
@@ -123,8 +255,8 @@ async function main() {
     const firstFrameMs = await waitForMainScene(page);
     step(`main scene's first frame ${Math.round(firstFrameMs)} ms after navigation`);
     const canvas = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
-    if (canvas[0] !== kViewport.width * kScale || canvas[1] !== kViewport.height * kScale)
-      fail(`canvas is ${canvas[0]} x ${canvas[1]}, not the screen at the device's pixel ratio`);
+    if (canvas[0] !== kViewport.width * kPixelRatioCap || canvas[1] !== kViewport.height * kPixelRatioCap)
+      fail(`canvas is ${canvas[0]} x ${canvas[1]}, not the screen at the capped pixel ratio ${kPixelRatioCap}`);
 
     const stick = await TouchStick.open(page, kViewport);
     await stick.tap(kViewport.width / 2, kViewport.height / 2);
@@ -205,13 +337,17 @@ async function main() {
 
     // The player switches apps: the page is hidden for a while. The game stands still
     // meanwhile and goes on from where it stopped, with no jump in game time.
+    // The music stops with it: the audio context is suspended while hidden and runs again after.
     const shown = await state(page);
+    if (shown.audio !== "running") fail(`the music is not playing before the page is hidden (audio ${shown.audio})`);
     await setPageHidden(page, true);
     await page.waitForTimeout(kHiddenFor);
     const whileHidden = await state(page);
     await setPageHidden(page, false);
     await page.waitForTimeout(1000);
     const back = await state(page);
+    if (whileHidden.audio !== "suspended" || back.audio !== "running")
+      fail(`audio ${whileHidden.audio} while hidden and ${back.audio} after, not suspended and running again`);
     const hiddenAdvance = whileHidden.game_time - shown.game_time;
     const backAdvance = back.game_time - whileHidden.game_time;
     if (hiddenAdvance > 0.5) fail(`game time ran on ${hiddenAdvance.toFixed(2)} s while the page was hidden`);
@@ -220,7 +356,8 @@ async function main() {
     // About a second passed on the page clock; counting the hidden time would make it four.
     const clockAdvance = back.real_time - shown.real_time;
     if (clockAdvance > kHiddenFor / 1000) fail(`the page clock counted the hidden time (${clockAdvance.toFixed(2)} s)`);
-    step(`hidden for ${kHiddenFor / 1000} s: game time moved ${hiddenAdvance.toFixed(2)} s, then ${backAdvance.toFixed(2)} s in the second back`);
+    step(`hidden for ${kHiddenFor / 1000} s: game time moved ${hiddenAdvance.toFixed(2)} s, then ${backAdvance.toFixed(2)} s in the second back; ` +
+      `audio ${whileHidden.audio} meanwhile, ${back.audio} after`);
 
     // A phone takes the graphics context away (a GPU reset, memory pressure) and gives it
     // back empty: the game must draw again on the new one. A drawn frame is a picture
@@ -240,7 +377,42 @@ async function main() {
     step(`graphics context lost and back: the frame is drawn again (${drawnBefore} -> ${drawnAfter} bytes of PNG)`);
 
     await stick.close();
+
+    await twoTabs(context, page, url);
+    await context.close();
+
+    await brokenDownloads(browser, url, faults);
+
+    const slow = await slowNetworkFirstFrame(browser, url);
+    step(`at ${kSlowNetwork.bitsPerSecond / 1e6} Mbps and ${kSlowNetwork.latency} ms the main scene's first frame came ` +
+      `${(slow.firstFrameMs / 1000).toFixed(1)} s after navigation (${Math.round(slow.wireBytes / 1024)} KB over the wire)`);
+    if (slow.firstFrameMs > kSlowFirstFrameMs) fail(`on the slow network the first frame took over ${kSlowFirstFrameMs / 1000} s`);
+
+    // The same walk on a smaller phone at 2x: a 3x phone must not be much slower, since the
+    // page caps the pixel ratio and lowers the world's resolution when frames run slow.
+    const small = await walkFps(browser, url, kSmallPhone);
+    const ratio = fps / small.fps;
+    step(`walking: ${fps.toFixed(1)} frames a second at ${kViewport.width}x${kViewport.height}@${kScale}, ` +
+      `${small.fps.toFixed(1)} at ${kSmallPhone.width}x${kSmallPhone.height}@${kSmallPhone.scale} (${ratio.toFixed(2)}x)`);
+    if (ratio < 0.9) fail(`the 3x phone walks at ${ratio.toFixed(2)} of the 2x phone's frame rate`);
+
+    // A game that stops after it started (a wasm abort) shows the same error screen.
+    await small.page.evaluate(() => {
+      try {
+        abort("a test abort after start");
+      } catch {
+        // abort throws to unwind the game; the page's screen is what counts
+      }
+    });
+    const stopped = await visibleText(small.page, "#error", 5000).catch(() => null);
+    if (!stopped || !stopped.includes("a test abort after start")) fail(`an abort after start shows no error screen (${stopped})`);
+    step(`an abort after start: "${stopped.split("\n")[0]}"`);
+    await small.context.close();
+
     console.log(JSON.stringify({
+      slow_network_first_frame_ms: Math.round(slow.firstFrameMs),
+      slow_network_kb: Math.round(slow.wireBytes / 1024),
+      frames_per_second_walking_small_phone: Number(small.fps.toFixed(1)),
       time_to_first_frame_ms: Math.round(firstFrameMs),
       reload_time_to_first_frame_ms: Math.round(reloadFirstFrameMs),
       joystick_walk_m: Number(moved.toFixed(2)),

@@ -340,9 +340,16 @@ function createBridge() {
   };
 }
 
-// Loads the package (its wasm is inlined) and publishes the bridge as target.clinicNav.
-export async function installClinicNav(target) {
-  await init();
+// Loads the package and publishes the bridge as target.clinicNav. The page passes the
+// navigation wasm it downloaded and checked itself (options.wasmBinary) to the plain glue;
+// without it (Node's tests) the package's default, the wasm inlined as base64, loads.
+export async function installClinicNav(target, options = {}) {
+  if (options.wasmBinary) {
+    const glue = (await import("@recast-navigation/wasm")).default;
+    await init(() => glue({ wasmBinary: options.wasmBinary }));
+  } else {
+    await init();
+  }
   target.clinicNav = createBridge();
   return target.clinicNav;
 }
