@@ -6,27 +6,45 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
-Matrix4 Transform::LocalToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                    glm::scale(Matrix4(1.0f), _localScale);
-    return _parent ? _parent->LocalToWorldMatrix() * local : local;
+void Transform::RefreshWorld() const {
+    const Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                          glm::scale(Matrix4(1.0f), _localScale);
+    if (_parent) {
+        const WorldPlacement& above = _parent->World();
+        _world.matrix = above.matrix * local;
+        _world.rotation = glm::normalize(above.rotation * _localRotation);
+        _world.scale = above.scale * _localScale;
+    } else {
+        _world.matrix = local;
+        _world.rotation = _localRotation;
+        _world.scale = _localScale;
+    }
+    _worldStale = false;
 }
 
-Vector3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
-
-Quaternion Transform::Rotation() const {
-    return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+void Transform::MarkChanged() {
+    ++_changeCount;
+    _worldStale = true;
+    for (Transform* child : _children) child->MarkSubtreeStale();
 }
 
-Vector3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+void Transform::MarkSubtreeStale() {
+    // A stale transform's descendants are stale already: reading one refreshes its
+    // ancestors first, so none is fresh below a stale one.
+    if (_worldStale) return;
+    ++_changeCount;
+    _worldStale = true;
+    for (Transform* child : _children) child->MarkSubtreeStale();
+}
 
 void Transform::SetPosition(const Vector3& worldPosition) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(worldPosition) : worldPosition;
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(worldPosition) : worldPosition);
 }
 
 void Transform::SetRotation(const Quaternion& worldRotation) {
     _localRotation =
         _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * worldRotation) : glm::normalize(worldRotation);
+    MarkChanged();
 }
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {
@@ -84,6 +102,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     _parent = parent;
     if (_parent) _parent->_children.push_back(this);
+    MarkChanged();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -91,6 +110,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         _localScale = Vector3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                               parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                               parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+        MarkChanged();
     }
     _owner.OnParentChanged(wasActive);
 }

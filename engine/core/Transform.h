@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@ class GameObject;
 
 // Placement of one GameObject in its parent's space. Owned by its GameObject;
 // parent and children are plain pointers kept in step by SetParent.
+// The world placement (matrix, rotation, scale) is worked out when first asked for and
+// kept until this transform or one above it changes: a change marks the subtree below
+// stale, and a stale transform's subtree is always stale too, so marking stops early.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : _owner(owner) {}
@@ -19,15 +23,24 @@ public:
     [[nodiscard]] const Vector3& LocalPosition() const { return _localPosition; }
     [[nodiscard]] const Quaternion& LocalRotation() const { return _localRotation; }
     [[nodiscard]] const Vector3& LocalScale() const { return _localScale; }
-    void SetLocalPosition(const Vector3& p) { _localPosition = p; }
-    void SetLocalRotation(const Quaternion& q) { _localRotation = glm::normalize(q); }
-    void SetLocalScale(const Vector3& s) { _localScale = s; }
+    void SetLocalPosition(const Vector3& p) {
+        _localPosition = p;
+        MarkChanged();
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        _localRotation = glm::normalize(q);
+        MarkChanged();
+    }
+    void SetLocalScale(const Vector3& s) {
+        _localScale = s;
+        MarkChanged();
+    }
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Math::Euler(degrees)); }
     [[nodiscard]] Vector3 LocalEulerAngles() const { return Math::EulerAngles(_localRotation); }
 
-    [[nodiscard]] Vector3 Position() const;
-    [[nodiscard]] Quaternion Rotation() const;
-    [[nodiscard]] Vector3 LossyScale() const;
+    [[nodiscard]] Vector3 Position() const { return Vector3(World().matrix[3]); }
+    [[nodiscard]] Quaternion Rotation() const { return World().rotation; }
+    [[nodiscard]] Vector3 LossyScale() const { return World().scale; }
     [[nodiscard]] Vector3 EulerAngles() const { return Math::EulerAngles(Rotation()); }
     void SetPosition(const Vector3& worldPosition);
     void SetRotation(const Quaternion& worldRotation);
@@ -38,7 +51,7 @@ public:
     [[nodiscard]] Vector3 Up() const { return Rotation() * Vector3(0, 1, 0); }
     void LookAt(const Vector3& worldTarget, const Vector3& up = Vector3(0, 1, 0));
 
-    [[nodiscard]] Matrix4 LocalToWorldMatrix() const;
+    [[nodiscard]] const Matrix4& LocalToWorldMatrix() const { return World().matrix; }
     [[nodiscard]] Matrix4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
     [[nodiscard]] Vector3 TransformPoint(const Vector3& local) const;
     [[nodiscard]] Vector3 InverseTransformPoint(const Vector3& world) const;
@@ -57,11 +70,32 @@ public:
     [[nodiscard]] bool IsChildOf(const Transform& ancestor) const;     // true for itself too
     [[nodiscard]] Transform* Find(const std::string& childName) const; // direct children, by name
 
+    // Counts changes of the world placement (own or inherited); equal counts mean the
+    // transform has not moved, turned or scaled in between. Caches of world shapes use it.
+    [[nodiscard]] std::uint64_t ChangeCount() const { return _changeCount; }
+
 private:
+    struct WorldPlacement {
+        Matrix4 matrix{1.0f};
+        Quaternion rotation = Math::Identity();
+        Vector3 scale{1.0f};
+    };
+    [[nodiscard]] const WorldPlacement& World() const {
+        if (_worldStale) RefreshWorld();
+        return _world;
+    }
+    void RefreshWorld() const;
+    // The own placement changed: this subtree's world placement is stale.
+    void MarkChanged();
+    void MarkSubtreeStale();
+
     GameObject& _owner;
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation = Math::Identity();
     Vector3 _localScale{1.0f};
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    mutable WorldPlacement _world;          // valid while !_worldStale
+    mutable bool _worldStale = true;
+    std::uint64_t _changeCount = 0;
 };

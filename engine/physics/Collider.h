@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/physics/Bounds.h"
 #include "engine/physics/Shapes.h"
@@ -22,4 +24,13 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    friend class TriggerTracker;
+    // Kept by the PhysicsWorld.
+    std::uint64_t _order = 0;  // first registration, 1 up: the order of trigger pairs and contacts
+    int _slot = -1;            // its entry in the physics world, -1 while not registered
+    bool _moving = false;      // the last step looked for its contacts (it moved or its body is awake)
+    bool _bodyStale = true;    // its attached body must be looked up again
 };

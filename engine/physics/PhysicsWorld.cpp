@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
-#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -30,99 +28,303 @@ void Rotate(Transform& t, const Vector3& angularVelocity, float dt) {
     if (rate * dt < 1e-7f) return;
     t.SetRotation(glm::angleAxis(rate * dt, angularVelocity / rate) * t.Rotation());
 }
+
+
+// A collider covering more grid cells than this is kept in one list that every query
+// reads: floor slabs and wing volumes, of which a level has a few dozen.
+constexpr int kMaxCellsPerCollider = 64;
+// A dynamic body looks for solids this much beyond its reach in one step (metres): the
+// push-out of a contact can carry it a little further than its velocity.
+constexpr float kSolidSearchMargin = 0.25f;
+// A solid that moves, appears or goes away wakes sleepers this close to it (metres).
+constexpr float kWakeMargin = 0.05f;
+// Cell indices are clamped so a shape flung far away cannot overflow them.
+constexpr float kMaxCellIndex = 1.0e6f;
+
+int CellOf(float coordinate) {
+    return static_cast<int>(std::clamp(std::floor(coordinate / PhysicsWorld::GridCellSize), -kMaxCellIndex, kMaxCellIndex));
+}
+
+Bounds Grown(const Bounds& b, float margin) { return {b.center, b.extents + Vector3(margin)}; }
+
+Bounds Union(const Bounds& a, const Bounds& b) {
+    return Bounds::FromMinMax(glm::min(a.Min(), b.Min()), glm::max(a.Max(), b.Max()));
+}
+
+template <class F> void ForEachCollider(GameObject& root, F&& visit) {
+    root.VisitSubtree(true, [&](GameObject& o) {
+        for (const auto& c : o.Components())
+            if (auto* collider = dynamic_cast<Collider*>(c.get())) visit(*collider);
+        return true;
+    });
+}
 } // namespace
 
-void PhysicsWorld::OnColliderEnabled(Collider& collider) { _world = &collider.GetWorld(); }
+// --- Registration -----------------------------------------------------------------
+
+void PhysicsWorld::OnColliderEnabled(Collider& collider) {
+    _world = &collider.GetWorld();
+    if (collider._slot >= 0) return;
+    if (collider._order == 0) collider._order = _nextOrder++;
+    int index = 0;
+    if (!_freeSlots.empty()) {
+        index = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        index = static_cast<int>(_slots.size());
+        _slots.emplace_back();
+    }
+    Slot& slot = _slots[static_cast<size_t>(index)];
+    slot = Slot{};
+    slot.collider = &collider;
+    slot.order = collider._order;
+    collider._slot = index;
+    collider._bodyStale = true;
+    collider._moving = true;
+}
+
+void PhysicsWorld::OnColliderDisabled(Collider& collider) {
+    _triggers.BreakContactsOf(collider);
+    if (collider._slot < 0) return;
+    const Slot& slot = _slots[static_cast<size_t>(collider._slot)];
+    // What rested on a solid that goes away falls.
+    if (!slot.fresh && !slot.trigger && (!slot.body || slot.body->isKinematic))
+        WakeSleepersNear(Grown(slot.bounds, kWakeMargin));
+    ReleaseSlot(collider._slot);
+}
+
+void PhysicsWorld::ReleaseSlot(int index) {
+    Slot& slot = _slots[static_cast<size_t>(index)];
+    GridRemove(index);
+    slot.collider->_slot = -1;
+    slot.collider->_moving = false;
+    slot = Slot{};
+    _freeSlots.push_back(index);
+}
+
+void PhysicsWorld::OnBodyEnabled(Rigidbody& body) {
+    _world = &body.GetWorld();
+    if (body._registered) return;
+    if (body._order == 0) body._order = _nextOrder++;
+    auto at = std::lower_bound(_bodies.begin(), _bodies.end(), body._order,
+                               [](const Rigidbody* b, std::uint64_t order) { return b->_order < order; });
+    _bodies.insert(at, &body);
+    body._registered = true;
+    body._sleeping = false;
+    body._restTime = 0.0f;
+    ForEachCollider(body.GetGameObject(), [](Collider& c) { c._bodyStale = true; });
+}
+
+void PhysicsWorld::OnBodyDisabled(Rigidbody& body) {
+    if (!body._registered) return;
+    std::erase(_bodies, &body);
+    body._registered = false;
+    body._sleeping = false;
+    // Its colliders stand alone from now on; none may keep pointing at it.
+    ForEachCollider(body.GetGameObject(), [&](Collider& c) {
+        c._bodyStale = true;
+        if (c._slot >= 0 && _slots[static_cast<size_t>(c._slot)].body == &body)
+            _slots[static_cast<size_t>(c._slot)].body = nullptr;
+    });
+}
 
 void PhysicsWorld::OnObjectDeactivated(GameObject& object) { _triggers.BreakContactsOf(object); }
 
 void PhysicsWorld::OnComponentDestroyed(Component& component) {
-    if (auto* collider = dynamic_cast<Collider*>(&component)) _triggers.Forget(*collider);
+    if (auto* collider = dynamic_cast<Collider*>(&component)) {
+        _triggers.Forget(*collider);
+        if (collider->_slot >= 0) ReleaseSlot(collider->_slot);
+    } else if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
+        OnBodyDisabled(*body);
+    }
 }
 
-void PhysicsWorld::OnSceneUnloading(Scene&) { _triggers.Clear(); }
+void PhysicsWorld::OnSceneUnloading(Scene&) {
+    _triggers.Clear();
+    // Everything registered is about to go; unregister it so no pointer outlives the scene.
+    for (size_t i = 0; i < _slots.size(); ++i)
+        if (_slots[i].collider) ReleaseSlot(static_cast<int>(i));
+    for (Rigidbody* b : _bodies) b->_registered = false;
+    _bodies.clear();
+}
+
+int PhysicsWorld::AwakeBodyCount() const {
+    return static_cast<int>(std::count_if(_bodies.begin(), _bodies.end(), [](const Rigidbody* b) { return !b->_sleeping; }));
+}
+
+// --- The step ---------------------------------------------------------------------
 
 void PhysicsWorld::FixedStep(World& world, float fixedDt) {
     _world = &world;
-    Scene& scene = world.GetScene();
-    GatherBodies(scene);
 
-    // 1. Scripted placements first: kinematic bodies are where their code wants them
-    //    before anything is pushed against them.
+    // 1. Wake what was disturbed since the last step, then apply scripted placements:
+    //    kinematic bodies are where their code wants them before anything is pushed
+    //    against them.
+    ApplyWakes();
+
+    // 2. Shapes of everything as it stands now, refreshed only where a transform changed;
+    //    solid colliders of static objects and kinematic bodies are what dynamic bodies
+    //    run into. A solid that changed wakes the sleepers around it.
+    RefreshSlots(false);
+    GroupOwnColliders();
+
+    // 3. Move the awake dynamic bodies one after the other and keep them out of the solids.
     for (Rigidbody* b : _bodies) {
-        Transform& t = b->GetTransform();
-        if (b->_movePosition) t.SetPosition(*std::exchange(b->_movePosition, std::nullopt));
-        if (b->_moveRotation) t.SetRotation(*std::exchange(b->_moveRotation, std::nullopt));
-    }
-
-    // 2. Shapes of everything as it stands now; solid colliders of static objects and
-    //    kinematic bodies are what dynamic bodies run into.
-    GatherColliders(scene);
-    std::vector<int> solids;
-    std::unordered_map<const Rigidbody*, std::vector<int>> ownSolids;
-    for (int i = 0; i < static_cast<int>(_entries.size()); ++i) {
-        const Entry& e = _entries[static_cast<size_t>(i)];
-        if (e.collider->isTrigger) continue;
-        if (!e.body || e.body->isKinematic)
-            solids.push_back(i);
-        else
-            ownSolids[e.body].push_back(i);
-    }
-
-    // 3. Move the dynamic bodies one after the other and keep them out of the solids.
-    static const std::vector<int> none;
-    for (Rigidbody* b : _bodies) {
+        if (b->_sleeping) continue;
         b->_contactCount = 0;
         b->_grounded = false;
         if (b->isKinematic) {
             b->_pendingAcceleration = b->_pendingAngularAcceleration = Vector3(0.0f);
             continue;
         }
-        auto it = ownSolids.find(b);
-        StepBody(*b, it == ownSolids.end() ? none : it->second, solids, fixedDt);
+        StepBody(*b, fixedDt);
     }
 
-    // 4. Trigger events, from where everything ended up.
-    for (Entry& e : _entries) {
-        e.shape = e.collider->ComputeWorldShape();
-        e.bounds = e.shape.WorldBounds();
-    }
+    // 4. Shapes of what moved, bodies that came to rest fall asleep, then trigger events
+    //    from where everything ended up.
+    RefreshSlots(true);
+    for (Rigidbody* b : _bodies)
+        if (!b->_sleeping && !b->isKinematic) UpdateSleep(*b, fixedDt);
     UpdateTriggers();
-    // Scratch of this step only: nothing is kept that a destruction could leave dangling.
-    _bodies.clear();
-    _entries.clear();
 }
 
-void PhysicsWorld::GatherBodies(Scene& scene) {
-    _bodies.clear();
-    for (Rigidbody* b : scene.FindObjectsOfType<Rigidbody>())
-        if (b->Enabled()) _bodies.push_back(b);
+bool PhysicsWorld::ShouldWake(const Rigidbody& b) const {
+    return b._wakeRequested || b.isKinematic || b.velocity != Vector3(0.0f) || b.angularVelocity != Vector3(0.0f) ||
+           b.useGravity != b._sleptWithGravity || b.GetTransform().ChangeCount() != b._sleptAtChange;
 }
 
-void PhysicsWorld::GatherColliders(Scene& scene) {
-    _entries.clear();
-    for (Collider* c : scene.FindObjectsOfType<Collider>()) {
-        if (!c->Enabled()) continue;
-        Entry e;
-        e.collider = c;
-        e.body = c->AttachedRigidbody();
-        if (e.body && !e.body->IsActiveAndEnabled()) e.body = nullptr; // a switched-off body counts as none
-        e.shape = c->ComputeWorldShape();
-        e.bounds = e.shape.WorldBounds();
-        e.layer = c->GetGameObject().Layer();
-        _entries.push_back(e);
+void PhysicsWorld::Wake(Rigidbody& b) {
+    b._sleeping = false;
+    b._restTime = 0.0f;
+}
+
+void PhysicsWorld::ApplyWakes() {
+    for (Rigidbody* b : _bodies) {
+        if (b->_sleeping) {
+            if (!ShouldWake(*b)) continue;
+            Wake(*b);
+        }
+        b->_wakeRequested = false;
+        Transform& t = b->GetTransform();
+        if (b->_movePosition) t.SetPosition(*std::exchange(b->_movePosition, std::nullopt));
+        if (b->_moveRotation) t.SetRotation(*std::exchange(b->_moveRotation, std::nullopt));
     }
 }
 
-void PhysicsWorld::RefreshShapes(const std::vector<int>& own) {
-    for (int i : own) {
-        Entry& e = _entries[static_cast<size_t>(i)];
-        e.shape = e.collider->ComputeWorldShape();
-        e.bounds = e.shape.WorldBounds();
+void PhysicsWorld::UpdateSleep(Rigidbody& b, float dt) {
+    const bool still = glm::length(b.velocity) < Rigidbody::SleepSpeed &&
+                       glm::length(b.angularVelocity) < Rigidbody::SleepAngularSpeed &&
+                       b._pendingAcceleration == Vector3(0.0f) && b._pendingAngularAcceleration == Vector3(0.0f);
+    b._restTime = still ? b._restTime + dt : 0.0f;
+    if (b._restTime < Rigidbody::SleepDelay) return;
+    b._sleeping = true;
+    b.velocity = b.angularVelocity = Vector3(0.0f);
+    b._sleptWithGravity = b.useGravity;
+    b._sleptAtChange = b.GetTransform().ChangeCount();
+}
+
+void PhysicsWorld::RefreshSlots(bool awakeBodiesOnly) {
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        Slot& slot = _slots[i];
+        if (!slot.collider) continue;
+        const Rigidbody* body = slot.body;
+        const bool resting = body && body->_sleeping && !slot.collider->_bodyStale;
+        if (awakeBodiesOnly) {
+            if (!body || body->isKinematic || resting) continue;
+        } else if (resting) {
+            slot.collider->_moving = false;
+            slot.changed = false;
+            continue;
+        } else {
+            slot.changed = false;
+        }
+        RefreshSlot(slot, static_cast<int>(i));
     }
 }
 
-void PhysicsWorld::StepBody(Rigidbody& b, const std::vector<int>& own, const std::vector<int>& solids, float dt) {
+void PhysicsWorld::RefreshSlot(Slot& slot, int index) {
+    Collider& c = *slot.collider;
+    const std::uint64_t change = c.GetTransform().ChangeCount();
+    const bool moved = slot.fresh || change != slot.shapeChange;
+    bool changed = false;
+    if (moved || c._bodyStale) {
+        Rigidbody* body = c.AttachedRigidbody();
+        if (body && !body->IsActiveAndEnabled()) body = nullptr; // a switched-off body counts as none
+        c._bodyStale = false;
+        if (body != slot.body) {
+            slot.body = body;
+            changed = true;
+        }
+    }
+    if (c.isTrigger != slot.trigger) {
+        slot.trigger = c.isTrigger;
+        changed = true;
+    }
+    const int layer = c.GetGameObject().Layer();
+    if (layer != slot.layer) {
+        slot.layer = layer;
+        changed = true;
+    }
+    const bool fresh = slot.fresh;
+    const Bounds before = slot.bounds;
+    if (moved) {
+        slot.shape = c.ComputeWorldShape();
+        slot.bounds = slot.shape.WorldBounds();
+        slot.shapeChange = change;
+        slot.fresh = false;
+        GridRemove(index);
+        GridInsert(index);
+        changed = true;
+    }
+    slot.changed = slot.changed || changed;
+    c._moving = slot.changed || slot.body != nullptr;
+    if (changed && !slot.trigger && (!slot.body || slot.body->isKinematic))
+        WakeSleepersNear(Grown(fresh ? slot.bounds : Union(before, slot.bounds), kWakeMargin));
+}
+
+void PhysicsWorld::GroupOwnColliders() {
+    _own.clear();
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        const Slot& slot = _slots[i];
+        if (!slot.collider || slot.trigger || !slot.body || slot.body->isKinematic || slot.body->_sleeping) continue;
+        _own.push_back({slot.body->_order, slot.order, static_cast<int>(i)});
+    }
+    std::sort(_own.begin(), _own.end(), [](const Own& l, const Own& r) {
+        return l.bodyOrder != r.bodyOrder ? l.bodyOrder < r.bodyOrder : l.colliderOrder < r.colliderOrder;
+    });
+    for (Rigidbody* b : _bodies) b->_ownCount = 0;
+    _ownSlots.clear();
+    for (const Own& own : _own) {
+        Rigidbody* b = _slots[static_cast<size_t>(own.slot)].body;
+        if (b->_ownCount == 0) b->_ownBegin = static_cast<int>(_ownSlots.size());
+        ++b->_ownCount;
+        _ownSlots.push_back(own.slot);
+    }
+}
+
+void PhysicsWorld::RefreshShapes(const int* own, int ownCount) {
+    for (int k = 0; k < ownCount; ++k) {
+        Slot& slot = _slots[static_cast<size_t>(own[k])];
+        slot.shape = slot.collider->ComputeWorldShape();
+        slot.bounds = slot.shape.WorldBounds();
+    }
+}
+
+void PhysicsWorld::GatherSolidsNear(const Bounds& area) {
+    GridQuery(area);
+    _solids.clear();
+    for (int k : _query) {
+        const Slot& slot = _slots[static_cast<size_t>(k)];
+        if (slot.trigger || (slot.body && !slot.body->isKinematic)) continue;
+        if (slot.bounds.Intersects(area)) _solids.push_back(k);
+    }
+    // Contacts are resolved in registration order, whatever the grid's order.
+    std::sort(_solids.begin(), _solids.end(), [this](int l, int r) {
+        return _slots[static_cast<size_t>(l)].order < _slots[static_cast<size_t>(r)].order;
+    });
+}
+
+void PhysicsWorld::StepBody(Rigidbody& b, float dt) {
     Vector3 acceleration = b._pendingAcceleration + (b.useGravity ? gravity : Vector3(0.0f));
     b.velocity += acceleration * dt;
     b.angularVelocity += b._pendingAngularAcceleration * dt;
@@ -135,41 +337,47 @@ void PhysicsWorld::StepBody(Rigidbody& b, const std::vector<int>& own, const std
     const float travel = glm::length(b.velocity) * dt;
     const int substeps = std::clamp(static_cast<int>(std::ceil(travel / kMaxTravelPerSubstep)), 1, kMaxSubsteps);
     const float h = dt / static_cast<float>(substeps);
+    const int* own = b._ownCount > 0 ? &_ownSlots[static_cast<size_t>(b._ownBegin)] : nullptr;
+    if (own) {
+        Bounds reach = _slots[static_cast<size_t>(own[0])].bounds;
+        for (int k = 1; k < b._ownCount; ++k) reach = Union(reach, _slots[static_cast<size_t>(own[k])].bounds);
+        GatherSolidsNear(Grown(reach, travel + kSolidSearchMargin));
+    }
     Transform& t = b.GetTransform();
-    std::vector<int> touched;
+    _touched.clear();
     for (int s = 0; s < substeps; ++s) {
         t.SetPosition(t.Position() + b.velocity * h);
         Rotate(t, b.angularVelocity, h);
-        if (own.empty()) continue;
-        RefreshShapes(own);
-        ResolveContacts(b, own, solids, touched);
+        if (!own) continue;
+        RefreshShapes(own, b._ownCount);
+        ResolveContacts(b, own, b._ownCount);
     }
-    b._contactCount = static_cast<int>(touched.size());
-    if (!touched.empty()) b.angularVelocity *= kContactSpinKeep;
+    b._contactCount = static_cast<int>(_touched.size());
+    if (!_touched.empty()) b.angularVelocity *= kContactSpinKeep;
 }
 
-bool PhysicsWorld::ResolveContacts(Rigidbody& b, const std::vector<int>& own, const std::vector<int>& solids,
-                                   std::vector<int>& touched) {
+bool PhysicsWorld::ResolveContacts(Rigidbody& b, const int* own, int ownCount) {
     Vector3 shift(0.0f);
     bool any = false;
     for (int pass = 0; pass < std::max(1, solverIterations); ++pass) {
         bool moved = false;
-        for (int i : own) {
-            for (int s : solids) {
-                Entry& mine = _entries[static_cast<size_t>(i)];
-                const Entry& other = _entries[static_cast<size_t>(s)];
+        for (int k = 0; k < ownCount; ++k) {
+            for (int s : _solids) {
+                Slot& mine = _slots[static_cast<size_t>(own[k])];
+                const Slot& other = _slots[static_cast<size_t>(s)];
                 if (!LayersCollide(mine.layer, other.layer) || !mine.bounds.Intersects(other.bounds)) continue;
                 const auto contact = FindContact(mine.shape, other.shape);
                 if (!contact) continue;
                 any = true;
-                if (std::find(touched.begin(), touched.end(), s) == touched.end()) touched.push_back(s);
+                if (std::find(_touched.begin(), _touched.end(), s) == _touched.end()) _touched.push_back(s);
                 const Vector3 n = contact->normal;
                 if (n.y >= kGroundNormalY) b._grounded = true;
                 if (const float push = contact->depth - kContactSlop; push > 0.0f) {
                     const Vector3 offset = n * push;
-                    for (int j : own) {
-                        _entries[static_cast<size_t>(j)].shape.Translate(offset);
-                        _entries[static_cast<size_t>(j)].bounds.center += offset;
+                    for (int j = 0; j < ownCount; ++j) {
+                        Slot& part = _slots[static_cast<size_t>(own[j])];
+                        part.shape.Translate(offset);
+                        part.bounds.center += offset;
                     }
                     shift += offset;
                     moved = true;
@@ -194,33 +402,106 @@ bool PhysicsWorld::ResolveContacts(Rigidbody& b, const std::vector<int>& own, co
     return any;
 }
 
+void PhysicsWorld::WakeSleepersNear(const Bounds& area) {
+    GridQuery(area);
+    for (int k : _query) {
+        const Slot& slot = _slots[static_cast<size_t>(k)];
+        if (slot.body && slot.body->_sleeping && slot.bounds.Intersects(area)) Wake(*slot.body);
+    }
+}
+
 void PhysicsWorld::UpdateTriggers() {
-    // Sweep along x: only colliders whose x ranges meet are tested further.
-    std::vector<int> order(_entries.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int l, int r) {
-        return _entries[static_cast<size_t>(l)].bounds.Min().x < _entries[static_cast<size_t>(r)].bounds.Min().x;
-    });
-    std::vector<std::pair<int, int>> found;
-    for (size_t oi = 0; oi < order.size(); ++oi) {
-        const Entry& a = _entries[static_cast<size_t>(order[oi])];
-        for (size_t oj = oi + 1; oj < order.size(); ++oj) {
-            const Entry& b = _entries[static_cast<size_t>(order[oj])];
-            if (b.bounds.Min().x > a.bounds.Max().x) break;
-            if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
+    // Only pairs with a side that moved (or whose body is awake) are looked at; a contact
+    // between two resting sides stays as it was.
+    _pairs.clear();
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        const Slot& a = _slots[i];
+        if (!a.collider || !a.collider->_moving) continue;
+        GridQuery(a.bounds);
+        for (int k : _query) {
+            if (k == static_cast<int>(i)) continue;
+            const Slot& b = _slots[static_cast<size_t>(k)];
+            if (b.collider->_moving && b.order < a.order) continue; // found from b's side
+            if (!a.trigger && !b.trigger) continue;
             if (!a.body && !b.body) continue;         // two static volumes never notice each other
             if (a.body && a.body == b.body) continue; // parts of one body
             if (!LayersCollide(a.layer, b.layer) || !a.bounds.Intersects(b.bounds)) continue;
             if (!ShapesOverlap(a.shape, b.shape)) continue;
-            found.emplace_back(std::min(order[oi], order[oj]), std::max(order[oi], order[oj]));
+            if (a.order < b.order)
+                _pairs.push_back({a.collider, b.collider});
+            else
+                _pairs.push_back({b.collider, a.collider});
         }
     }
-    std::sort(found.begin(), found.end());
-    std::vector<TriggerTracker::Pair> pairs;
-    pairs.reserve(found.size());
-    for (const auto& [i, j] : found)
-        pairs.push_back({_entries[static_cast<size_t>(i)].collider, _entries[static_cast<size_t>(j)].collider});
-    _triggers.Step(pairs);
+    std::sort(_pairs.begin(), _pairs.end(), [](const TriggerTracker::Pair& l, const TriggerTracker::Pair& r) {
+        return l.a->_order != r.a->_order ? l.a->_order < r.a->_order : l.b->_order < r.b->_order;
+    });
+    _triggers.Step(_pairs);
+}
+
+// --- The grid ---------------------------------------------------------------------
+
+void PhysicsWorld::GridInsert(int index) {
+    Slot& slot = _slots[static_cast<size_t>(index)];
+    const Vector3 lo = slot.bounds.Min(), hi = slot.bounds.Max();
+    slot.cellX0 = CellOf(lo.x);
+    slot.cellZ0 = CellOf(lo.z);
+    slot.cellX1 = CellOf(hi.x);
+    slot.cellZ1 = CellOf(hi.z);
+    const long long cells =
+        static_cast<long long>(slot.cellX1 - slot.cellX0 + 1) * static_cast<long long>(slot.cellZ1 - slot.cellZ0 + 1);
+    slot.inGrid = true;
+    slot.large = !std::isfinite(lo.x + lo.z + hi.x + hi.z) || cells > kMaxCellsPerCollider;
+    if (slot.large) {
+        _large.push_back(index);
+        return;
+    }
+    for (int x = slot.cellX0; x <= slot.cellX1; ++x)
+        for (int z = slot.cellZ0; z <= slot.cellZ1; ++z) _cells[CellKey(x, z)].push_back(index);
+}
+
+void PhysicsWorld::GridRemove(int index) {
+    Slot& slot = _slots[static_cast<size_t>(index)];
+    if (!slot.inGrid) return;
+    slot.inGrid = false;
+    auto drop = [index](std::vector<int>& list) {
+        auto it = std::find(list.begin(), list.end(), index);
+        if (it == list.end()) return;
+        *it = list.back();
+        list.pop_back();
+    };
+    if (slot.large) {
+        drop(_large);
+        return;
+    }
+    for (int x = slot.cellX0; x <= slot.cellX1; ++x)
+        for (int z = slot.cellZ0; z <= slot.cellZ1; ++z)
+            if (auto it = _cells.find(CellKey(x, z)); it != _cells.end()) drop(it->second);
+}
+
+void PhysicsWorld::GridQuery(const Bounds& area) {
+    _query.clear();
+    ++_queryMark;
+    auto take = [this](int k) {
+        Slot& slot = _slots[static_cast<size_t>(k)];
+        if (slot.queryMark == _queryMark) return;
+        slot.queryMark = _queryMark;
+        _query.push_back(k);
+    };
+    for (int k : _large) take(k);
+    const Vector3 lo = area.Min(), hi = area.Max();
+    const int x0 = CellOf(lo.x), z0 = CellOf(lo.z), x1 = CellOf(hi.x), z1 = CellOf(hi.z);
+    const long long cells = static_cast<long long>(x1 - x0 + 1) * static_cast<long long>(z1 - z0 + 1);
+    if (!std::isfinite(lo.x + lo.z + hi.x + hi.z) || cells > static_cast<long long>(_cells.size())) {
+        // Wider than the cells in use: reading every slot is cheaper than every cell.
+        for (size_t k = 0; k < _slots.size(); ++k)
+            if (_slots[k].collider && _slots[k].inGrid) take(static_cast<int>(k));
+        return;
+    }
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z)
+            if (auto it = _cells.find(CellKey(x, z)); it != _cells.end())
+                for (int k : it->second) take(k);
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/WorldSystem.h"
@@ -28,14 +29,19 @@ enum class TriggerQuery { Ignore, Collide };
 // colliders, and tells components about trigger contacts; answers ray and overlap
 // queries. Add it to the world before building the scene:
 //     world.AddSystem(std::make_unique<PhysicsWorld>());
-// Each FixedStep (after the components' FixedUpdate): apply MovePosition, integrate the
-// dynamic bodies, push them out of what they hit, then deliver trigger events. Bodies
-// and colliders are visited in component creation order, so runs repeat exactly.
-// Dynamic bodies do not collide with each other. Owned by the World.
+// Each FixedStep (after the components' FixedUpdate): wake what was disturbed, apply
+// MovePosition, integrate the awake dynamic bodies, push them out of what they hit, then
+// deliver trigger events. Colliders and bodies register themselves when they switch on;
+// they are visited in the order they first did (creation order for anything built
+// active), so runs repeat exactly. Dynamic bodies do not collide with each other.
+// Cost per step follows what moves: sleeping bodies and static colliders whose transform
+// did not change keep their shapes, a uniform grid over the floor plan finds what lies
+// near a moving shape, and scratch is kept between steps. Owned by the World.
 class PhysicsWorld : public WorldSystem {
 public:
     static constexpr int AllLayers = ~0;
     static constexpr int LayerCount = 32;
+    static constexpr float GridCellSize = 2.0f; // metres: a few banknotes or one patient wide
 
     Vector3 gravity{0.0f, -9.81f, 0.0f}; // m/s²
     int solverIterations = 4;            // push-out passes per step; a few settle stacked contacts
@@ -64,34 +70,83 @@ public:
     [[nodiscard]] bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 
     [[nodiscard]] int OpenTriggerContactCount() const { return _triggers.OpenContactCount(); }
+    // Registered bodies that are awake (dynamic and stirring, or kinematic).
+    [[nodiscard]] int AwakeBodyCount() const;
+    [[nodiscard]] int BodyCount() const { return static_cast<int>(_bodies.size()); }
 
-    // Called by colliders when they switch on and off.
+    // Called by colliders and bodies when they switch on and off.
     void OnColliderEnabled(Collider& collider);
-    void OnColliderDisabled(Collider& collider) { _triggers.BreakContactsOf(collider); }
+    void OnColliderDisabled(Collider& collider);
+    void OnBodyEnabled(Rigidbody& body);
+    void OnBodyDisabled(Rigidbody& body);
 
 private:
-    // One enabled collider as the current step sees it.
-    struct Entry {
-        Collider* collider = nullptr;
-        Rigidbody* body = nullptr; // active and enabled body it belongs to, or null
+    // One registered collider. Its shape is as of the last step, refreshed when its
+    // transform changed (never while its body sleeps).
+    struct Slot {
+        Collider* collider = nullptr; // null: a free slot
+        Rigidbody* body = nullptr;    // active and enabled body it belongs to, or null
         WorldShape shape;
         Bounds bounds;
+        std::uint64_t shapeChange = 0; // transform change count the shape was made at
+        std::uint64_t order = 0;       // the collider's registration order
         int layer = 0;
+        bool trigger = false;
+        bool fresh = true;            // no shape made yet
+        bool changed = false;         // its shape changed in this step
+        bool inGrid = false;
+        bool large = false;           // too big for the grid; tested against every query
+        int cellX0 = 0, cellZ0 = 0, cellX1 = -1, cellZ1 = -1; // the cells it is listed in
+        std::uint32_t queryMark = 0;  // last query that listed it, so one query lists it once
+    };
+    // A dynamic body's solid collider for this step, grouped by body.
+    struct Own {
+        std::uint64_t bodyOrder = 0;
+        std::uint64_t colliderOrder = 0;
+        int slot = 0;
     };
 
-    void GatherBodies(Scene& scene);
-    void GatherColliders(Scene& scene);
-    void StepBody(Rigidbody& body, const std::vector<int>& own, const std::vector<int>& solids, float dt);
-    bool ResolveContacts(Rigidbody& body, const std::vector<int>& own, const std::vector<int>& solids,
-                         std::vector<int>& touched);
-    void RefreshShapes(const std::vector<int>& own);
+    void ApplyWakes();
+    void RefreshSlots(bool awakeBodiesOnly);
+    void RefreshSlot(Slot& slot, int index);
+    void GroupOwnColliders();
+    void StepBody(Rigidbody& body, float dt);
+    bool ResolveContacts(Rigidbody& body, const int* own, int ownCount);
+    void RefreshShapes(const int* own, int ownCount);
+    void GatherSolidsNear(const Bounds& area);
+    void UpdateSleep(Rigidbody& body, float dt);
+    void Wake(Rigidbody& body);
+    void WakeSleepersNear(const Bounds& area);
     void UpdateTriggers();
+    void ReleaseSlot(int index);
+    [[nodiscard]] bool ShouldWake(const Rigidbody& body) const;
     [[nodiscard]] bool LayersCollide(int a, int b) const;
     [[nodiscard]] std::vector<Collider*> QueryColliders(int layerMask, TriggerQuery triggers) const;
 
+    // The grid over the floor plan (x and z; height is not split).
+    void GridInsert(int index);
+    void GridRemove(int index);
+    // Registered slots whose cells meet the area (and every large one), each once, into _query.
+    void GridQuery(const Bounds& area);
+    [[nodiscard]] static std::int64_t CellKey(int x, int z) {
+        return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(z));
+    }
+
     World* _world = nullptr; // the world whose scene queries search; learned from the step or a collider
     std::array<uint32_t, LayerCount> _ignoredLayers{}; // bit b of row a: layers a and b ignore each other
-    std::vector<Rigidbody*> _bodies;                   // during FixedStep only, creation order
-    std::vector<Entry> _entries;                       // during FixedStep only, creation order
+    std::vector<Rigidbody*> _bodies;                   // registered, in registration order
+    std::vector<Slot> _slots;                          // registered colliders (and free slots)
+    std::vector<int> _freeSlots;
+    std::unordered_map<std::int64_t, std::vector<int>> _cells; // slots listed per cell; emptied cells are kept
+    std::vector<int> _large;                                   // slots too big for the grid
+    std::uint32_t _queryMark = 0;
+    std::uint64_t _nextOrder = 1;
+    // Scratch, kept between steps so a steady step allocates nothing.
+    std::vector<int> _query;
+    std::vector<int> _solids;
+    std::vector<int> _touched;
+    std::vector<Own> _own;
+    std::vector<int> _ownSlots;
+    std::vector<TriggerTracker::Pair> _pairs;
     TriggerTracker _triggers;
 };

@@ -5,6 +5,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -29,8 +31,17 @@ bool Rigidbody::CheckMass(const char* what) const {
     return false;
 }
 
+void Rigidbody::OnEnable() {
+    if (auto* physics = GetWorld().GetSystem<PhysicsWorld>()) physics->OnBodyEnabled(*this);
+}
+
+void Rigidbody::OnDisable() {
+    if (auto* physics = GetWorld().GetSystem<PhysicsWorld>()) physics->OnBodyDisabled(*this);
+}
+
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (isKinematic) return;
+    _wakeRequested = true;
     switch (mode) {
     case ForceMode::Force:
         if (CheckMass("AddForce")) _pendingAcceleration += force / mass;
@@ -45,6 +56,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (isKinematic) return;
+    _wakeRequested = true;
     if (mode == ForceMode::VelocityChange) {
         angularVelocity += torque;
         return;

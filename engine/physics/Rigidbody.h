@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/Component.h"
@@ -37,8 +38,14 @@ public:
     // A spin about the world axis `torque`, through the body's inertia (from its first collider).
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     // Places the body there at the next physics step (kinematic bodies are driven this way).
-    void MovePosition(const Vector3& worldPosition) { _movePosition = worldPosition; }
-    void MoveRotation(const Quaternion& worldRotation) { _moveRotation = worldRotation; }
+    void MovePosition(const Vector3& worldPosition) {
+        _movePosition = worldPosition;
+        _wakeRequested = true;
+    }
+    void MoveRotation(const Quaternion& worldRotation) {
+        _moveRotation = worldRotation;
+        _wakeRequested = true;
+    }
 
     // Contacts of the last physics step, with static or kinematic colliders.
     [[nodiscard]] int ContactCount() const { return _contactCount; }
@@ -47,6 +54,20 @@ public:
 
     // Principal moments of inertia (kg·m²) in the body's own axes, from its first collider.
     [[nodiscard]] Vector3 InertiaTensor() const;
+
+    // A dynamic body that has barely moved for SleepDelay seconds sleeps: the step leaves
+    // it and its shapes alone, and its contact count and grounding stay as they were.
+    // It wakes at the next step when a force, torque or scripted move is asked for, its
+    // velocity or spin is set, it turns kinematic, its transform is moved by code, or a
+    // solid it could touch appears, moves or goes away. Kinematic bodies never sleep.
+    [[nodiscard]] bool IsSleeping() const { return _sleeping; }
+    void WakeUp() { _wakeRequested = true; }
+    static constexpr float SleepDelay = 0.5f;          // seconds of rest before sleeping
+    static constexpr float SleepSpeed = 0.05f;         // m/s; slower counts as at rest
+    static constexpr float SleepAngularSpeed = 0.1f;   // rad/s; slower counts as at rest
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     friend class PhysicsWorld;
@@ -58,4 +79,15 @@ private:
     std::optional<Quaternion> _moveRotation;
     int _contactCount = 0;
     bool _grounded = false;
+
+    // Kept by the PhysicsWorld.
+    std::uint64_t _order = 0;         // first registration, 1 up: the order bodies step in
+    bool _registered = false;         // in the physics world's body list
+    bool _sleeping = false;
+    bool _wakeRequested = false;      // a force or move arrived since the last step
+    bool _sleptWithGravity = false;   // useGravity when it fell asleep
+    float _restTime = 0.0f;           // seconds barely moving
+    std::uint64_t _sleptAtChange = 0; // its transform's change count when it fell asleep
+    int _ownBegin = 0;                // this step's own solid colliders in the step's scratch
+    int _ownCount = 0;
 };

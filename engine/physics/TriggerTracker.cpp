@@ -1,67 +1,81 @@
 #include "engine/physics/TriggerTracker.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
-namespace {
+bool TriggerTracker::Before(const Pair& l, const Pair& r) {
+    if (l.a->_order != r.a->_order) return l.a->_order < r.a->_order;
+    return l.b->_order < r.b->_order;
+}
 
-enum class TriggerEvent { Enter, Stay, Exit };
+bool TriggerTracker::Resting(const Pair& p) { return !p.a->_moving && !p.b->_moving; }
 
-using Key = std::pair<const Collider*, const Collider*>;
-Key KeyOf(const TriggerTracker::Pair& p) { return {p.a, p.b}; }
-
-void NotifyObject(GameObject& object, Collider& other, TriggerEvent event) {
-    // Snapshot: a handler may add components to this object.
-    std::vector<Component*> recipients;
-    for (const auto& c : object.Components()) recipients.push_back(c.get());
-    for (Component* c : recipients) {
+void TriggerTracker::NotifyObject(GameObject& object, Collider& other, Event event) {
+    // Only the components there when the event started are told: a handler may add
+    // components (appended), and removal waits for the end of the frame.
+    const auto& components = object.Components();
+    const size_t count = components.size();
+    for (size_t i = 0; i < count && i < components.size(); ++i) {
+        Component* c = components[i].get();
         if (!c->IsActiveAndEnabled()) continue;
         switch (event) {
-        case TriggerEvent::Enter: c->OnTriggerEnter(other); break;
-        case TriggerEvent::Stay: c->OnTriggerStay(other); break;
-        case TriggerEvent::Exit: c->OnTriggerExit(other); break;
+        case Event::Enter: c->OnTriggerEnter(other); break;
+        case Event::Stay: c->OnTriggerStay(other); break;
+        case Event::Exit: c->OnTriggerExit(other); break;
         }
     }
 }
 
-void NotifySide(Collider& self, Collider& other, TriggerEvent event) {
+void TriggerTracker::NotifySide(Collider& self, Collider& other, Event event) {
     GameObject& own = self.GetGameObject();
     NotifyObject(own, other, event);
     if (Rigidbody* body = self.AttachedRigidbody(); body && &body->GetGameObject() != &own)
         NotifyObject(body->GetGameObject(), other, event);
 }
 
-void Deliver(const TriggerTracker::Pair& p, TriggerEvent event) {
+void TriggerTracker::Deliver(const Pair& p, Event event) {
     NotifySide(*p.a, *p.b, event);
     NotifySide(*p.b, *p.a, event);
 }
 
-} // namespace
-
 void TriggerTracker::Step(const std::vector<Pair>& overlapping) {
-    std::set<Key> now;
-    for (const Pair& p : overlapping) now.insert(KeyOf(p));
-    std::set<Key> stillOpen;
-    std::vector<std::pair<Pair, TriggerEvent>> events;
-    for (const Open& o : _open) {
-        if (o.broken || !now.contains(KeyOf(o.pair)))
-            events.emplace_back(o.pair, TriggerEvent::Exit);
-        else
-            stillOpen.insert(KeyOf(o.pair));
+    _events.clear();
+    _later.clear();
+    _next.clear();
+    // Both lists are sorted: one merge walk finds what ended, what goes on and what began.
+    size_t i = 0, j = 0;
+    while (i < _open.size() || j < overlapping.size()) {
+        const bool takeOld = j >= overlapping.size() || (i < _open.size() && !Before(overlapping[j], _open[i].pair));
+        const bool same = takeOld && j < overlapping.size() && !Before(_open[i].pair, overlapping[j]);
+        if (same) {
+            const Open& o = _open[i++];
+            const Pair& p = overlapping[j++];
+            if (o.broken) _events.push_back({o.pair, Event::Exit});
+            _later.push_back({p, o.broken ? Event::Enter : Event::Stay});
+            _next.push_back({p, false});
+        } else if (takeOld) {
+            const Open& o = _open[i++];
+            if (!o.broken && Resting(o.pair))
+                _next.push_back(o); // nothing moved on either side: still touching
+            else
+                _events.push_back({o.pair, Event::Exit});
+        } else {
+            const Pair& p = overlapping[j++];
+            _later.push_back({p, Event::Enter});
+            _next.push_back({p, false});
+        }
     }
-    for (const Pair& p : overlapping)
-        events.emplace_back(p, stillOpen.contains(KeyOf(p)) ? TriggerEvent::Stay : TriggerEvent::Enter);
+    // Exits first, in the order the contacts were kept, then enters and stays.
+    _events.insert(_events.end(), _later.begin(), _later.end());
 
     // The new state is in place before any handler runs, so a handler that switches a
     // collider off breaks the contact it is being told about.
-    _open.clear();
-    for (const Pair& p : overlapping) _open.push_back({p, false});
-    for (const auto& [pair, event] : events) Deliver(pair, event);
+    _open.swap(_next);
+    for (const Pending& e : _events) Deliver(e.pair, e.event);
 }
 
 void TriggerTracker::BreakContactsOf(const Collider& collider) {
@@ -75,11 +89,16 @@ void TriggerTracker::BreakContactsOf(const GameObject& object) {
 }
 
 void TriggerTracker::Forget(const Collider& collider) {
-    std::vector<Pair> closing;
+    _closing.clear();
     std::erase_if(_open, [&](const Open& o) {
         const bool involved = o.pair.a == &collider || o.pair.b == &collider;
-        if (involved) closing.push_back(o.pair);
+        if (involved) _closing.push_back(o.pair);
         return involved;
     });
-    for (const Pair& p : closing) Deliver(p, TriggerEvent::Exit);
+    // Taken out while the exits run, in case a handler frees another collider meanwhile.
+    std::vector<Pair> closing;
+    closing.swap(_closing);
+    for (const Pair& p : closing) Deliver(p, Event::Exit);
+    closing.clear();
+    if (_closing.empty()) _closing.swap(closing); // keep the capacity for the next one
 }

@@ -28,14 +28,8 @@ void ObjectPool::Preload(int count) {
     for (int i = 0; i < count; ++i) {
         GameObject* object = _factory(_scene, nullptr);
         if (!object) return;
-        auto copy = std::make_unique<Copy>();
-        copy->object = object;
-        copy->alive = object->LifetimeToken();
-        copy->localPosition = object->GetTransform().LocalPosition();
-        copy->localRotation = object->GetTransform().LocalRotation();
-        copy->localScale = object->GetTransform().LocalScale();
+        Keep(*object);
         object->SetActive(false);
-        _copies.push_back(std::move(copy));
     }
 }
 
@@ -56,25 +50,31 @@ ObjectPool::Copy* ObjectPool::Take(Transform* parent, bool worldPositionStays, b
         const bool madeUnderParent = !atRoot && !worldPositionStays;
         GameObject* object = _factory(_scene, madeUnderParent ? parent : nullptr);
         if (!object) return nullptr;
-        auto made = std::make_unique<Copy>();
-        made->object = object;
-        made->alive = object->LifetimeToken();
-        made->localPosition = object->GetTransform().LocalPosition();
-        made->localRotation = object->GetTransform().LocalRotation();
-        made->localScale = object->GetTransform().LocalScale();
+        copy = &Keep(*object);
         if (!atRoot && worldPositionStays) object->GetTransform().SetParent(parent, true);
-        copy = made.get();
-        _copies.push_back(std::move(made));
     }
     copy->out = true;
     copy->generation++;
     return copy;
 }
 
+ObjectPool::Copy& ObjectPool::Keep(GameObject& object) {
+    auto made = std::make_unique<Copy>();
+    made->object = &object;
+    made->alive = object.LifetimeToken();
+    made->localPosition = object.GetTransform().LocalPosition();
+    made->localRotation = object.GetTransform().LocalRotation();
+    made->localScale = object.GetTransform().LocalScale();
+    Copy& copy = *made;
+    _byObject[&object] = &copy; // a freed copy's address may come back as a new object
+    _copies.push_back(std::move(made));
+    return copy;
+}
+
 ObjectPool::Copy* ObjectPool::Find(const GameObject& object) {
-    for (auto& c : _copies)
-        if (c->object == &object && !c->alive.expired()) return c.get();
-    return nullptr;
+    auto it = _byObject.find(&object);
+    if (it == _byObject.end() || it->second->alive.expired()) return nullptr;
+    return it->second;
 }
 
 void ObjectPool::Return(Copy& copy) {
@@ -90,7 +90,12 @@ void ObjectPool::Return(Copy& copy) {
 
 void ObjectPool::DropDead() {
     std::erase_if(_copies, [this](const auto& c) {
-        return c->alive.expired() || c->object->IsDestroyed() || _scene.IsDestroyPending(*c->object);
+        const bool dead = c->alive.expired() || c->object->IsDestroyed() || _scene.IsDestroyPending(*c->object);
+        if (dead) {
+            auto it = _byObject.find(c->object);
+            if (it != _byObject.end() && it->second == c.get()) _byObject.erase(it);
+        }
+        return dead;
     });
 }
 

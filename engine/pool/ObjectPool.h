@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -53,9 +54,12 @@ private:
     void Return(Copy& copy);
     void DropDead();
 
+    Copy& Keep(GameObject& object);
+
     Scene& _scene;
     std::string _name;
     Factory _factory;
-    std::vector<std::unique_ptr<Copy>> _copies;
+    std::vector<std::unique_ptr<Copy>> _copies;               // making order: the first returned one is reused first
+    std::unordered_map<const GameObject*, Copy*> _byObject;   // the same copies, for Find in constant time
     int _capacity = 0;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -48,6 +51,45 @@ TEST_F(TransformTest, ReparentingKeepsWorldPlacementOrLocalValues) {
     item->GetTransform().SetParent(&b->GetTransform(), false);
     ExpectNear(item->GetTransform().LocalPosition(), {-4, 2, 3});
     ExpectNear(item->GetTransform().Position(), {-4, 12, 3});
+}
+
+// World placements are kept between reads: every change above a transform that was
+// already read must show through, however deep, and count as a change of it.
+TEST_F(TransformTest, AKeptWorldPlacementFollowsEveryChangeAboveIt) {
+    GameObject* root = scene.CreateGameObject("root");
+    GameObject* mid = scene.CreateGameObject("mid", &root->GetTransform());
+    GameObject* leaf = scene.CreateGameObject("leaf", &mid->GetTransform());
+    leaf->GetTransform().SetLocalPosition({0, 0, 1});
+    Transform& t = leaf->GetTransform();
+    ExpectNear(t.Position(), {0, 0, 1});
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vector3 expected;
+    };
+    GameObject* other = scene.CreateGameObject("other");
+    other->GetTransform().SetPosition({0, 5, 0});
+    const std::vector<Step> steps = {
+        {"root moved", [&] { root->GetTransform().SetPosition({3, 0, 0}); }, {3, 0, 1}},
+        {"mid turned", [&] { mid->GetTransform().SetEulerAngles({0, 90, 0}); }, {4, 0, 0}},
+        {"root scaled", [&] { root->GetTransform().SetLocalScale({2, 2, 2}); }, {5, 0, 0}},
+        {"mid re-parented", [&] { mid->GetTransform().SetParent(&other->GetTransform(), false); }, {1, 5, 0}},
+        {"leaf moved", [&] { t.SetLocalPosition({0, 0, 2}); }, {2, 5, 0}},
+    };
+    for (const Step& step : steps) {
+        const auto before = t.ChangeCount();
+        // Reading the middle first must not leave the leaf's kept placement behind.
+        (void)mid->GetTransform().Position();
+        step.change();
+        EXPECT_GT(t.ChangeCount(), before) << step.what;
+        ExpectNear(t.Position(), step.expected);
+        ExpectNear(t.TransformPoint({0, 0, 0}), step.expected);
+    }
+    const auto settled = t.ChangeCount();
+    (void)t.Position();
+    root->GetTransform().SetPosition({9, 9, 9}); // no longer above the leaf
+    EXPECT_EQ(t.ChangeCount(), settled);
 }
 
 TEST_F(TransformTest, ParentingUnderOwnDescendantIsRefused) {

@@ -1,0 +1,122 @@
+#include "PhysicsFixture.h"
+
+// A landed banknote must cost nothing per step until something disturbs it, and then
+// behave exactly as an awake one: these are the ways it can be disturbed.
+namespace {
+
+class SleepTest : public PhysicsFixture {
+protected:
+    // A banknote-sized box dropped just above the floor, run until it sleeps.
+    Rigidbody* RestingNote(BoxCollider*& floor, const Vector3& at = Vector3(0.0f, 0.3f, 0.0f)) {
+        floor = MakeFloor(0.0f);
+        GameObject* o = Make("Note", at);
+        o->AddComponent<BoxCollider>()->size = Vector3(0.5f, 0.06f, 0.26f);
+        o->AddComponent<TriggerJournal>(&journal);
+        auto* body = o->AddComponent<Rigidbody>();
+        world.RunFor(2.0);
+        return body;
+    }
+};
+
+TEST_F(SleepTest, ALandedBodySleepsWhereItLandedAndKeepsItsGrounding) {
+    BoxCollider* floor = nullptr;
+    Rigidbody* note = RestingNote(floor);
+    ASSERT_TRUE(note->IsSleeping());
+    EXPECT_EQ(physics.AwakeBodyCount(), 0);
+    EXPECT_TRUE(note->IsGrounded());
+    EXPECT_NEAR(note->GetTransform().Position().y, 0.03f, 0.01f);
+    const Vector3 at = note->GetTransform().Position();
+    world.RunFor(5.0);
+    EXPECT_TRUE(note->IsSleeping());
+    EXPECT_EQ(note->GetTransform().Position(), at);
+}
+
+TEST_F(SleepTest, AFallingOrKinematicBodyNeverSleeps) {
+    auto* falling = Make("Falling", Vector3(0.0f, 100.0f, 0.0f))->AddComponent<Rigidbody>();
+    falling->GetGameObject().AddComponent<SphereCollider>()->radius = 0.1f;
+    Rigidbody* walker = MakeWalker("Walker", Vector3(5.0f, 0.0f, 0.0f));
+    world.RunFor(2.0);
+    EXPECT_FALSE(falling->IsSleeping());
+    EXPECT_FALSE(walker->IsSleeping());
+}
+
+struct WakeCase {
+    const char* name;
+    void (*disturb)(Rigidbody& note, BoxCollider& floor);
+    bool falls; // the note ends up below the floor's top
+};
+
+class WakeTest : public SleepTest, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(WakeTest, ASleeperWakesWhenDisturbed) {
+    BoxCollider* floor = nullptr;
+    Rigidbody* note = RestingNote(floor);
+    ASSERT_TRUE(note->IsSleeping());
+    const Vector3 before = note->GetTransform().Position();
+    GetParam().disturb(*note, *floor);
+    Step();
+    EXPECT_FALSE(note->IsSleeping());
+    world.RunFor(0.5);
+    const Vector3 after = note->GetTransform().Position();
+    EXPECT_GT(glm::length(after - before), 0.05f);
+    EXPECT_EQ(after.y < -0.5f, GetParam().falls) << after.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disturbances, WakeTest,
+    ::testing::Values(
+        WakeCase{"Impulse", [](Rigidbody& n, BoxCollider&) { n.AddForce(Vector3(0, 3, 0), ForceMode::Impulse); }, false},
+        WakeCase{"VelocitySet", [](Rigidbody& n, BoxCollider&) { n.velocity = Vector3(2, 0, 0); }, false},
+        WakeCase{"MovePosition", [](Rigidbody& n, BoxCollider&) { n.MovePosition(Vector3(3, 1, 0)); }, false},
+        WakeCase{"TransformMoved",
+                 [](Rigidbody& n, BoxCollider&) { n.GetTransform().SetPosition(Vector3(-3, 1, 2)); }, false},
+        WakeCase{"FloorSwitchedOff", [](Rigidbody&, BoxCollider& f) { f.SetEnabled(false); }, true},
+        WakeCase{"FloorMovedAway",
+                 [](Rigidbody&, BoxCollider& f) { f.GetTransform().SetPosition(Vector3(0, -0.5f, 30)); }, true},
+        WakeCase{"ParentFloorLowered",
+                 [](Rigidbody& n, BoxCollider& f) {
+                     // Moving what the note stands on through a parent counts as moving it.
+                     GameObject* holder = n.GetScene().CreateGameObject("Holder");
+                     f.GetTransform().SetParent(&holder->GetTransform(), true);
+                     holder->GetTransform().SetPosition(Vector3(0, -2, 0));
+                 },
+                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SleepTest, AKinematicSolidWalkingIntoASleeperPushesItAside) {
+    BoxCollider* floor = nullptr;
+    Rigidbody* note = RestingNote(floor);
+    Rigidbody* walker = MakeWalker("Walker", Vector3(-2.0f, 0.5f, 0.0f), 0.5f);
+    walker->GetGameObject().GetComponent<SphereCollider>()->isTrigger = false;
+    for (int i = 0; i < 100; ++i) {
+        walker->MovePosition(Vector3(-2.0f + 0.03f * static_cast<float>(i), 0.5f, 0.0f));
+        Step();
+    }
+    EXPECT_GT(note->GetTransform().Position().x, 0.4f);
+}
+
+TEST_F(SleepTest, ARestingContactWithAStaticTriggerStaysOpenWithoutStays) {
+    BoxCollider* floor = nullptr;
+    MakeBoxTrigger("Room", Vector3(0.0f, 0.5f, 0.0f), Vector3(4.0f, 1.0f, 4.0f));
+    Rigidbody* note = RestingNote(floor);
+    ASSERT_TRUE(note->IsSleeping());
+    EXPECT_EQ(Count("Room.Enter(Note)"), 1);
+    journal.clear();
+    world.RunFor(1.0);
+    EXPECT_TRUE(journal.empty()) << journal.front();
+    EXPECT_EQ(physics.OpenTriggerContactCount(), 1);
+
+    // The player's trigger still meets the sleeping note, and a pickup wakes it.
+    Rigidbody* player = MakeWalker("Player", Vector3(0.0f, 0.3f, 0.0f), 0.6f);
+    player->GetGameObject().GetComponent<SphereCollider>()->isTrigger = true;
+    Step();
+    EXPECT_EQ(Count("Player.Enter(Note)"), 1);
+    EXPECT_EQ(Count("Note.Enter(Player)"), 1);
+    note->isKinematic = true;
+    note->GetTransform().SetPosition(Vector3(10.0f, 0.3f, 0.0f));
+    Step();
+    EXPECT_EQ(Count("Room.Exit(Note)"), 1);
+    EXPECT_EQ(Count("Player.Exit(Note)"), 1);
+}
+
+} // namespace
