@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "game/core/GameState.h"
 #include "game/core/GameSystem.h"
 #include "game/progression/MissionManager.h"
@@ -45,6 +46,8 @@ nlohmann::json SimReport::Summary(World& world) const {
     j["scene"] = scene.Name();
     j["scenes"] = _scenes;
     j["game_states"] = _states;
+    // Navigation builds of this session (a loaded save should need one).
+    if (const auto* nav = world.GetSystem<NavigationSystem>()) j["nav_rebuilds"] = nav->RebuildCount();
 
     ISaveStore* store = world.Service<ISaveStore>();
     if (!store) return j;

@@ -1,5 +1,6 @@
 #include "bot/InvariantWatch.h"
 
+#include <algorithm>
 #include <map>
 
 #include "bot/MoneyLedger.h"
@@ -19,10 +20,11 @@
 #include "game/hospital/RoomBase.h"
 #include "game/hospital/RoomManager.h"
 #include "game/hospital/Stack.h"
+#include "game/player/NavMeshBaker.h"
 
 void InvariantWatch::Report(const std::string& rule, bool failing, long frame, const std::string& detail) {
     if (!failing) {
-        _failing.erase(rule);
+        if (!_failing.empty()) _failing.erase(rule);
         return;
     }
     if (!_failing.insert(rule).second) return; // still the same failure as last frame
@@ -80,25 +82,34 @@ std::string InvariantWatch::CheckWallet(World& world, MoneyLedger& ledger, long 
 
 std::string InvariantWatch::CheckRooms(World& world) {
     Scene& scene = world.GetScene();
-    std::map<const Transform*, int> inRoom;
-    std::map<const CafeTable*, int> atTable;
+    // Each patient's room (its parent) and table, sorted so that two alike sit together.
+    _holders.clear();
     for (Customer* customer : scene.FindObjectsOfType<Customer>()) {
-        if (const Transform* parent = customer->GetTransform().Parent()) ++inRoom[parent];
+        if (const Transform* parent = customer->GetTransform().Parent()) _holders.push_back(parent);
         if (customer->TargetLocation() == LocationType::Cafe && customer->TargetCafeTable())
-            ++atTable[customer->TargetCafeTable()];
+            _holders.push_back(customer->TargetCafeTable());
     }
+    std::sort(_holders.begin(), _holders.end());
+    auto count = [this](const void* holder) {
+        const auto [from, to] = std::equal_range(_holders.begin(), _holders.end(), holder);
+        return static_cast<int>(to - from);
+    };
     if (auto* rooms = scene.FindObjectOfType<RoomManager>(true))
         for (const RoomBase* room : rooms->rooms)
-            if (room && room->customerHolder && inRoom[room->customerHolder] > 1)
-                return "room '" + room->Name() + "' holds " + std::to_string(inRoom[room->customerHolder]) +
+            if (room && room->customerHolder && count(room->customerHolder) > 1)
+                return "room '" + room->Name() + "' holds " + std::to_string(count(room->customerHolder)) +
                        " patients";
-    for (const auto& [table, count] : atTable)
-        if (count > 1)
-            return "table " + table->customerPoint->GetGameObject().Name() + " serves " + std::to_string(count);
+    for (Customer* customer : scene.FindObjectsOfType<Customer>()) {
+        const CafeTable* table = customer->TargetLocation() == LocationType::Cafe ? customer->TargetCafeTable() : nullptr;
+        if (table && count(table) > 1)
+            return "table " + table->customerPoint->GetGameObject().Name() + " serves " + std::to_string(count(table));
+    }
     return {};
 }
 
 std::string InvariantWatch::CheckAgents(World& world) {
+    for (NavMeshBaker* baker : world.GetScene().FindObjectsOfType<NavMeshBaker>())
+        if (baker->BakePending()) return {};
     for (NavMeshAgent* agent : world.GetScene().FindObjectsOfType<NavMeshAgent>())
         if (agent->Enabled() && agent->IsActive() && !agent->IsOnNavMesh())
             return "'" + agent->GetGameObject().Name() + "' stands off the navigation mesh";

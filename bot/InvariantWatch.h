@@ -3,6 +3,8 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 class MoneyLedger;
 class World;
@@ -12,7 +14,10 @@ class World;
 // the wallet shows; no room holds two patients; the queue stays at five at most; no
 // cafe table serves two patients; no agent stands off the navigation mesh; every pooled
 // object is either in use or back in its pool. A rule counts once each time it starts
-// failing; its first failure is logged with the frame. Reads the scene only.
+// failing; its first failure is logged with the frame. Reads the scene only. A check is
+// linear in the objects it reads and, once its scratch has grown, allocates nothing
+// while every rule holds. An agent off the mesh is no fault while a rebuild is pending:
+// the new floor it stands on is walkable from that build on.
 class InvariantWatch {
 public:
     // frame: frames since the start of the run, for the log line.
@@ -35,10 +40,11 @@ private:
     void Report(const std::string& rule, bool failing, long frame, const std::string& detail);
     [[nodiscard]] static std::string CheckWallet(World& world, MoneyLedger& ledger, long long& lastCharged,
                                                  long long& lastPaid);
-    [[nodiscard]] static std::string CheckRooms(World& world);
+    [[nodiscard]] std::string CheckRooms(World& world);
     [[nodiscard]] static std::string CheckAgents(World& world);
     [[nodiscard]] static std::string CheckPools(World& world);
 
+    std::vector<const void*> _holders;        // scratch: the room or table of each patient, sorted
     std::set<std::string> _failing;           // rules failing in the last frame
     std::map<std::string, long> _firstFrames; // rule -> frame of its first failure
     int _violations = 0;

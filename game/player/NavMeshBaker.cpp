@@ -34,5 +34,20 @@ void NavMeshBaker::OnBakeNavMesh() {
         Debug::Log("Null Nav Mesh Surface");
         return;
     }
+    _pending = true;
+    _askedSinceLateUpdate = true;
+}
+
+void NavMeshBaker::LateUpdate() {
+    // A request in this frame may be followed by more in the next (a loaded save's zones
+    // restore over a few frames): build once a whole frame has passed without one.
+    const bool quiet = !_askedSinceLateUpdate;
+    _askedSinceLateUpdate = false;
+    if (_pending && quiet) BakeNow();
+}
+
+void NavMeshBaker::BakeNow() {
+    if (!_pending || !_navMeshSurface) return;
+    _pending = false;
     _navMeshSurface->BuildNavMesh();
 }

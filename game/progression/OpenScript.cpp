@@ -68,6 +68,12 @@ Routine OpenScript::Init() {
         _lastFillValue = saved;
         if (saved == 0) {
             OpenObjectList();
+            // A zone restored from a save plays no opening: its closing wall goes at once,
+            // so the load's one navigation build already has the area open.
+            if (IsInvoking("StartDelay")) {
+                CancelInvoke("StartDelay");
+                StartDelay();
+            }
             if (_navMeshBaker) _navMeshBaker->OnBakeNavMesh();
         }
     } else {

@@ -214,18 +214,36 @@ TEST_F(PlayerZonesTest, RideShorterThanTheBlendEndsAtWeightZero) {
     EXPECT_EQ(animator->GetLayerWeight(PlayerBikeController::PedalLayer), 0.0f);
 }
 
-TEST_F(PlayerZonesTest, BakerBuildsOnInjectionAndOnEveryStaticRequestUntilDestroyed) {
+TEST_F(PlayerZonesTest, BakerMergesRequestsIntoOneBuildOnAQuietFrameUntilDestroyed) {
     BuildFloor();
     auto* baker = floor->AddComponent<NavMeshBaker>();
     auto* nav = world.GetSystem<NavigationSystem>();
     const int before = nav->RebuildCount();
     baker->Construct();
+    EXPECT_EQ(nav->RebuildCount(), before); // asked for, not built yet
+    Run(Frame);
+    // A loaded save's zones ask over consecutive frames: one build after the last.
+    for (int frame = 0; frame < 3; ++frame) {
+        StaticEventHandler::Invoke_BakeNavMesh();
+        StaticEventHandler::Invoke_BakeNavMesh();
+        Run(Frame);
+    }
+    EXPECT_EQ(nav->RebuildCount(), before);
+    Run(Frame);
     EXPECT_EQ(nav->RebuildCount(), before + 1);
+    Run(Frame * 10);
+    EXPECT_EQ(nav->RebuildCount(), before + 1);
+
     StaticEventHandler::Invoke_BakeNavMesh();
+    baker->BakeNow(); // for code that must walk the new floor at once
     EXPECT_EQ(nav->RebuildCount(), before + 2);
+    Run(Frame * 3);
+    EXPECT_EQ(nav->RebuildCount(), before + 2);
+
     scene().Destroy(floor);
     Run(Frame);
     StaticEventHandler::Invoke_BakeNavMesh();
+    Run(Frame * 3);
     EXPECT_EQ(nav->RebuildCount(), before + 2);
 }
 

@@ -210,9 +210,10 @@ TEST(OpenProgressTest, IsTheShareOfZonesOpenedInPercent) {
 }
 
 // A zone whose wall drops a moment after the opening builds the navigation mesh again
-// once the wall is gone, at the opening and on a restore alike; otherwise the area it
-// opened would stay walled off on the mesh.
-TEST_F(ZoneTest, TheMeshIsBuiltAgainOnceTheOpeningsWallIsDown) {
+// once the wall is gone; otherwise the area it opened would stay walled off on the mesh.
+// A zone restored from a save plays no opening: the wall is down at once, so a loaded
+// save's requests all fall in its first frames and merge into one build.
+TEST_F(ZoneTest, TheMeshIsBuiltAgainOnceTheOpeningsWallIsDownAndARestoreDropsItAtOnce) {
     OpenScript& zone = AddZone(100, 5);
     GameObject* wall = world.GetScene().CreateGameObject("Wall");
     zone.startCloseWall = wall;
@@ -220,7 +221,24 @@ TEST_F(ZoneTest, TheMeshIsBuiltAgainOnceTheOpeningsWallIsDown) {
     open.SetOpenValue(0, 5);
     LogCapture log;
     Start(); // restores as open
+    EXPECT_FALSE(wall->ActiveSelf());
+    const int atRestore = log.Count("Null Nav Mesh Surface");
+    EXPECT_GE(atRestore, 1);
+    Run(OpenScript::CloseWallDelay + 0.05);
+    EXPECT_EQ(log.Count("Null Nav Mesh Surface"), atRestore) << "nothing is left to drop later";
+}
+
+TEST_F(ZoneTest, AnOpeningPaidNowDropsItsWallAMomentLaterAndAsksForAnotherBuild) {
+    money.MoneyIncrease(100);
+    OpenScript& zone = AddZone(100, 6);
+    GameObject* wall = world.GetScene().CreateGameObject("Wall");
+    zone.startCloseWall = wall;
+    Start();
+    LogCapture log;
+    StepOn(zone);
+    Run(zone.animationDuration + 0.1);
     const int atOpening = log.Count("Null Nav Mesh Surface");
+    EXPECT_EQ(atOpening, 1);
     EXPECT_TRUE(wall->ActiveSelf()) << "the wall drops a moment later";
     Run(OpenScript::CloseWallDelay + 0.05);
     EXPECT_FALSE(wall->ActiveSelf());
