@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "platform/IRemoteConfig.h"
 #include "platform/PlatformPump.h"
+#include "platform/ads/FullScreenAdPause.h"
 #include "platform/ads/IAdMediation.h"
 
 std::filesystem::path GameHost::DefaultAssetRoot() {
@@ -31,6 +32,7 @@ GameHost::GameHost(const HostOptions& options) : _options(options) {
     _world = std::make_unique<World>(_options.seed);
     AddEngineSystems(*_world);
     _world->AddSystem(std::make_unique<PlatformPump>(*_platform));
+    if (_platform->ads) _world->AddSystem(std::make_unique<FullScreenAdPause>(*_platform->ads));
     _world->SetService<ISaveStore>(_platform->saveStore.get());
     _world->SetService<IRemoteConfig>(_platform->remoteConfig.get());
     _world->SetService<IAnalyticsLogger>(_platform->analytics.get());

@@ -9,6 +9,8 @@ class PlatformPump : public WorldSystem {
 public:
     explicit PlatformPump(PlatformServices& services) : _services(services) {}
     void AfterLateUpdate(World& world) override { _services.Update(world.RealTime()); }
+    // SDKs go on while the game is paused: an ad plays, a fetch completes.
+    void WhilePaused(World& world) override { _services.Update(world.RealTime()); }
 
 private:
     PlatformServices& _services;

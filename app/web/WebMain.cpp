@@ -47,6 +47,8 @@ struct WebGame {
     int width = 0;          // drawing-buffer pixels last told to the UI and the renderer
     int height = 0;
     bool stopped = false; // the page stopped the game for good (another tab plays, or an error screen)
+    bool hidden = false;  // the page is hidden: the world holds a "page hidden" pause
+    bool blurred = false; // the page lost the focus: the world holds a "page focus" pause
 };
 
 WebGame& Game() {
@@ -82,16 +84,35 @@ void Frame() {
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     WebGame& game = Game();
     if (game.stopped) return EM_TRUE;
+    World& world = game.host->GetWorld();
+    if (event->hidden == game.hidden) return EM_TRUE;
+    game.hidden = event->hidden;
     if (event->hidden) {
         game.clock.Hide();
+        world.Pause("page hidden");
         emscripten_pause_main_loop();
         SuspendPageAudio();
     } else {
         ResumePageAudio();
         game.clock.Show();
         game.lastFrame = game.clock.Seconds();
+        world.Resume("page hidden");
         emscripten_resume_main_loop();
     }
+    return EM_TRUE;
+}
+
+// A page that lost the focus (another window or app in front) pauses the game but keeps drawing it.
+EM_BOOL OnFocusChange(int eventType, const EmscriptenFocusEvent*, void*) {
+    WebGame& game = Game();
+    if (game.stopped) return EM_TRUE;
+    const bool blurred = eventType == EMSCRIPTEN_EVENT_BLUR;
+    if (blurred == game.blurred) return EM_TRUE;
+    game.blurred = blurred;
+    if (blurred)
+        game.host->GetWorld().Pause("page focus");
+    else
+        game.host->GetWorld().Resume("page focus");
     return EM_TRUE;
 }
 
@@ -131,6 +152,8 @@ int main() {
     InstallWebTouch(game.host->GetWorld());
     InstallWebTestHook(*game.host, game.graphics.get());
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnFocusChange);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnFocusChange);
     game.lastFrame = game.clock.Seconds();
     ClinicModuleStarted();
     // 0: the browser's own frame rate (requestAnimationFrame); false: main returns at once.

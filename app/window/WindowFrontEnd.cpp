@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr const char* kFocusPause = "window focus";
 constexpr float kLongestFrame =
     0.1f; // seconds: after a stall (a dragged window) the game slows down instead of jumping
 
@@ -99,6 +100,15 @@ void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
         state.captureRequested = true;
 }
 
+// A window in the background pauses the game, as a phone does for an app it leaves.
+void OnFocus(GLFWwindow* window, int focused) {
+    World& world = State(window).session->Host().GetWorld();
+    if (focused)
+        world.Resume(kFocusPause);
+    else
+        world.Pause(kFocusPause);
+}
+
 void OnFramebufferSize(GLFWwindow* window, int width, int height) {
     static_cast<WindowInput*>(glfwGetWindowUserPointer(window))->session->SetScreenSize(width, height);
 }
@@ -130,6 +140,7 @@ int RunWindow(const std::vector<std::string>& args, std::ostream&, std::ostream&
     glfwSetScrollCallback(window, OnScroll);
     glfwSetCharCallback(window, OnChar);
     glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
+    glfwSetWindowFocusCallback(window, OnFocus);
 
     // Each frame: read the window's events, run one tick of the measured time (the render
     // step draws at its end), take a requested screenshot of that frame, then show it.

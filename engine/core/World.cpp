@@ -31,11 +31,47 @@ bool World::LoadSceneNow(const std::string& name) {
     return _sceneLoader(*this, *_scene, name);
 }
 
+void World::Pause(const std::string& reason) { ++_pauseReasons[reason]; }
+
+void World::Resume(const std::string& reason) {
+    auto it = _pauseReasons.find(reason);
+    if (it == _pauseReasons.end()) {
+        Debug::LogError("World::Resume(\"" + reason + "\"): the world is not paused for that reason; pair each " +
+                        "Resume with a Pause of the same reason");
+        return;
+    }
+    if (--it->second == 0) _pauseReasons.erase(it);
+}
+
+int World::PauseCount(const std::string& reason) const {
+    auto it = _pauseReasons.find(reason);
+    return it == _pauseReasons.end() ? 0 : it->second;
+}
+
+void World::TickPaused(float dt) {
+    // Game time stands: every game clock reads a frame of 0 seconds.
+    _pausedSeconds += dt;
+    _time.frameDeltaTime = 0.0f;
+    _time.deltaTime = 0.0f;
+    for (auto& s : _systems) s->WhilePaused(*this);
+    _scene->ProcessDestroyQueue(_time.time);
+    SwitchRequestedScene();
+    for (auto& s : _systems) s->Render(*this);
+}
+
+void World::SwitchRequestedScene() {
+    if (_pendingScene.empty()) return;
+    const std::string next = std::move(_pendingScene);
+    _pendingScene.clear();
+    LoadSceneNow(next);
+}
+
 void World::Tick(float dt) {
     _time.frameCount++;
+    _time.realTime = _realClock ? _realClock->Now() : _time.realTime + dt;
+    if (IsPaused()) return TickPaused(dt);
     _time.frameDeltaTime = dt;
     _time.time += dt;
-    _time.realTime = _realClock ? _realClock->Now() : _time.realTime + dt;
 
     // 1. Physics steps at a fixed rate: components' FixedUpdate, then the systems
     //    (physics integration and trigger notifications, routines waiting for a step).
@@ -82,19 +118,16 @@ void World::Tick(float dt) {
     _scene->ProcessDestroyQueue(_time.time);
 
     // 9. Switch scene if one was asked for.
-    if (!_pendingScene.empty()) {
-        const std::string next = std::move(_pendingScene);
-        _pendingScene.clear();
-        LoadSceneNow(next);
-    }
+    SwitchRequestedScene();
 
     // 10. Draw.
     for (auto& s : _systems) s->Render(*this);
 }
 
 void World::RunFor(double seconds, float dt) {
-    const double end = _time.time + seconds - 1e-9;
-    while (_time.time < end) Tick(dt);
+    // Counted in frames ticked, so a paused world (whose game time stands) still returns.
+    const double end = seconds - 1e-9;
+    for (double elapsed = 0.0; elapsed < end; elapsed += static_cast<double>(dt)) Tick(dt);
 }
 
 void World::NotifyObjectDeactivated(GameObject& object) {

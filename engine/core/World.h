@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -77,13 +78,27 @@ public:
         return nullptr;
     }
 
+    // Pause: while any reason holds, game time stands still and nothing of the game runs
+    // (physics, Update, routines, tweens, agents, late updates, task continuations); input
+    // is dropped but for buttons marked to work while paused; systems get WhilePaused
+    // instead (the UI, the platform pump), and the frame is still drawn. Reasons are
+    // counted, so a settings panel, a lost focus and a full-screen ad can overlap; the game
+    // goes on when the last one is lifted, from where it stood (no catch-up of the pause).
+    void Pause(const std::string& reason);
+    // Lifts one hold of `reason`; an error (and nothing else) when it holds none.
+    void Resume(const std::string& reason);
+    [[nodiscard]] bool IsPaused() const { return !_pauseReasons.empty(); }
+    [[nodiscard]] int PauseCount(const std::string& reason) const;
+    // Real-time seconds spent paused so far.
+    [[nodiscard]] double PausedSeconds() const { return _pausedSeconds; }
+
     // Frames per second the game asks the window for; headless runs ignore it.
     void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
     [[nodiscard]] int TargetFrameRate() const { return _targetFrameRate; }
 
     // Runs one frame of dt seconds (see the steps in World.cpp).
     void Tick(float dt);
-    // Ticks whole frames of dt until `seconds` of game time have passed.
+    // Ticks whole frames of dt until `seconds` have passed (of game time unless paused).
     void RunFor(double seconds, float dt = 1.0f / 60.0f);
     // Caps catch-up physics steps after a long frame (a stalled window), so the game slows
     // down instead of spiralling.
@@ -96,6 +111,8 @@ public:
 
 private:
     void UnloadCurrent();
+    void TickPaused(float dt);
+    void SwitchRequestedScene();
 
     GameTime _time;
     Random _random;
@@ -111,4 +128,6 @@ private:
     std::unique_ptr<Scene> _scene;
     SceneLoader _sceneLoader;
     std::string _pendingScene;
+    std::map<std::string, int, std::less<>> _pauseReasons; // reason -> holds, each above 0
+    double _pausedSeconds = 0.0;
 };

@@ -22,7 +22,11 @@ public:
     virtual void Animate(World&, float /*dt*/) {}
     // After the components' LateUpdate: posted task continuations run here.
     virtual void AfterLateUpdate(World&) {}
-    // Last step of the frame, after destruction and scene switch.
+    // Once per frame while the world is paused, in place of every hook above (not Render):
+    // what must go on while game time stands (UI layout, input to paused-world buttons,
+    // SDK completions).
+    virtual void WhilePaused(World&) {}
+    // Last step of the frame, after destruction and scene switch; also while paused.
     virtual void Render(World&) {}
 
     // An object stopped being active in the hierarchy (its components got OnDisable).

@@ -64,7 +64,9 @@ bool InputSystem::WasReleasedThisFrame(int index) const {
     return std::any_of(_released.begin(), _released.end(), [index](const auto& f) { return f->index == index; });
 }
 
-void InputSystem::Apply(World& world, const Command& command) {
+bool InputSystem::IsSilent(long id) const { return std::find(_silent.begin(), _silent.end(), id) != _silent.end(); }
+
+void InputSystem::Apply(World& world, const Command& command, bool paused) {
     UiSystem* ui = world.GetSystem<UiSystem>();
     Finger* finger = Find(command.index);
     switch (command.kind) {
@@ -83,7 +85,12 @@ void InputSystem::Apply(World& world, const Command& command) {
         finger->startedOverGui = finger->isOverGui = ui && ui->IsPointerOverUI(command.position);
         _fingers.push_back(std::move(owned));
         if (ui)
-            if (Button* button = ui->ButtonAt(command.position)) _pressedButtons.emplace_back(finger->id, button);
+            if (Button* button = ui->ButtonAt(command.position); button && (!paused || button->worksWhilePaused))
+                _pressedButtons.emplace_back(finger->id, button);
+        if (paused) {
+            _silent.push_back(finger->id);
+            return;
+        }
         _down.Raise(*finger);
         return;
     }
@@ -107,12 +114,21 @@ void InputSystem::Apply(World& world, const Command& command) {
                                     [id = finger->id](const auto& entry) { return entry.first == id; });
         Button* pressedButton = pressed != _pressedButtons.end() ? pressed->second.Get() : nullptr;
         if (pressed != _pressedButtons.end()) _pressedButtons.erase(pressed);
+        const bool silent = IsSilent(finger->id);
+        if (silent) std::erase(_silent, finger->id);
         // The record moves to the released list first, so a click handler that queries fingers sees it lifted.
         auto it = std::find_if(_fingers.begin(), _fingers.end(), [finger](const auto& f) { return f.get() == finger; });
-        _released.push_back(std::move(*it));
+        std::unique_ptr<Finger> record = std::move(*it);
         _fingers.erase(it);
-        if (pressedButton && ui && ui->ButtonAt(finger->screenPosition) == pressedButton) pressedButton->Click();
-        _up.Raise(*finger);
+        const bool clicks = pressedButton && ui && ui->ButtonAt(finger->screenPosition) == pressedButton &&
+                            (!paused || pressedButton->worksWhilePaused) && (paused || !silent);
+        if (paused && !silent) {
+            _liftedInPause.push_back(std::move(record)); // its listeners hear of it after the pause
+        } else {
+            _released.push_back(std::move(record));
+        }
+        if (clicks) pressedButton->Click();
+        if (!paused && !silent) _up.Raise(*finger);
         return;
     }
     }
@@ -128,13 +144,20 @@ void InputSystem::ProcessInput(World& world) {
         f->age += dt;
     }
 
-    // 2. Sources report, then everything queued since the last step is applied in order.
+    // 2. Fingers lifted during a pause end for their listeners first.
+    for (auto& lifted : _liftedInPause) {
+        _released.push_back(std::move(lifted));
+        _up.Raise(*_released.back());
+    }
+    _liftedInPause.clear();
+
+    // 3. Sources report, then everything queued since the last step is applied in order.
     for (auto& source : _sources) source->Poll(*this, world.Time().time);
     const std::vector<Command> commands = std::move(_queue);
     _queue.clear();
-    for (const Command& command : commands) Apply(world, command);
+    for (const Command& command : commands) Apply(world, command, false);
 
-    // 3. Every finger still on the screen gets its update, moved or not.
+    // 4. Every finger still on the screen gets its update, moved or not.
     UiSystem* ui = world.GetSystem<UiSystem>();
     std::vector<Finger*> onScreen;
     for (auto& f : _fingers) {
@@ -143,5 +166,16 @@ void InputSystem::ProcessInput(World& world) {
         onScreen.push_back(f.get());
     }
     for (Finger* f : onScreen)
-        if (f->isDown) _update.Raise(*f);
+        if (f->isDown && !IsSilent(f->id)) _update.Raise(*f);
+}
+
+void InputSystem::WhilePaused(World& world) {
+    // Game time stands: fingers age no further and no source is asked; queued commands
+    // still land, so the fingers' records stay true to the screen, but nobody hears of them.
+    _released.clear();
+    const std::vector<Command> commands = std::move(_queue);
+    _queue.clear();
+    for (const Command& command : commands) Apply(world, command, true);
+    UiSystem* ui = world.GetSystem<UiSystem>();
+    for (auto& f : _fingers) f->isOverGui = ui && ui->IsPointerOverUI(f->screenPosition);
 }

@@ -18,6 +18,11 @@
 // per frame whether or not it moved. A finger lifted on the button it touched down on
 // clicks it (UiSystem::Click), just before its FingerUp.
 // Commands queued from inside a notification wait for the next frame.
+//
+// While the world is paused no notification is raised and the sources are not polled:
+// a finger pressed then stays silent until it is lifted (listeners never hear of it),
+// a finger that was down keeps its last state and, if lifted during the pause, gets its
+// FingerUp at the first step after it; only buttons with `worksWhilePaused` click.
 // One per world, added after the UiSystem: world.AddSystem(std::make_unique<InputSystem>()).
 class Button;
 
@@ -44,6 +49,7 @@ public:
 
     // A finger held through a scene switch stays down; only its pressed button is forgotten.
     void ProcessInput(World& world) override;
+    void WhilePaused(World& world) override;
 
 private:
     enum class CommandKind { Press, Move, Release };
@@ -52,7 +58,8 @@ private:
         int index;
         Vector2 position;
     };
-    void Apply(World& world, const Command& command);
+    void Apply(World& world, const Command& command, bool paused);
+    [[nodiscard]] bool IsSilent(long id) const;
     Finger* Find(int index);
 
     std::vector<Command> _queue;
@@ -60,6 +67,8 @@ private:
     std::vector<std::unique_ptr<Finger>> _fingers;             // on the screen, in touch order
     std::vector<std::unique_ptr<Finger>> _released;            // lifted in the last input step; freed at the next
     std::vector<std::pair<long, Ref<Button>>> _pressedButtons; // finger id -> the button it touched down on
+    std::vector<long> _silent;                            // ids of fingers pressed while paused
+    std::vector<std::unique_ptr<Finger>> _liftedInPause; // heard of before the pause, lifted during it
     long _lastId = 0;
     EventList<const Finger&> _down;
     EventList<const Finger&> _update;

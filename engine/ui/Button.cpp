@@ -14,7 +14,9 @@ void ButtonBinding::Describe(FieldList<ButtonBinding>& f) {
 }
 
 void Button::Describe(FieldList<Button>& f) {
-    f.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
+    f.Field("interactable", &Button::interactable)
+        .Field("worksWhilePaused", &Button::worksWhilePaused)
+        .Field("onClick", &Button::onClick);
 }
 
 bool Button::Click() {

@@ -24,6 +24,7 @@ struct ButtonBinding {
 class Button : public Component {
 public:
     bool interactable = true;
+    bool worksWhilePaused = false; // clicks while the world is paused (a settings panel's own controls)
     std::vector<ButtonBinding> onClick; // designer bindings, called before code listeners, in list order
 
     static void Describe(FieldList<Button>& f);

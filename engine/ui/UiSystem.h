@@ -46,6 +46,7 @@ public:
     // Puts every screen-space root canvas on the current screen; runs each frame before input.
     void PlaceCanvases();
     void ProcessInput(World&) override { PlaceCanvases(); }
+    void WhilePaused(World&) override { PlaceCanvases(); }
 
 private:
     [[nodiscard]] std::vector<Canvas*> HitCanvases() const; // topmost first

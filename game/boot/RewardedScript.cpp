@@ -1,6 +1,7 @@
 #include "game/boot/RewardedScript.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "game/boot/IOptionRoomReward.h"
 #include "game/core/Multicast.h"
 #include "platform/IAnalytics.h"
@@ -10,9 +11,18 @@ RewardedScript::RewardedScript() : FullScreenAdScript(AdSettings::RewardedAdUnit
 
 void RewardedScript::InitializeRewardedAds() {
     AdCallbacks own;
-    // Closed, watched or not: the next ad is loaded at once; the reward, if earned, came separately.
-    own.onHidden = ListenerOf(this, [this](const AdInfo&) { RequestLoad(); });
-    own.onRewardReceived = ListenerOf(this, [this](const AdInfo&, const AdReward&) { OnRewardReceived(); });
+    // Closed, watched or not: the next ad is loaded at once. A reward earned under the ad
+    // is handed back only now that the player is back in the game, so a timed reward (the
+    // bicycle ride) does not start while the ad still covers the screen.
+    own.onHidden = ListenerOf(this, [this](const AdInfo&) {
+        _lastClosedAt = GetWorld().Time().time;
+        RequestLoad();
+        if (_rewardEarned) {
+            _rewardEarned = false;
+            OnRewardReceived();
+        }
+    });
+    own.onRewardReceived = ListenerOf(this, [this](const AdInfo&, const AdReward&) { _rewardEarned = true; });
     Initialize(std::move(own), "reward_attempt");
 }
 

@@ -190,3 +190,71 @@ TEST(FingerScriptTest, BadScriptsAreRefusedNamingTheStep) {
 }
 
 } // namespace
+
+namespace {
+
+// While the world is paused (a settings panel, a full-screen ad) nobody hears of fingers,
+// and a finger that was down when the pause began ends for its listeners after it.
+class PausedInputTest : public InputSystemTest {};
+
+TEST_F(PausedInputTest, AHeldFingerIsFrozenAndOneLiftedMeanwhileEndsAfterThePause) {
+    input.PressFinger(0, {500, 500});
+    world.Tick(kFrame);
+    world.Pause("full-screen ad");
+    input.MoveFinger(0, {560, 500}); // it would steer under the ad
+    world.Tick(kFrame);
+    input.ReleaseFinger(0);
+    world.Tick(kFrame);
+    EXPECT_EQ(events, (Events{"1 down 0 500,500", "1 update 0 500,500"})) << "nothing while paused";
+    EXPECT_EQ(input.GetFinger(0), nullptr) << "the record follows the screen";
+    world.Resume("full-screen ad");
+    world.Tick(kFrame);
+    EXPECT_EQ(events.back(), "4 up 0 560,500");
+    EXPECT_EQ(events.size(), 3u);
+}
+
+TEST_F(PausedInputTest, AFingerPressedDuringThePauseStaysSilentUntilItIsLifted) {
+    world.Pause("settings");
+    input.PressFinger(1, offButton);
+    world.Tick(kFrame);
+    world.Resume("settings");
+    input.MoveFinger(1, {700, 1000});
+    world.Tick(kFrame);
+    world.Tick(kFrame);
+    input.ReleaseFinger(1);
+    world.Tick(kFrame);
+    EXPECT_TRUE(events.empty()) << "the joystick never hears of a touch it did not see begin";
+    input.PressFinger(1, offButton);
+    world.Tick(kFrame);
+    EXPECT_EQ(events, (Events{"5 down 1 600,1000", "5 update 1 600,1000"}));
+}
+
+TEST_F(PausedInputTest, OnlyButtonsMadeToWorkWhilePausedClick) {
+    Button* close = MakeButton("Close", MakeCanvas("Settings", 10), {100, 400}, {300, 150});
+    close->worksWhilePaused = true;
+    struct Case {
+        const char* name;
+        Vector2 point;
+        Button* clicked; // the button that clicks; null: none
+    };
+    const Case cases[] = {
+        {"a game button under the pause", onButton, nullptr},
+        {"the settings panel's own control", {150, 420}, close},
+    };
+    world.Pause("settings");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = button->ClickCount() + close->ClickCount();
+        input.PressFinger(0, c.point);
+        world.Tick(kFrame);
+        input.ReleaseFinger(0);
+        world.Tick(kFrame);
+        EXPECT_EQ(button->ClickCount() + close->ClickCount(), before + (c.clicked ? 1 : 0));
+        if (c.clicked) {
+            EXPECT_EQ(c.clicked->ClickCount(), 1);
+        }
+    }
+    EXPECT_TRUE(events.empty());
+}
+
+} // namespace

@@ -35,13 +35,18 @@ protected:
     void Loaded(const std::string& unit) {
         ads.Fire(unit, [&](const AdCallbacks& c) { c.onLoaded(AdInfo{unit, "Net", "p", 0.0}); });
     }
-    void Reward() {
+    void Earned() {
         ads.Fire(kRewarded, [](const AdCallbacks& c) {
             c.onRewardReceived(AdInfo{kRewarded, "Net", "p", 0.0}, AdReward{"reward", 1});
         });
     }
     void Hidden(const std::string& unit) {
         ads.Fire(unit, [&](const AdCallbacks& c) { c.onHidden(AdInfo{unit, "Net", "p", 0.0}); });
+    }
+    // The ad plays to its reward and the viewer closes it.
+    void Reward() {
+        Earned();
+        Hidden(kRewarded);
     }
     // Seconds between each failure and the load request it schedules, for `failures` failures in a row.
     std::vector<double> RetryGaps(const std::string& loadRequest, const std::string& unit, int failures) {
@@ -158,6 +163,22 @@ TEST_F(FullScreenAdTest, ARoomRewardInstallsOptionOneBeforeRwWatched) {
     EXPECT_EQ(panel.eventsBefore, (std::vector<std::string>{"reward_attempt"}));
     EXPECT_EQ(analytics.SentEvents().back(), "Rw_watched");
     EXPECT_EQ(granted, 0);
+}
+
+TEST_F(FullScreenAdTest, AnEarnedRewardIsHandedBackOnlyWhenTheAdHasClosed) {
+    auto* rewarded = Add<RewardedScript>("rewarded");
+    ads.rewardedReady = true;
+    int granted = 0;
+    rewarded->ShowRewardedAd(
+        SpecialItemType::Bicycle, [&] { ++granted; }, nullptr);
+    Earned();
+    EXPECT_EQ(granted, 0) << "the ad still covers the screen";
+    EXPECT_EQ(analytics.SentEvents(), (std::vector<std::string>{"reward_attempt"}));
+    Hidden(kRewarded);
+    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(analytics.SentEvents().back(), "Rw_watched");
+    Hidden(kRewarded);
+    EXPECT_EQ(granted, 1) << "one reward per earned ad";
 }
 
 TEST_F(FullScreenAdTest, ARequestWithoutALoadedAdShowsNothingButStaysStored) {

@@ -103,9 +103,13 @@ struct Launch {
         }
         return _player;
     }
+    // The ad plays to its reward and the viewer closes it: the reward is handed back then.
     void Reward() {
         ads.Fire(std::string(AdSettings::RewardedAdUnitId), [](AdCallbacks& c) {
             if (c.onRewardReceived) c.onRewardReceived(AdInfo{}, AdReward{});
+        });
+        ads.Fire(std::string(AdSettings::RewardedAdUnitId), [](AdCallbacks& c) {
+            if (c.onHidden) c.onHidden(AdInfo{});
         });
     }
     [[nodiscard]] bool Shown(const RoomOptionalUpgrade& room, int option) const {

@@ -133,9 +133,13 @@ protected:
         Run(kFrame);
     }
     [[nodiscard]] bool PanelOpen() const { return manager->specialItemPanel->ActiveSelf(); }
+    // The ad plays to its reward and the viewer closes it: the reward is handed back then.
     void Reward() {
         ads.Fire(std::string(AdSettings::RewardedAdUnitId), [](AdCallbacks& c) {
             if (c.onRewardReceived) c.onRewardReceived(AdInfo{}, AdReward{});
+        });
+        ads.Fire(std::string(AdSettings::RewardedAdUnitId), [](AdCallbacks& c) {
+            if (c.onHidden) c.onHidden(AdInfo{});
         });
     }
 
