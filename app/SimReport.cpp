@@ -31,12 +31,14 @@ void SimReport::Observe(World& world) {
 std::pair<int, int> SimReport::CountZones(World& world) {
     ISaveStore* store = world.Service<ISaveStore>();
     if (!store) return {0, 0};
-    // Zones that have never been seen yet (switched off, no record) count as closed.
+    // Zones that have never been seen yet (switched off, no record) count as closed, and
+    // so does a zone paid in full whose opening (its stars) is still to come.
     const RDataOpen open(*store);
     int zonesOpen = 0;
     const auto zones = world.GetScene().FindObjectsOfType<OpenScript>(true);
     for (const OpenScript* zone : zones)
-        if (open.GetOpenDone(zone->saveId) && open.GetOpenValue(zone->saveId) == 0) ++zonesOpen;
+        if (open.GetOpenDone(zone->saveId) && open.GetOpenValue(zone->saveId) == 0 && !open.GetOpenPending(zone->saveId))
+            ++zonesOpen;
     return {zonesOpen, static_cast<int>(zones.size())};
 }
 

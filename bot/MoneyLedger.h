@@ -34,6 +34,10 @@ public:
     [[nodiscard]] bool SaveFileExists() override { return _inner.SaveFileExists(); }
     [[nodiscard]] std::vector<std::string> GetAllKeys() override { return _inner.GetAllKeys(); }
     void DeleteKey(std::string_view key) override { _inner.DeleteKey(key); }
+    void BeginTransaction() override { _inner.BeginTransaction(); }
+    bool CommitTransaction() override { return _inner.CommitTransaction(); }
+    void RollbackTransaction() override { _inner.RollbackTransaction(); }
+    [[nodiscard]] SaveHealth Health() const override { return _inner.Health(); }
     [[nodiscard]] std::string ProductName() const override { return _inner.ProductName(); }
 
     [[nodiscard]] long long StartBalance() const { return _start; }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/SaveHealth.h"
 #include "platform/SaveValue.h"
 
 // The device's key-value save store: typed values with
@@ -15,7 +16,8 @@
 // Failure contract, shared by every back-end: no call throws or crashes. A
 // typed read of a key stored with another type, or of a value that cannot be
 // read, returns the default and writes one log line naming the key. A write
-// that cannot be stored writes one log line naming the key; the game goes on.
+// that cannot be stored writes one log line naming the key (the first few; all are
+// counted in Health()); the game goes on.
 class ISaveStore {
 public:
     virtual ~ISaveStore() = default;
@@ -42,6 +44,23 @@ public:
     [[nodiscard]] virtual std::vector<std::string> GetAllKeys() = 0;
     // Removes the key; removing an absent key does nothing.
     virtual void DeleteKey(std::string_view key) = 0;
+
+    // A multi-key change: the writes and deletions between BeginTransaction and
+    // CommitTransaction reach lasting storage together or not at all, so a kill in
+    // between loses the whole change, never half of it. Reads see the pending writes.
+    // Calls nest: an inner pair only joins the outermost, which alone commits. Use
+    // SaveTransaction (platform/SaveTransaction.h) rather than calling these by hand.
+    virtual void BeginTransaction() = 0;
+    // Ends one level. The outermost returns true when the change is durable, false
+    // when it could not be saved (Health() says why; what the session reads afterwards
+    // is what the store holds). An inner level returns true.
+    virtual bool CommitTransaction() = 0;
+    // Drops the writes of the outermost transaction (an inner rollback dooms it: the
+    // outermost commit then drops them too and returns false).
+    virtual void RollbackTransaction() = 0;
+
+    // Whether progress is being saved and, if not, why; and how many writes failed.
+    [[nodiscard]] virtual SaveHealth Health() const = 0;
 
     // Named in SaveManager's "Data with key ... saved to <name>" line.
     [[nodiscard]] virtual std::string ProductName() const = 0;

@@ -1,5 +1,6 @@
 #include "platform/TypedSaveStore.h"
 
+#include "engine/core/Log.h"
 #include "platform/SaveStoreLog.h"
 
 template <class T> T TypedSaveStore::GetTyped(std::string_view key, const T& defaultValue, SaveValueType wanted) {
@@ -41,4 +42,38 @@ std::optional<SaveValue> TypedSaveStore::GetValue(std::string_view key) {
     case ReadResult::Found: break;
     }
     return stored;
+}
+
+void TypedSaveStore::BeginTransaction() {
+    if (_depth++ > 0) return;
+    _doomed = false;
+    BeginStored();
+}
+
+bool TypedSaveStore::CommitTransaction() {
+    if (_depth == 0) {
+        Debug::LogError("save store: CommitTransaction without BeginTransaction; nothing to commit");
+        return false;
+    }
+    if (--_depth > 0) return true;
+    if (_doomed) {
+        RollbackStored();
+        return false;
+    }
+    return CommitStored();
+}
+
+void TypedSaveStore::RollbackTransaction() {
+    if (_depth == 0) return;
+    if (--_depth > 0) {
+        _doomed = true;
+        return;
+    }
+    RollbackStored();
+}
+
+void TypedSaveStore::NoteWriteFailure(SaveTrouble trouble, std::string detail) {
+    ++_health.writeFailures;
+    _health.trouble = trouble;
+    _health.detail = std::move(detail);
 }

@@ -59,14 +59,35 @@ void OpenScript::OnEnable() {
     StartRoutine(Init());
 }
 
+int OpenScript::RestoredPrice() const {
+    const int full = std::max(0, _fullPrice);
+    // "OPEN_DONE_" without its price: the zone's first start was cut between its two
+    // writes (before they were one change), so nothing was ever paid into it.
+    if (!_rDataOpen->HasOpenValue(saveId)) return full;
+    const int saved = _rDataOpen->GetOpenValue(saveId);
+    const int kept = std::clamp(saved, 0, full);
+    if (kept != saved)
+        Debug::LogWarning("OpenScript '" + Name() + "': saved \"" + RDataOpen::Key(RDataOpen::RData::Open, saveId) +
+                          "\" = " + std::to_string(saved) + " is outside 0.." + std::to_string(full) +
+                          " (the zone's price); using " + std::to_string(kept));
+    return kept;
+}
+
 Routine OpenScript::Init() {
     co_await WaitSeconds{startDelay};
-    if (_rDataOpen->GetOpenDone(saveId)) {
-        const int saved = _rDataOpen->GetOpenValue(saveId);
+    _fullPrice = priceValue;
+    // A price on record counts as a zone seen before even when its flag cannot be read:
+    // a damaged "OPEN_DONE_" must never sell a bought zone again.
+    if (_rDataOpen->GetOpenDone(saveId) || _rDataOpen->HasOpenValue(saveId)) {
+        const int saved = RestoredPrice();
         ShowPrice(saved);
         priceValue = saved;
         _lastFillValue = saved;
-        if (saved == 0) {
+        if (saved == 0 && _rDataOpen->GetOpenPending(saveId)) {
+            // Paid in full last time, but the app ended inside the count-down: the stars,
+            // the event and the mission it completes are given now, once.
+            FinishOpening();
+        } else if (saved == 0) {
             OpenObjectList();
             // A zone restored from a save plays no opening: its closing wall goes at once,
             // so the load's one navigation build already has the area open.
@@ -79,8 +100,11 @@ Routine OpenScript::Init() {
     } else {
         ShowPrice(priceValue);
         _lastFillValue = priceValue;
-        _rDataOpen->SetOpenDone(true, saveId);
+        // One change, price first: no kill can leave a flag that reads as "open for free".
+        SaveTransaction firstStart = _rDataOpen->Transaction();
         _rDataOpen->SetOpenValue(priceValue, saveId);
+        _rDataOpen->SetOpenDone(true, saveId);
+        firstStart.Commit();
     }
 }
 
@@ -88,23 +112,39 @@ void OpenScript::Update() {
     if (!_player || !_joystickSystem || _joystickSystem->normalizedInput != 0.0f) return;
     // Paid in full and still counting down to the opening: nothing is left to pay.
     if (priceValue <= 0 && IsRunning(_fillAmountCor)) return;
-    const int balance = _rDataMoney->GetMoneyValue();
-    int charge = priceValue;
-    if (balance < priceValue) {
-        charge = balance;
-        _currentFillValue = priceValue - balance;
-    } else {
-        _currentFillValue = 0;
+    _player = {};
+    // The store may hold less than this session thinks (another tab paid into the zone):
+    // never pay, or save, more than the price still stored.
+    int price = std::max(0, priceValue);
+    if (_rDataOpen->HasOpenValue(saveId)) price = std::min(price, RestoredPrice());
+    if (price == 0 && priceValue > 0 && !_rDataOpen->GetOpenPending(saveId)) {
+        // Bought elsewhere and its stars already given there: open without a second award.
+        priceValue = 0;
+        _lastFillValue = 0;
+        ShowPrice(0);
+        OpenObjectList();
+        if (_navMeshBaker) _navMeshBaker->OnBakeNavMesh();
+        return;
     }
-    _collectionUpdater->DropMoneyWithAnimation(charge);
-    // Saved with the charge, so a walk-off or a killed app never loses what was paid.
-    priceValue = _currentFillValue;
-    _rDataOpen->SetOpenValue(priceValue, saveId);
+    // A negative balance (a damaged or edited save) pays nothing rather than adding to the price.
+    const int charge = std::max(0, std::min(_rDataMoney->GetMoneyValue(), price));
+    {
+        // The charge, the remaining price and "paid in full" land together or not at all.
+        SaveTransaction payment = _rDataOpen->Transaction();
+        _collectionUpdater->DropMoneyWithAnimation(charge);
+        _rDataOpen->SetOpenValue(price - charge, saveId);
+        if (price - charge == 0) _rDataOpen->SetOpenPending(true, saveId);
+        payment.Commit();
+    }
+    // The session goes by what the store holds: a payment that could not be kept at all
+    // (a browser refusing every write) leaves the price as it was.
+    priceValue = std::clamp(_rDataOpen->GetOpenValue(saveId), 0, price);
+    if (!_rDataOpen->HasOpenValue(saveId)) priceValue = price;
+    _currentFillValue = priceValue;
 
     _maxFillValue = _lastFillValue;
     StopRoutine(_fillAmountCor);
     _fillAmountCor = StartRoutine(FillAmountAnimation());
-    _player = {};
 }
 
 Routine OpenScript::FillAmountAnimation() {
@@ -125,14 +165,23 @@ Routine OpenScript::FillAmountAnimation() {
 }
 
 void OpenScript::FinishOpening() {
+    // The stars, what the event's listeners save (the mission it completes) and the end
+    // of "paid in full" are one change: a kill finds the opening either done or still due.
+    SaveTransaction opening = _rDataOpen->Transaction();
+    const bool due = _rDataOpen->GetOpenPending(saveId);
+    _rDataOpen->SetOpenPending(false, saveId);
     OpenObjectList();
     if (_navMeshBaker) _navMeshBaker->OnBakeNavMesh();
-    if (_dropManager && starSpawnPoint)
-        _dropManager->SpawnStar(starSpawnPoint->LocalPosition(), collectStartAmount, true);
-    _collectionUpdater->CollectStar(collectStartAmount);
-    if (const std::optional<GameEventState> event = OpeningEvent(openObjectType); event && _gameEventStateBroker)
-        _gameEventStateBroker->SetGameEventState(*event);
-    PlayLightImpact(GetWorld());
+    // Without its pending mark the opening was finished already (in another tab, say).
+    if (due) {
+        if (_dropManager && starSpawnPoint)
+            _dropManager->SpawnStar(starSpawnPoint->LocalPosition(), collectStartAmount, true);
+        _collectionUpdater->CollectStar(collectStartAmount);
+        if (const std::optional<GameEventState> event = OpeningEvent(openObjectType); event && _gameEventStateBroker)
+            _gameEventStateBroker->SetGameEventState(*event);
+        PlayLightImpact(GetWorld());
+    }
+    opening.Commit();
 }
 
 void OpenScript::OpenObjectList() {

@@ -18,9 +18,12 @@ class Text;
 // A purchasable zone: a pad (the first child) with a price label. A player who stops on
 // the pad pays what the wallet holds; the label counts down to the remaining price; at
 // 0 the zone opens its contents, rebuilds the navigation mesh, awards stars, raises its
-// kind's event and hides itself. The remaining price is saved ("OPEN_" + saveId) at the
-// moment the wallet is charged, so nothing paid is lost when the player walks off or the
-// app is killed mid-count. Injected through an Injector marker; uses the services below.
+// kind's event and hides itself. The charge and the remaining price ("OPEN_" + saveId) are
+// saved together, in one transaction, at the moment the wallet is charged, so nothing paid
+// is lost when the player walks off or the app is killed mid-count. A payment in full also
+// marks the opening as due ("OPEN_PENDING_" + saveId); the opening's stars and event clear
+// the mark in their own transaction, and a mark found at start finishes the opening then.
+// Injected through an Injector marker; uses the services below.
 class OpenScript : public Component {
 public:
     static void Describe(FieldList<OpenScript>& f);
@@ -66,6 +69,8 @@ private:
     Routine FillAmountAnimation();
     void FinishOpening();
     void ShowPrice(int value);
+    // The saved remaining price, kept between 0 and the designer's price (logged when not).
+    [[nodiscard]] int RestoredPrice() const;
 
     JoystickSystem* _joystickSystem = nullptr;
     RDataMoney* _rDataMoney = nullptr;
@@ -80,4 +85,5 @@ private:
     RoutineHandle _fillAmountCor;
     int _lastFillValue = 0;    // the whole number the label shows
     bool _initPending = false; // injected while switched off; restore at the first OnEnable
+    int _fullPrice = 0;        // the designer's priceValue, kept when priceValue becomes the remaining price
 };

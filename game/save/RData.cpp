@@ -6,28 +6,33 @@
 #include "game/save/RDataStar.h"
 
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 static_assert(std::is_same_v<int, std::int32_t>, "the records are 32-bit integers and the accessors speak int");
 
 namespace {
-// The sum as the 32-bit records have always wrapped: no bound, and no undefined
-// behaviour at the ends of the range either.
-int WrappingAdd(int a, int b) {
-    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+// The sum held at the ends of the 32-bit range: a wallet or a star count that would
+// overflow stays at its largest value instead of turning negative (a huge remote
+// note value, a saved value edited by hand). Below the top no bound applies.
+int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + static_cast<long long>(b);
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
 }
 } // namespace
 
 void RDataMoney::MoneyIncrease(int money) {
-    _saveStore.SetInt(RData::Money, WrappingAdd(_saveStore.GetInt(RData::Money, DefaultMoney), money));
+    _saveStore.SetInt(RData::Money, SaturatingAdd(_saveStore.GetInt(RData::Money, DefaultMoney), money));
 }
 int RDataMoney::GetMoneyValue() const { return _saveStore.GetInt(RData::Money, DefaultMoney); }
 
 void RDataStar::StarIncrease(int star) {
-    _saveStore.SetInt(RData::Star, WrappingAdd(_saveStore.GetInt(RData::Star, DefaultStar), star));
+    _saveStore.SetInt(RData::Star, SaturatingAdd(_saveStore.GetInt(RData::Star, DefaultStar), star));
 }
 void RDataStar::StarLevelIncrease(int level) {
-    _saveStore.SetInt(RData::Level, WrappingAdd(_saveStore.GetInt(RData::Level, DefaultLevel), level));
+    _saveStore.SetInt(RData::Level, SaturatingAdd(_saveStore.GetInt(RData::Level, DefaultLevel), level));
 }
 int RDataStar::GetStarValue() const { return _saveStore.GetInt(RData::Star, DefaultStar); }
 int RDataStar::GetStarLevelValue() const { return _saveStore.GetInt(RData::Level, DefaultLevel); }
@@ -43,6 +48,16 @@ void RDataOpen::SetOpenDone(bool value, int instanceId) { _saveStore.SetBool(Key
 bool RDataOpen::GetOpenDone(int instanceId) const {
     return _saveStore.GetBool(Key(RData::OpenDone, instanceId), DefaultOpenDone);
 }
+bool RDataOpen::HasOpenValue(int instanceId) const { return _saveStore.HasKey(Key(RData::Open, instanceId)); }
+void RDataOpen::SetOpenPending(bool value, int instanceId) {
+    if (value)
+        _saveStore.SetBool(Key(RData::OpenPending, instanceId), true);
+    else
+        _saveStore.DeleteKey(Key(RData::OpenPending, instanceId));
+}
+bool RDataOpen::GetOpenPending(int instanceId) const {
+    return _saveStore.GetBool(Key(RData::OpenPending, instanceId), DefaultOpenPending);
+}
 void RDataOpen::SetOptionOpenValue(int value, int instanceId) {
     _saveStore.SetInt(Key(RData::OptionOpen, instanceId), value);
 }
@@ -57,7 +72,7 @@ bool RDataOpen::GetOptionRoomUpgradeDone(int instanceId) const {
 }
 
 int RDataMission::GetMissionValue() const { return _saveStore.GetInt(RData::Mission, DefaultMission); }
-void RDataMission::SetMissionValue() { _saveStore.SetInt(RData::Mission, WrappingAdd(GetMissionValue(), 1)); }
+void RDataMission::SetMissionValue() { _saveStore.SetInt(RData::Mission, SaturatingAdd(GetMissionValue(), 1)); }
 
 void RDataLevel::SetLevelIndex(int levelIndex) { _saveStore.SetInt(RData::LevelIndex, levelIndex); }
 int RDataLevel::GetLevelIndex() const { return _saveStore.GetInt(RData::LevelIndex, DefaultLevelIndex); }

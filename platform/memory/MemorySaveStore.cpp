@@ -2,9 +2,42 @@
 
 #include "platform/SaveStoreLog.h"
 
+void MemorySaveStore::SimulateTrouble(SaveTrouble trouble, std::string detail) {
+    _simulated = trouble;
+    _simulatedDetail = std::move(detail);
+    if (trouble == SaveTrouble::None)
+        NoteSaved();
+    else
+        NoteTrouble(trouble, _simulatedDetail);
+}
+
+void MemorySaveStore::NoteWrite() {
+    // Inside a transaction the commit decides.
+    if (_simulated != SaveTrouble::None && !InTransaction()) NoteWriteFailure(_simulated, _simulatedDetail);
+}
+
+void MemorySaveStore::BeginStored() {
+    _before = _values;
+    _everWrittenBefore = _everWritten;
+}
+
+bool MemorySaveStore::CommitStored() {
+    _before.clear();
+    if (_simulated == SaveTrouble::None) return true;
+    NoteWriteFailure(_simulated, _simulatedDetail);
+    return false;
+}
+
+void MemorySaveStore::RollbackStored() {
+    _values = std::move(_before);
+    _before.clear();
+    _everWritten = _everWrittenBefore;
+}
+
 void MemorySaveStore::SetValue(std::string_view key, const SaveValue& value) {
     ++_accessCount;
     _everWritten = true;
+    NoteWrite();
     auto it = _values.find(key);
     if (it != _values.end())
         it->second = value;
@@ -37,4 +70,5 @@ void MemorySaveStore::DeleteKey(std::string_view key) {
     ++_accessCount;
     auto it = _values.find(key);
     if (it != _values.end()) _values.erase(it);
+    NoteWrite();
 }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -22,6 +23,33 @@ constexpr int kLoggedWriteFailures = 5;
 
 constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS save_values("
                                 "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
+
+// What a failed open or write means for the player. `fileExists`: a file that is
+// there but cannot be opened for writing is a read-only one.
+SaveTrouble TroubleOf(int code, bool fileExists) {
+    switch (code & 0xff) {
+    case SQLITE_FULL: return SaveTrouble::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return SaveTrouble::ReadOnly;
+    case SQLITE_CANTOPEN: return fileExists ? SaveTrouble::ReadOnly : SaveTrouble::Unavailable;
+    default: return SaveTrouble::WriteFailed;
+    }
+}
+
+// Failures that will not pass by themselves within this run: the store plays on from
+// memory. A busy lock (a developer's `clinic saves` holding the file) is not one.
+bool IsLastingWriteFailure(int code) {
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR: return true;
+    default: return false;
+    }
+}
 
 bool IsCorruptionCode(int code) {
     int primary = code & 0xff;
@@ -111,6 +139,10 @@ bool SqliteSaveStore::CheckExistingFile(std::string& error, bool& corrupt, bool&
     std::error_code ec;
     const auto size = fs::file_size(_file, ec);
     if (ec) return true; // let the real open report it
+    if (size == 0)
+        Debug::LogWarning("save store: " + _file.string() +
+                          " is empty (0 bytes): it holds no saved progress, so the game starts from the beginning. "
+                          "If progress was expected, it was lost before this start; look for a copy beside it");
     if (size > 0) {
         char header[16] = {};
         std::ifstream in(_file, std::ios::binary);
@@ -144,30 +176,38 @@ bool SqliteSaveStore::CheckExistingFile(std::string& error, bool& corrupt, bool&
     return false;
 }
 
-bool SqliteSaveStore::OpenFile(bool create, std::string& error, bool& corrupt) {
+bool SqliteSaveStore::OpenFile(bool create, std::string& error, bool& corrupt, int& code) {
     corrupt = false;
-    const bool memory = _memoryFallback;
+    code = SQLITE_OK;
     std::error_code ec;
     bool checkIntegrity = false; // a file made by this open needs no check
-    if (!memory && fs::exists(_file, ec)) {
+    if (fs::exists(_file, ec)) {
         bool checked = false;
-        if (!CheckExistingFile(error, corrupt, checked)) return false;
+        if (!CheckExistingFile(error, corrupt, checked)) {
+            code = corrupt ? SQLITE_CORRUPT : SQLITE_CANTOPEN;
+            return false;
+        }
         checkIntegrity = !checked;
     }
-    if (create && !memory && _file.has_parent_path()) fs::create_directories(_file.parent_path(), ec);
+    if (create && _file.has_parent_path()) fs::create_directories(_file.parent_path(), ec);
 
-    const std::string name = memory ? ":memory:" : _file.string();
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(name.c_str(), &_db, flags, nullptr);
-    auto fail = [&](int code) {
-        error = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
-        corrupt = IsCorruptionCode(code);
+    int rc = sqlite3_open_v2(_file.string().c_str(), &_db, flags, nullptr);
+    auto fail = [&](int failCode) {
+        error = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(failCode);
+        corrupt = IsCorruptionCode(failCode);
+        code = failCode;
         Close();
         return false;
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    // A file the system lets us read but not write: read it, do not pretend to save.
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        error = "the file is read-only";
+        return fail(SQLITE_READONLY);
+    }
 
     if (checkIntegrity) {
         std::string check;
@@ -177,6 +217,7 @@ bool SqliteSaveStore::OpenFile(bool create, std::string& error, bool& corrupt) {
             Close();
             error = "integrity check: " + check;
             corrupt = true;
+            code = SQLITE_CORRUPT;
             return false;
         }
     }
@@ -189,10 +230,27 @@ bool SqliteSaveStore::OpenFile(bool create, std::string& error, bool& corrupt) {
             return 0;
         },
         &journal, nullptr);
+    // WAL needs two files beside the database; where they cannot be made (a read-only
+    // folder, a full disk) the file is still read, from a copy, by the caller.
     if (rc != SQLITE_OK) return fail(rc);
-    if (!memory && journal != "wal")
+    if (journal != "wal")
         Debug::LogWarning("save store: " + _file.string() + " cannot use a WAL journal here (got '" + journal +
                           "'); saving still works, each write is a little slower");
+    if (!PrepareConnection(error, code)) {
+        corrupt = IsCorruptionCode(code);
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool SqliteSaveStore::PrepareConnection(std::string& error, int& code) {
+    int rc = SQLITE_OK;
+    auto fail = [&](int failCode) {
+        error = sqlite3_errmsg(_db);
+        code = failCode;
+        return false;
+    };
     if ((rc = sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_exec(_db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
@@ -205,20 +263,75 @@ bool SqliteSaveStore::OpenFile(bool create, std::string& error, bool& corrupt) {
     for (const auto& [statement, sql] : statements)
         if ((rc = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr)) != SQLITE_OK)
             return fail(rc);
-
-    if (!memory && sqlite3_db_readonly(_db, "main") == 1)
-        Debug::LogError("save store: " + _file.string() +
-                        " is read-only; saved progress is read, but nothing of this run will be saved");
     return true;
 }
 
-bool SqliteSaveStore::OpenMemoryFallback() {
-    _memoryFallback = true;
-    std::string error;
-    bool corrupt = false;
-    if (OpenFile(true, error, corrupt)) return true;
-    Debug::LogError("save store: cannot even open an in-memory database (" + error + "); nothing will be saved");
+bool SqliteSaveStore::CopyFileInto(sqlite3* target, std::string& error) const {
+    std::error_code ec;
+    if (!fs::exists(_file, ec)) return true; // nothing saved yet: an empty copy is the truth
+    // Read-only first; a WAL file in a folder where its index cannot be made is read as
+    // an unchanging file instead (what the last checkpoint holds).
+    const std::string uris[] = {"file:" + _file.string() + "?mode=ro", "file:" + _file.string() + "?immutable=1"};
+    for (const std::string& uri : uris) {
+        sqlite3* source = nullptr;
+        int rc = sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(source, kBusyTimeoutMs);
+            sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+            if (backup) {
+                rc = sqlite3_backup_step(backup, -1);
+                sqlite3_backup_finish(backup);
+                if (rc == SQLITE_DONE) {
+                    sqlite3_close_v2(source);
+                    return true;
+                }
+            } else {
+                rc = sqlite3_errcode(target);
+            }
+        }
+        error = source ? sqlite3_errmsg(source) : sqlite3_errstr(rc);
+        sqlite3_close_v2(source);
+    }
     return false;
+}
+
+bool SqliteSaveStore::SwitchToMemoryCopy(SaveTrouble trouble, const std::string& why, bool readFile) {
+    if (_memoryFallback) return _db != nullptr;
+    // Finish with the file first: a copy through our own connection would carry along a
+    // transaction the file just refused.
+    Close();
+    _memoryFallback = true;
+    NoteTrouble(trouble, _file.string() + ": " + why);
+    int rc = sqlite3_open_v2(":memory:", &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        Debug::LogError("save store: cannot even open an in-memory database (" + std::string(sqlite3_errstr(rc)) +
+                        "); nothing will be saved");
+        Close();
+        return false;
+    }
+    std::string copyError = "not read";
+    const bool copied = readFile && CopyFileInto(_db, copyError);
+    std::string error;
+    int code = SQLITE_OK;
+    if (!PrepareConnection(error, code)) {
+        Debug::LogError("save store: the in-memory copy cannot be used (" + error + "); nothing will be saved");
+        Close();
+        return false;
+    }
+    std::error_code ec;
+    _fallbackWritten = copied && fs::exists(_file, ec);
+    if (!readFile) return true; // the caller has said why
+    if (_fallbackWritten)
+        Debug::LogError("save store: " + _file.string() + " cannot be written (" + why + "): " +
+                        std::string(SaveTroubleText(trouble)) +
+                        ". Saved progress is read and the game goes on, but nothing more is saved this run. "
+                        "Make the folder writable or free some space, or choose another one with --save-dir or "
+                        "CLINIC_SAVE_DIR");
+    else
+        Debug::LogError("save store: cannot open " + _file.string() + " (" + why + "; reading it: " + copyError +
+                        "); progress of this run is kept in memory only and is lost when the game closes. "
+                        "Make the folder writable, or choose another one with --save-dir or CLINIC_SAVE_DIR");
+    return true;
 }
 
 bool SqliteSaveStore::EnsureOpen(bool create) {
@@ -229,16 +342,14 @@ bool SqliteSaveStore::EnsureOpen(bool create) {
 
     std::string error;
     bool corrupt = false;
-    if (OpenFile(create, error, corrupt)) return true;
+    int code = SQLITE_OK;
+    if (OpenFile(create, error, corrupt, code)) return true;
     if (corrupt) {
         MoveAsideAndRestart(error);
         if (_memoryFallback) return _db != nullptr;
-        if (!create || OpenFile(true, error, corrupt)) return _db != nullptr;
+        if (!create || OpenFile(true, error, corrupt, code)) return _db != nullptr;
     }
-    Debug::LogError("save store: cannot open " + _file.string() + " (" + error +
-                    "); progress of this run is kept in memory only and is lost when the game closes. "
-                    "Make the folder writable, or choose another one with --save-dir or CLINIC_SAVE_DIR");
-    return OpenMemoryFallback();
+    return SwitchToMemoryCopy(TroubleOf(code, fs::exists(_file, ec)), error);
 }
 
 void SqliteSaveStore::MoveAsideAndRestart(const std::string& why) {
@@ -256,7 +367,7 @@ void SqliteSaveStore::MoveAsideAndRestart(const std::string& why) {
         Debug::LogError("save store: " + _file.string() + " is not a readable SQLite database (" + why +
                         ") and could not be moved aside to " + target.string() + " (" + ec.message() +
                         "); it is left untouched and progress of this run is kept in memory only");
-        OpenMemoryFallback();
+        SwitchToMemoryCopy(SaveTrouble::Unavailable, why, false);
         return;
     }
     // The journal files belong to the damaged file; a new database must not replay them.
@@ -324,48 +435,195 @@ SqliteSaveStore::ReadResult SqliteSaveStore::ReadStored(std::string_view key, Sa
             }
         }
     }
+    if (result == ReadResult::Unreadable && !_memoryFallback &&
+        std::find(_unreadableKeys.begin(), _unreadableKeys.end(), key) == _unreadableKeys.end())
+        _unreadableKeys.emplace_back(key);
     if (_corruptionSeen) MoveAsideAndRestart(why);
     return result;
+}
+
+int SqliteSaveStore::Upsert(std::string_view key, const SaveValue& value, std::string& error) {
+    StatementUse use(_upsert);
+    const std::string_view typeName = TypeName(TypeOf(value));
+    BindText(_upsert, 1, key);
+    BindText(_upsert, 2, typeName);
+    std::string text;
+    if (const auto* v = std::get_if<std::int32_t>(&value)) {
+        sqlite3_bind_int(_upsert, 3, *v);
+    } else if (const auto* b = std::get_if<bool>(&value)) {
+        sqlite3_bind_int(_upsert, 3, *b ? 1 : 0);
+    } else if (const auto* d = std::get_if<double>(&value)) {
+        sqlite3_bind_double(_upsert, 3, *d);
+    } else {
+        text = std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : FormatSaveValue(value);
+        BindText(_upsert, 3, text);
+    }
+    const int rc = sqlite3_step(_upsert);
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(_db);
+    return rc;
+}
+
+int SqliteSaveStore::Delete(std::string_view key, std::string& error) {
+    StatementUse use(_delete);
+    BindText(_delete, 1, key);
+    const int rc = sqlite3_step(_delete);
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(_db);
+    return rc;
+}
+
+void SqliteSaveStore::WriteFailed(std::string_view key, int code, const std::string& error) {
+    std::error_code ec;
+    NoteWriteFailure(TroubleOf(code, fs::exists(_file, ec)), _file.string() + ": " + error);
+    if (++_loggedFailures <= kLoggedWriteFailures)
+        Debug::LogError("save store: writing key \"" + std::string(key) + "\" failed (" + error +
+                        "); the value is not saved" +
+                        (_loggedFailures == kLoggedWriteFailures
+                             ? " (further write failures are counted, not logged)"
+                             : ""));
+}
+
+void SqliteSaveStore::CopyAsideBeforeOverwrite(std::string_view key) {
+    auto it = std::find(_unreadableKeys.begin(), _unreadableKeys.end(), key);
+    if (it == _unreadableKeys.end()) return;
+    _unreadableKeys.erase(it);
+    if (_memoryFallback || _damagedCopyKept) return;
+    const fs::path folder = _file.parent_path();
+    const std::string stem = _file.stem().string() + ".damaged-" + LocalTimeStamp();
+    fs::path target = folder / (stem + _file.extension().string());
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec); ++n)
+        target = folder / (stem + "-" + std::to_string(n) + _file.extension().string());
+    // The file and its journal together are the store as it stands: nothing writes
+    // between the two copies.
+    fs::copy_file(_file, target, ec);
+    if (!ec && fs::exists(_file.string() + "-wal"))
+        fs::copy_file(_file.string() + "-wal", target.string() + "-wal", ec);
+    if (ec) {
+        Debug::LogError("save store: key \"" + std::string(key) +
+                        "\" held a value that could not be read and is now overwritten; copying the store aside to " +
+                        target.string() + " first failed (" + ec.message() + ")");
+        return;
+    }
+    _damagedCopyKept = true;
+    Debug::LogWarning("save store: key \"" + std::string(key) +
+                      "\" held a value that could not be read; before it is overwritten, a copy of the whole "
+                      "store was kept at " +
+                      target.string());
 }
 
 void SqliteSaveStore::SetValue(std::string_view key, const SaveValue& value) {
     // Two tries: the second only after a damaged file was moved aside by the first.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!EnsureOpen(true)) return;
-        int rc = SQLITE_OK;
-        std::string error;
-        {
-            StatementUse use(_upsert);
-            const std::string_view typeName = TypeName(TypeOf(value));
-            BindText(_upsert, 1, key);
-            BindText(_upsert, 2, typeName);
-            std::string text;
-            if (const auto* v = std::get_if<std::int32_t>(&value)) {
-                sqlite3_bind_int(_upsert, 3, *v);
-            } else if (const auto* b = std::get_if<bool>(&value)) {
-                sqlite3_bind_int(_upsert, 3, *b ? 1 : 0);
-            } else if (const auto* d = std::get_if<double>(&value)) {
-                sqlite3_bind_double(_upsert, 3, *d);
-            } else {
-                text =
-                    std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : FormatSaveValue(value);
-                BindText(_upsert, 3, text);
-            }
-            rc = sqlite3_step(_upsert);
-            if (rc != SQLITE_DONE) error = sqlite3_errmsg(_db);
+        if (!EnsureOpen(true)) {
+            NoteWriteFailure(SaveTrouble::Unavailable, _file.string());
+            return;
         }
+        CopyAsideBeforeOverwrite(key);
+        std::string error;
+        const int rc = Upsert(key, value, error);
         if (rc == SQLITE_DONE) {
-            if (_memoryFallback) _fallbackWritten = true;
+            if (InTransaction()) {
+                _pending.push_back({std::string(key), value});
+            } else if (_memoryFallback) {
+                _fallbackWritten = true;
+                NoteWriteFailure(Health().trouble, Health().detail); // kept in memory, not saved
+            } else {
+                NoteSaved();
+            }
             return;
         }
         CheckForCorruption(rc);
-        if (++_writeFailures <= kLoggedWriteFailures)
-            Debug::LogError("save store: writing key \"" + std::string(key) + "\" failed (" + error +
-                            "); the value is not saved" +
-                            (_writeFailures == kLoggedWriteFailures ? " (further write failures are not logged)" : ""));
-        if (!_corruptionSeen) return;
-        MoveAsideAndRestart(error);
+        if (InTransaction()) {
+            // The commit rolls the file back and replays the whole change in memory.
+            _pending.push_back({std::string(key), value});
+            if (!_transactionFailed) {
+                _transactionFailed = true;
+                _transactionCode = rc;
+                _transactionError = error;
+            }
+            return;
+        }
+        WriteFailed(key, rc, error);
+        if (_corruptionSeen) {
+            MoveAsideAndRestart(error);
+            continue;
+        }
+        // A file that refuses writes for good: play on from a copy of what it holds.
+        std::error_code ec;
+        if (IsLastingWriteFailure(rc) && SwitchToMemoryCopy(TroubleOf(rc, fs::exists(_file, ec)), error)) {
+            std::string memoryError;
+            if (Upsert(key, value, memoryError) == SQLITE_DONE) _fallbackWritten = true;
+        }
+        return;
     }
+}
+
+void SqliteSaveStore::BeginStored() {
+    _pending.clear();
+    _transactionFailed = false;
+    _transactionCode = SQLITE_OK;
+    _transactionError.clear();
+    if (!EnsureOpen(true)) return;
+    // IMMEDIATE takes the write lock now, so a busy file fails here, before any write.
+    const int rc = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        _transactionFailed = true;
+        _transactionCode = rc;
+        _transactionError = sqlite3_errmsg(_db);
+    }
+}
+
+bool SqliteSaveStore::CommitStored() {
+    std::vector<PendingWrite> pending = std::move(_pending);
+    _pending.clear();
+    if (!_db) {
+        NoteWriteFailure(SaveTrouble::Unavailable, _file.string());
+        return false;
+    }
+    int rc = _transactionCode;
+    std::string error = _transactionError;
+    if (!_transactionFailed) {
+        rc = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            if (!_memoryFallback) {
+                NoteSaved();
+                return true;
+            }
+            _fallbackWritten = true;
+            NoteWriteFailure(Health().trouble, Health().detail);
+            return false;
+        }
+        error = sqlite3_errmsg(_db);
+    }
+    // Nothing of the change stays in the file: it keeps its last complete transaction.
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    _transactionFailed = false;
+    WriteFailed(pending.empty() ? std::string_view("(transaction)") : std::string_view(pending.front().key), rc,
+                error);
+    CheckForCorruption(rc);
+    if (_corruptionSeen) {
+        MoveAsideAndRestart(error);
+        return false;
+    }
+    std::error_code ec;
+    if (!IsLastingWriteFailure(rc) || !SwitchToMemoryCopy(TroubleOf(rc, fs::exists(_file, ec)), error)) return false;
+    // The session goes on with the change, as if it had been saved.
+    sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr);
+    std::string memoryError;
+    for (const PendingWrite& write : pending)
+        if (write.value)
+            (void)Upsert(write.key, *write.value, memoryError);
+        else
+            (void)Delete(write.key, memoryError);
+    sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+    _fallbackWritten = true;
+    return false;
+}
+
+void SqliteSaveStore::RollbackStored() {
+    _pending.clear();
+    _transactionFailed = false;
+    if (_db && !sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool SqliteSaveStore::HasKey(std::string_view key) {
@@ -394,8 +652,22 @@ std::vector<std::string> SqliteSaveStore::GetAllKeys() {
 
 void SqliteSaveStore::DeleteKey(std::string_view key) {
     if (!EnsureOpen(false)) return;
-    StatementUse use(_delete);
-    BindText(_delete, 1, key);
-    if (sqlite3_step(_delete) != SQLITE_DONE)
-        Debug::LogError("save store: deleting key \"" + std::string(key) + "\" failed (" + sqlite3_errmsg(_db) + ")");
+    CopyAsideBeforeOverwrite(key);
+    std::string error;
+    const int rc = Delete(key, error);
+    if (InTransaction()) {
+        _pending.push_back({std::string(key), std::nullopt});
+        if (rc != SQLITE_DONE && !_transactionFailed) {
+            _transactionFailed = true;
+            _transactionCode = rc;
+            _transactionError = error;
+        }
+        return;
+    }
+    if (rc == SQLITE_DONE) {
+        if (_memoryFallback) NoteWriteFailure(Health().trouble, Health().detail);
+        return;
+    }
+    Debug::LogError("save store: deleting key \"" + std::string(key) + "\" failed (" + error + ")");
+    NoteWriteFailure(TroubleOf(rc, true), _file.string() + ": " + error);
 }

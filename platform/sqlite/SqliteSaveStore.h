@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "platform/TypedSaveStore.h"
 
@@ -16,9 +18,13 @@ struct sqlite3_stmt;
 // The file is created by the first write, so SaveFileExists() is false until
 // something has been saved. A file that is not a readable database is moved aside
 // to "<stem>.corrupt-<local time>.db" (with its -wal and -shm) and a new store
-// starts; nothing is deleted. If no file can be used at all (an unwritable
-// folder, say) the store keeps its values in memory for this run and says so in
-// the log. Owns its connection; main thread only.
+// starts; nothing is deleted. A file that cannot take writes (a read-only file or
+// folder, a full disk) is still read: the store copies what it holds into memory and
+// plays on from the copy for this run, says so in the log and in Health(), and leaves
+// the file as it was, at its last complete transaction. Before the first write over a
+// key whose value could not be read, the whole store is copied aside to
+// "<stem>.damaged-<local time>.db", so nothing the key held is lost.
+// Owns its connection; main thread only.
 class SqliteSaveStore final : public TypedSaveStore {
 public:
     explicit SqliteSaveStore(std::filesystem::path databaseFile);
@@ -40,10 +46,25 @@ public:
     [[nodiscard]] bool IsMemoryFallback() const { return _memoryFallback; }
 
 private:
+    struct PendingWrite {
+        std::string key;
+        std::optional<SaveValue> value; // nullopt: a deletion
+    };
+
     bool EnsureOpen(bool create);
     bool CheckExistingFile(std::string& error, bool& corrupt, bool& checked) const;
-    bool OpenFile(bool create, std::string& error, bool& corrupt);
-    bool OpenMemoryFallback();
+    bool OpenFile(bool create, std::string& error, bool& corrupt, int& code);
+    bool PrepareConnection(std::string& error, int& code);
+    // Plays on from memory, starting from what the file holds if it can be read.
+    bool SwitchToMemoryCopy(SaveTrouble trouble, const std::string& why, bool readFile = true);
+    bool CopyFileInto(sqlite3* target, std::string& error) const;
+    void WriteFailed(std::string_view key, int code, const std::string& error);
+    int Upsert(std::string_view key, const SaveValue& value, std::string& error);
+    int Delete(std::string_view key, std::string& error);
+    void CopyAsideBeforeOverwrite(std::string_view key);
+    void BeginStored() override;
+    bool CommitStored() override;
+    void RollbackStored() override;
     void Close();
     void MoveAsideAndRestart(const std::string& why);
     void CheckForCorruption(int code);
@@ -58,5 +79,11 @@ private:
     bool _memoryFallback = false;
     bool _fallbackWritten = false; // in the memory fall-back: something was saved this run
     bool _corruptionSeen = false;  // a statement reported a damaged file; recover after it
-    int _writeFailures = 0;        // failed writes so far; only the first few are logged
+    int _loggedFailures = 0;       // failed writes logged so far; only the first few are
+    std::vector<PendingWrite> _pending; // the open transaction's writes, replayed if the file refuses them
+    bool _transactionFailed = false;    // a write of the open transaction did not reach the file
+    int _transactionCode = 0;           // its SQLite result code
+    std::string _transactionError;
+    std::vector<std::string> _unreadableKeys; // read as unreadable; copy the store aside before overwriting
+    bool _damagedCopyKept = false;            // that copy exists for this run
 };

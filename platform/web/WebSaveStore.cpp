@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "platform/SaveStoreLog.h"
 #include "platform/web/WebStorageBridge.h"
@@ -14,9 +16,72 @@ std::string ItemName(std::string_view key) { return WebSaveStore::kItemPrefix + 
 } // namespace
 
 WebSaveStore::WebSaveStore() {
-    if (!WebStorageIsPersistent())
+    if (!WebStorageIsPersistent()) {
         Debug::LogWarning("save store: this browser refuses localStorage (private mode or storage turned off); "
                           "progress lasts until the page is closed. Allow site data to keep it.");
+        NoteTrouble(SaveTrouble::StorageBlocked, "localStorage refused");
+        return;
+    }
+    ReplayJournal();
+}
+
+void WebSaveStore::ReplayJournal() {
+    const std::optional<std::string> journal = WebStorageGet(kJournal);
+    if (!journal) return;
+    const nlohmann::json items = nlohmann::json::parse(*journal, nullptr, false);
+    if (!items.is_object()) {
+        Debug::LogWarning("save store: the journal of an interrupted save cannot be read; it is kept as \"" +
+                          std::string(kCorruptPrefix) + "journal\" and the save stays as it was before that change");
+        (void)WebStorageSet(std::string(kCorruptPrefix) + "journal", *journal);
+        WebStorageRemove(kJournal);
+        return;
+    }
+    for (const auto& [name, text] : items.items())
+        if (text.is_string())
+            (void)WebStorageSet(name, text.get<std::string>());
+        else
+            WebStorageRemove(name);
+    WebStorageRemove(kJournal);
+    Debug::Log("save store: finished a save that was cut short (" + std::to_string(items.size()) + " values)");
+}
+
+void WebSaveStore::MarkWritten() {
+    // Once per page: every later write would otherwise cost a second storage access.
+    if (!_markedWritten) _markedWritten = WebStorageSet(kWrittenMarker, "1");
+}
+
+bool WebSaveStore::StoreItem(std::string_view key, const std::string& name, const std::string& text) {
+    if (WebStorageSet(name, text)) {
+        if (WebStorageIsPersistent()) NoteSaved();
+        return true;
+    }
+    NoteWriteFailure(SaveTrouble::QuotaFull, "localStorage refused \"" + name + "\"");
+    if (++_loggedFailures <= kLoggedWriteFailures)
+        Debug::LogWarning("save store: the browser refused to store key \"" + std::string(key) +
+                          "\" (storage full?); the game goes on, free site data to keep saving");
+    return false;
+}
+
+bool WebSaveStore::CommitStored() {
+    auto pending = std::move(_pending);
+    _pending.clear();
+    if (pending.empty()) return Health().Saving();
+    nlohmann::json items = nlohmann::json::object();
+    for (const auto& [key, value] : pending) items[ItemName(key)] = value ? nlohmann::json(EncodeItem(*value)) : nullptr;
+    // The journal first: once it is stored the change is whole, whatever happens next.
+    if (!StoreItem(pending.begin()->first, kJournal, items.dump())) return false;
+    for (const auto& [name, text] : items.items())
+        if (text.is_string())
+            (void)WebStorageSet(name, text.get<std::string>());
+        else
+            WebStorageRemove(name);
+    WebStorageRemove(kJournal);
+    MarkWritten();
+    if (!WebStorageIsPersistent()) {
+        NoteWriteFailure(Health().Saving() ? SaveTrouble::StorageBlocked : Health().trouble, "page-lifetime storage");
+        return false;
+    }
+    return true;
 }
 
 std::string WebSaveStore::EncodeItem(const SaveValue& value) {
@@ -42,17 +107,22 @@ std::optional<SaveValue> WebSaveStore::DecodeItem(std::string_view item, std::st
 }
 
 void WebSaveStore::SetValue(std::string_view key, const SaveValue& value) {
-    if (!WebStorageSet(ItemName(key), EncodeItem(value))) {
-        if (++_writeFailures <= kLoggedWriteFailures)
-            Debug::LogWarning("save store: the browser refused to store key \"" + std::string(key) +
-                              "\" (storage full?); the game goes on, free site data to keep saving");
+    if (InTransaction()) {
+        _pending.insert_or_assign(std::string(key), value);
         return;
     }
-    // Once per page: every later write would otherwise cost a second storage access.
-    if (!_markedWritten) _markedWritten = WebStorageSet(kWrittenMarker, "1");
+    if (!StoreItem(key, ItemName(key), EncodeItem(value))) return;
+    MarkWritten();
+    if (!WebStorageIsPersistent())
+        NoteWriteFailure(Health().Saving() ? SaveTrouble::StorageBlocked : Health().trouble, "page-lifetime storage");
 }
 
 WebSaveStore::ReadResult WebSaveStore::ReadStored(std::string_view key, SaveValue& value, std::string& why) {
+    if (auto it = _pending.find(key); it != _pending.end()) {
+        if (!it->second) return ReadResult::Absent;
+        value = *it->second;
+        return ReadResult::Found;
+    }
     const std::optional<std::string> item = WebStorageGet(ItemName(key));
     if (!item) return ReadResult::Absent;
     if (std::optional<SaveValue> decoded = DecodeItem(*item, why)) {
@@ -66,14 +136,30 @@ WebSaveStore::ReadResult WebSaveStore::ReadStored(std::string_view key, SaveValu
     return ReadResult::Unreadable;
 }
 
-bool WebSaveStore::HasKey(std::string_view key) { return WebStorageGet(ItemName(key)).has_value(); }
+bool WebSaveStore::HasKey(std::string_view key) {
+    if (auto it = _pending.find(key); it != _pending.end()) return it->second.has_value();
+    return WebStorageGet(ItemName(key)).has_value();
+}
 
-bool WebSaveStore::SaveFileExists() { return WebStorageGet(kWrittenMarker).has_value(); }
+bool WebSaveStore::SaveFileExists() {
+    return (!_pending.empty() && InTransaction()) || WebStorageGet(kWrittenMarker).has_value();
+}
 
 std::vector<std::string> WebSaveStore::GetAllKeys() {
     std::vector<std::string> keys = WebStorageNamesWithPrefix(kItemPrefix);
+    for (const auto& [key, value] : _pending) {
+        const auto it = std::find(keys.begin(), keys.end(), key);
+        if (value && it == keys.end()) keys.push_back(key);
+        if (!value && it != keys.end()) keys.erase(it);
+    }
     std::sort(keys.begin(), keys.end()); // std::string compares bytes, as the desktop store sorts
     return keys;
 }
 
-void WebSaveStore::DeleteKey(std::string_view key) { WebStorageRemove(ItemName(key)); }
+void WebSaveStore::DeleteKey(std::string_view key) {
+    if (InTransaction()) {
+        _pending.insert_or_assign(std::string(key), std::nullopt);
+        return;
+    }
+    WebStorageRemove(ItemName(key));
+}

@@ -1,4 +1,7 @@
 #pragma once
+#include <map>
+#include <optional>
+
 #include "platform/TypedSaveStore.h"
 
 // The save store of the browser build: the page's localStorage, one item per key.
@@ -11,12 +14,18 @@
 // copied once to kCorruptPrefix + key before anything replaces it, reads as the
 // default with one log line, and nothing else is touched. Where the browser refuses
 // storage (private mode, quota) the values live in the page for this run only, and
-// the log says so. Holds no values itself; main thread only.
+// the log and Health() say so.
+//
+// A transaction keeps its writes here until the commit, which stores them all in one
+// journal item first (one setItem, so it is there whole or not at all), then applies
+// them and removes the journal. A journal found at start is a commit that was cut
+// short: it is applied again, so the change lands whole. Main thread only.
 class WebSaveStore final : public TypedSaveStore {
 public:
     static constexpr const char* kItemPrefix = "PocketClinic/";
     static constexpr const char* kCorruptPrefix = "PocketClinic.corrupt/";
     static constexpr const char* kWrittenMarker = "PocketClinic.written"; // set by the first write ever
+    static constexpr const char* kJournal = "PocketClinic.journal";        // a commit being applied
 
     WebSaveStore();
 
@@ -36,7 +45,16 @@ public:
 
 private:
     ReadResult ReadStored(std::string_view key, SaveValue& value, std::string& why) override;
+    void BeginStored() override {}
+    bool CommitStored() override;
+    void RollbackStored() override { _pending.clear(); }
+    // Stores one item; a refusal is counted, and logged the first few times.
+    bool StoreItem(std::string_view key, const std::string& name, const std::string& text);
+    void ReplayJournal();
+    void MarkWritten();
 
-    int _writeFailures = 0;      // refused writes so far; only the first few are logged
+    // The open transaction's writes by key; nullopt is a deletion.
+    std::map<std::string, std::optional<SaveValue>, std::less<>> _pending;
+    int _loggedFailures = 0;     // refused writes logged so far; only the first few are
     bool _markedWritten = false; // kWrittenMarker stored during this page's life
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "platform/SaveTransaction.h"
 #include "tests/platform/SaveStoreBackends.h"
 
 namespace {
@@ -124,4 +125,75 @@ TEST_P(SaveStoreContractTest, KeysAreExactBytes) {
     EXPECT_EQ(store->GetInt("OPEN_70", 0), 2);
     EXPECT_EQ(store->GetInt("open_7", 0), 3);
     EXPECT_EQ(store->GetInt("", 0), 4);
+}
+
+TEST_P(SaveStoreContractTest, ATransactionLandsWholeAtCommitAndReadsSeeItsWrites) {
+    store->SetInt("MONEY", 100);
+    store->SetInt("OPEN_1", 60);
+    {
+        SaveTransaction payment(*store);
+        store->SetInt("MONEY", 40);
+        store->SetInt("OPEN_1", 0);
+        store->DeleteKey("OLD");
+        store->SetBool("OPEN_PENDING_1", true);
+        EXPECT_EQ(store->GetInt("MONEY", 50), 40) << "reads inside see the pending writes";
+        EXPECT_TRUE(store->HasKey("OPEN_PENDING_1"));
+        EXPECT_EQ(store->GetAllKeys(), (std::vector<std::string>{"MONEY", "OPEN_1", "OPEN_PENDING_1"}));
+        EXPECT_TRUE(payment.Commit());
+    }
+    EXPECT_EQ(store->GetInt("MONEY", 50), 40);
+    EXPECT_EQ(store->GetInt("OPEN_1", 99), 0);
+    EXPECT_TRUE(store->GetBool("OPEN_PENDING_1", false));
+    EXPECT_TRUE(store->Health().Saving());
+    EXPECT_EQ(store->Health().writeFailures, 0);
+}
+
+TEST_P(SaveStoreContractTest, ATransactionLeftWithoutCommitLeavesNothing) {
+    store->SetInt("MONEY", 100);
+    store->SetInt("OLD", 1);
+    {
+        SaveTransaction payment(*store);
+        store->SetInt("MONEY", 40);
+        store->SetInt("OPEN_1", 0);
+        store->DeleteKey("OLD");
+    }
+    EXPECT_EQ(store->GetInt("MONEY", 50), 100);
+    EXPECT_FALSE(store->HasKey("OPEN_1"));
+    EXPECT_EQ(store->GetInt("OLD", 0), 1);
+}
+
+TEST_P(SaveStoreContractTest, AnInnerTransactionJoinsTheOuterOne) {
+    {
+        SaveTransaction outer(*store);
+        store->SetInt("STAR", 5);
+        {
+            SaveTransaction inner(*store);
+            store->SetInt("MISSION_", 3);
+            EXPECT_TRUE(inner.Commit()) << "an inner commit only closes its level";
+        }
+        // Nothing of either is decided yet: the outer one drops both.
+    }
+    EXPECT_FALSE(store->HasKey("STAR"));
+    EXPECT_FALSE(store->HasKey("MISSION_"));
+
+    {
+        SaveTransaction outer(*store);
+        store->SetInt("STAR", 5);
+        { SaveTransaction inner(*store); } // rolled back: the whole change is doomed
+        EXPECT_FALSE(outer.Commit());
+    }
+    EXPECT_FALSE(store->HasKey("STAR"));
+
+    {
+        SaveTransaction outer(*store);
+        store->SetInt("STAR", 5);
+        {
+            SaveTransaction inner(*store);
+            store->SetInt("MISSION_", 3);
+            EXPECT_TRUE(inner.Commit());
+        }
+        EXPECT_TRUE(outer.Commit());
+    }
+    EXPECT_EQ(store->GetInt("STAR", 0), 5);
+    EXPECT_EQ(store->GetInt("MISSION_", 0), 3);
 }

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -248,4 +249,111 @@ TEST(SqliteSaveStoreTest, DamageFoundDuringPlayIsMovedAsideAndPlayGoesOn) {
     EXPECT_EQ(store.GetInt("MONEY", 50), 60);
     EXPECT_FALSE(store.IsMemoryFallback());
     EXPECT_EQ(FilesNamed(dir.Path(), ".corrupt-")[0].extension(), ".db");
+}
+
+TEST(SqliteSaveStoreTest, AKillInsideATransactionLeavesTheFileAsBeforeIt) {
+    TempSaveDir dir;
+    const fs::path file = dir / "saves.db";
+    {
+        SqliteSaveStore store(file);
+        store.SetInt("MONEY", 100);
+        store.SetInt("OPEN_1", 60);
+    }
+    InChild([&] {
+        SqliteSaveStore store(file);
+        store.BeginTransaction();
+        store.SetInt("MONEY", 40);
+        store.SetInt("OPEN_1", 0);
+        KillSelf(); // between the two halves of the payment's commit
+    });
+    SqliteSaveStore store(file);
+    EXPECT_EQ(store.GetInt("MONEY", 50), 100);
+    EXPECT_EQ(store.GetInt("OPEN_1", 0), 60);
+}
+
+TEST(SqliteSaveStoreTest, AFileThatCannotTakeItsJournalIsStillReadAndPlayGoesOnUnsaved) {
+    TempSaveDir dir;
+    const fs::path file = dir / "saves.db";
+    { SqliteSaveStore(file).SetInt("MONEY", 700); }
+    // The WAL index cannot be made beside the file, as in a read-only folder.
+    fs::create_directory(dir / "saves.db-shm");
+    LogCapture log;
+    SqliteSaveStore store(file);
+    EXPECT_EQ(store.GetInt("MONEY", 50), 700) << "saved progress is read, not replaced by a new game";
+    store.SetInt("MONEY", 650);
+    EXPECT_FALSE(store.Health().Saving());
+    EXPECT_TRUE(log.Contains("nothing more is saved this run"));
+    EXPECT_EQ(store.GetInt("MONEY", 50), 650) << "the session plays on";
+    EXPECT_GE(store.Health().writeFailures, 1) << "a write kept in memory only is a failed save";
+    fs::remove(dir / "saves.db-shm");
+    EXPECT_EQ(SqliteSaveStore(file).GetInt("MONEY", 50), 700) << "the file is left as it was";
+}
+
+TEST(SqliteSaveStoreTest, AFileThatRefusesACommitKeepsItsLastCompleteChangeAndPlayGoesOnFromMemory) {
+    TempSaveDir dir;
+    const fs::path file = dir / "saves.db";
+    {
+        SqliteSaveStore store(file);
+        store.SetInt("MONEY", 100);
+        store.SetInt("OPEN_1", 60);
+    }
+    InChild([&] {
+        SqliteSaveStore store(file);
+        // A file that may not grow stands in for a full disk.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(fs::file_size(file));
+        setrlimit(RLIMIT_FSIZE, &limit);
+        store.BeginTransaction();
+        for (int i = 0; i < 200; ++i) store.SetValue("FILLER_" + std::to_string(i), SaveValue(std::string(100, 'x')));
+        store.SetInt("MONEY", 40);
+        store.SetInt("OPEN_1", 0);
+        const bool saved = store.CommitTransaction();
+        const bool consistent = store.GetInt("MONEY", 50) == 40 && store.GetInt("OPEN_1", 9) == 0;
+        if (!saved && consistent && !store.Health().Saving() && store.Health().writeFailures >= 1) KillSelf();
+        _exit(5);
+    });
+    SqliteSaveStore store(file);
+    EXPECT_EQ(store.GetInt("MONEY", 50), 100);
+    EXPECT_EQ(store.GetInt("OPEN_1", 0), 60);
+    EXPECT_FALSE(store.HasKey("FILLER_0"));
+}
+
+TEST(SqliteSaveStoreTest, TheStoreIsCopiedAsideBeforeAnUnreadableValueIsOverwritten) {
+    TempSaveDir dir;
+    const fs::path file = dir / "saves.db";
+    { SqliteSaveStore(file).SetInt("OPEN_1", 0); }
+    PutRawRow(file, "INSERT INTO save_values VALUES('OPEN_DONE_1', 'bool', 'tru')");
+    SqliteSaveStore store(file);
+    LogCapture log;
+    EXPECT_FALSE(store.GetBool("OPEN_DONE_1", false));
+    store.SetInt("MONEY", 5); // another key: no copy needed
+    EXPECT_TRUE(FilesNamed(dir.Path(), ".damaged-").empty());
+    store.SetBool("OPEN_DONE_1", true);
+    auto copies = FilesNamed(dir.Path(), ".damaged-");
+    std::erase_if(copies, [](const fs::path& p) { return p.extension() != ".db"; });
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(log.Contains("\"OPEN_DONE_1\""));
+    EXPECT_TRUE(log.Contains(copies[0].string()));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(copies[0].string().c_str(), &db), SQLITE_OK);
+    std::string held;
+    sqlite3_exec(
+        db, "SELECT value FROM save_values WHERE key = 'OPEN_DONE_1'",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &held, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(held, "tru") << "the copy holds what the key held";
+}
+
+TEST(SqliteSaveStoreTest, AnEmptyFileIsNamedInTheLog) {
+    TempSaveDir dir;
+    WriteBytes(dir / "saves.db", "");
+    LogCapture log;
+    SqliteSaveStore store(dir / "saves.db");
+    EXPECT_TRUE(log.Contains("0 bytes")) << "a save that was cut to nothing is worth a message";
+    EXPECT_EQ(store.GetInt("MONEY", 50), 50);
 }

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "engine/core/Log.h"
 #include "game/core/GameEventStateBroker.h"
 #include "game/economy/DropManager.h"
@@ -243,4 +245,104 @@ TEST_F(ZoneTest, AnOpeningPaidNowDropsItsWallAMomentLaterAndAsksForAnotherBuild)
     Run(OpenScript::CloseWallDelay + 0.05);
     EXPECT_FALSE(wall->ActiveSelf());
     EXPECT_EQ(log.Count("Null Nav Mesh Surface"), atOpening + 1);
+}
+
+TEST_F(ZoneTest, APaymentInFullIsSavedWithItsOpeningStillDueUntilTheStarsAreGiven) {
+    money.MoneyIncrease(50);
+    OpenScript& zone = AddZone(100, 1);
+    Start();
+    StepOn(zone);
+    Run(kFrame);
+    // What a kill inside the count-down leaves behind: charged, price 0, opening due.
+    EXPECT_EQ(money.GetMoneyValue(), 0);
+    EXPECT_EQ(open.GetOpenValue(1), 0);
+    EXPECT_TRUE(open.GetOpenPending(1));
+    Run(zone.animationDuration + 0.1);
+    EXPECT_EQ(star.GetStarValue(), 3);
+    EXPECT_FALSE(open.GetOpenPending(1));
+    EXPECT_FALSE(store.HasKey("OPEN_PENDING_1"));
+}
+
+TEST_F(ZoneTest, AnOpeningCutShortByAKillIsFinishedAtTheNextStartOnce) {
+    open.SetOpenDone(true, 1);
+    open.SetOpenValue(0, 1);
+    open.SetOpenPending(true, 1);
+    OpenScript& zone = AddZone(100, 1);
+    Start();
+    EXPECT_EQ(events, std::vector<GameEventState>{GameEventState::BuyRoom});
+    EXPECT_EQ(star.GetStarValue(), 3);
+    EXPECT_TRUE(zone.openList[0]->ActiveSelf());
+    EXPECT_FALSE(open.GetOpenPending(1)) << "given once: the next start restores it silently";
+    EXPECT_EQ(money.GetMoneyValue(), 50) << "nothing is charged again";
+}
+
+TEST_F(ZoneTest, OddSavedValuesNeverCostThePlayer) {
+    struct Case {
+        const char* what;
+        int balance;
+        std::optional<int> savedPrice; // "OPEN_1" before the start; none: a first start
+        int expectedBalance;
+        int expectedPrice;
+    };
+    const Case cases[] = {
+        {"a negative wallet pays nothing and adds nothing", -100, std::nullopt, -100, 100},
+        {"a wallet below the price pays what it holds", 30, std::nullopt, 0, 70},
+        {"a saved price above the zone's is the zone's", 500, 400, 400, 0},
+        {"a negative saved price is a bought zone", 50, -30, 50, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.DeleteKey("OPEN_1");
+        store.DeleteKey("OPEN_DONE_1");
+        store.SetInt("MONEY", c.balance);
+        if (c.savedPrice) {
+            open.SetOpenDone(true, 1);
+            open.SetOpenValue(*c.savedPrice, 1);
+        }
+        zones.clear();
+        OpenScript& zone = AddZone(100, 1);
+        LogCapture log;
+        Start();
+        if (c.savedPrice && (*c.savedPrice < 0 || *c.savedPrice > 100)) {
+            EXPECT_TRUE(log.Contains("\"OPEN_1\""));
+        }
+        if (zone.GetGameObject().ActiveSelf()) {
+            StepOn(zone);
+            Run(zone.animationDuration + 0.1);
+        }
+        EXPECT_EQ(money.GetMoneyValue(), c.expectedBalance);
+        EXPECT_EQ(zone.priceValue, c.expectedPrice);
+    }
+}
+
+TEST_F(ZoneTest, AZonePaidIntoElsewhereNeverSavesAHigherPriceNorAwardsTwice) {
+    money.MoneyIncrease(50); // 100 in the wallet
+    OpenScript& partly = AddZone(100, 1);
+    OpenScript& bought = AddZone(100, 2);
+    Start();
+    // Another tab pays 70 into the first zone and buys the second.
+    open.SetOpenValue(30, 1);
+    open.SetOpenValue(0, 2);
+    StepOn(partly);
+    Run(partly.animationDuration + 0.1);
+    EXPECT_EQ(money.GetMoneyValue(), 70) << "only the 30 still stored is charged";
+    EXPECT_EQ(open.GetOpenValue(1), 0);
+    EXPECT_EQ(star.GetStarValue(), 3);
+    StepOn(bought);
+    Run(bought.animationDuration + 0.1);
+    EXPECT_EQ(money.GetMoneyValue(), 70);
+    EXPECT_EQ(open.GetOpenValue(2), 0) << "the stored 0 is never raised back to the session's 100";
+    EXPECT_EQ(star.GetStarValue(), 3) << "its stars were given in the other tab";
+    EXPECT_TRUE(bought.openList[0]->ActiveSelf());
+}
+
+TEST_F(ZoneTest, AnUnreadableOpenFlagNeverSellsABoughtZoneAgain) {
+    store.SetValue("OPEN_DONE_1", SaveValue(std::string("tru"))); // a flag that cannot be read as one
+    open.SetOpenValue(0, 1);
+    OpenScript& zone = AddZone(100, 1);
+    Start();
+    EXPECT_TRUE(zone.openList[0]->ActiveSelf());
+    EXPECT_EQ(open.GetOpenValue(1), 0);
+    EXPECT_EQ(star.GetStarValue(), 0);
+    EXPECT_TRUE(events.empty());
 }

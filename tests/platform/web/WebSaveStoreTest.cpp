@@ -67,3 +67,31 @@ TEST_F(WebSaveStoreTest, ADamagedItemGivesTheDefaultIsKeptAsideAndIsReplacedByTh
     store.SetInt("MONEY", 80);
     EXPECT_EQ(store.GetInt("MONEY", 50), 80);
 }
+
+TEST_F(WebSaveStoreTest, ACommitCutShortAfterItsJournalLandsWholeAtTheNextStart) {
+    {
+        WebSaveStore page;
+        page.SetInt("MONEY", 100);
+        page.SetInt("OPEN_1", 60);
+    }
+    // What a tab closed inside a commit leaves: the journal stored, one item applied.
+    ASSERT_TRUE(WebStorageSet(WebSaveStore::kJournal,
+                              R"({"PocketClinic/MONEY":"int:40","PocketClinic/OPEN_1":"int:0","PocketClinic/OLD":null})"));
+    ASSERT_TRUE(WebStorageSet("PocketClinic/MONEY", "int:40"));
+    ASSERT_TRUE(WebStorageSet("PocketClinic/OLD", "int:1"));
+    WebSaveStore reloaded;
+    EXPECT_EQ(reloaded.GetInt("MONEY", 50), 40);
+    EXPECT_EQ(reloaded.GetInt("OPEN_1", 9), 0);
+    EXPECT_FALSE(reloaded.HasKey("OLD"));
+    EXPECT_FALSE(WebStorageGet(WebSaveStore::kJournal).has_value());
+}
+
+TEST_F(WebSaveStoreTest, ATransactionStoresNothingBeforeItsCommit) {
+    WebSaveStore page;
+    page.BeginTransaction();
+    page.SetInt("MONEY", 40);
+    EXPECT_FALSE(WebStorageGet("PocketClinic/MONEY").has_value()) << "a tab closed now leaves nothing half done";
+    EXPECT_TRUE(page.CommitTransaction());
+    EXPECT_EQ(WebStorageGet("PocketClinic/MONEY"), std::optional<std::string>("int:40"));
+    EXPECT_TRUE(page.Health().Saving());
+}
