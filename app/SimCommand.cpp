@@ -13,6 +13,7 @@
 #include "app/SimReport.h"
 #include "app/SimTimeline.h"
 #include "bot/AutoplayBot.h"
+#include "bot/GuidanceWatch.h"
 #include "bot/InvariantWatch.h"
 #include "bot/MoneyLedger.h"
 #include "bot/PlayCounters.h"
@@ -195,6 +196,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     InvariantWatch invariants;
     RunWatch watch;
     SimTimeline timeline;
+    GuidanceWatch guidance;
     auto startSession = [&]() -> int {
         session.host = std::make_unique<GameHost>(options);
         session.ledger = std::make_unique<MoneyLedger>(*session.host->Platform().saveStore);
@@ -202,6 +204,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         counters.NewSession();
         invariants.NewSession();
         watch.NewSession();
+        guidance.NewSession();
         if (!session.host->Start()) {
             err << "clinic sim: the scene \"" << sim.scene << "\" could not be loaded (see the log above)\n";
             return 1;
@@ -260,6 +263,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         ++sessionFrames;
         report.Observe(host.GetWorld());
         counters.Observe(host.GetWorld());
+        guidance.Observe(host.GetWorld());
         invariants.Check(host.GetWorld(), session.ledger.get(), framesDone);
         const double runSeconds = simSeconds + host.GetWorld().Time().time;
         watch.Observe(host.GetWorld(), runSeconds);
@@ -312,6 +316,12 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     nlohmann::json zoneTimes = nlohmann::json::object();
     for (const RunWatch::ZoneOpening& opening : watch.ZonesOpened()) zoneTimes[opening.name] = tenths(opening.seconds);
     summary["zone_open_seconds"] = zoneTimes;
+    summary["missions_shown"] = guidance.MissionsShown(summary.value("missions_total", 0));
+    summary["tutorial_flights"] = guidance.TutorialFlights();
+    summary["new_areas_shown"] = guidance.AreaLooks();
+    summary["revenue_tier"] = SimReport::RevenueTier(world);
+    summary["agent_stuck_max_seconds"] = std::round(guidance.AgentStuckMaxSeconds() * 1000.0) / 1000.0;
+    summary["camera_mismatch_frames"] = guidance.CameraMismatchFrames();
     summary["invariant_violations"] = invariants.Violations();
     summary["invariant_first_frames"] = invariants.FirstFrames();
     summary["completed_at_seconds"] =

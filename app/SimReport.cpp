@@ -6,6 +6,7 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "game/core/GameState.h"
 #include "game/core/GameSystem.h"
+#include "game/economy/GameEconomyManager.h"
 #include "game/progression/MissionManager.h"
 #include "game/progression/MissionNotification.h"
 #include "game/progression/OpenScript.h"
@@ -40,6 +41,11 @@ std::pair<int, int> SimReport::CountZones(World& world) {
         if (open.GetOpenDone(zone->saveId) && open.GetOpenValue(zone->saveId) == 0 && !open.GetOpenPending(zone->saveId))
             ++zonesOpen;
     return {zonesOpen, static_cast<int>(zones.size())};
+}
+
+int SimReport::RevenueTier(World& world) {
+    const auto* economy = world.GetScene().FindObjectOfType<GameEconomyManager>(true);
+    return economy ? GameEconomyManager::ProgressTier(economy->gameProgressPercent()) : 0;
 }
 
 nlohmann::json SimReport::Summary(World& world) const {

@@ -15,6 +15,8 @@ public:
     [[nodiscard]] nlohmann::json Summary(World& world) const;
     // Zones open and zones in the scene: open once the saved remaining price is 0.
     [[nodiscard]] static std::pair<int, int> CountZones(World& world);
+    // The revenue tier in force (0..3, from the opening progress); 0 without an economy.
+    [[nodiscard]] static int RevenueTier(World& world);
 
 private:
     std::vector<std::string> _scenes; // in the order they were first seen

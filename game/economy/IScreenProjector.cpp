@@ -6,10 +6,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/visual/Camera.h"
 
 Vector2 MainCameraProjector::WorldToScreen(const Vector3& worldPosition) const {
     const UiSystem* ui = _world.GetSystem<UiSystem>();
     const Vector2 screen = ui ? ui->ScreenSize() : UiSystem::DefaultScreenSize();
+    // The camera the renderer draws, when the scene has a Camera at all.
+    if (const Camera* drawn = Camera::Main(_world.GetScene())) return Vector2(drawn->WorldToScreenPoint(worldPosition, screen));
     GameObject* camera = _world.GetScene().FindWithTag("MainCamera");
     if (!camera) return screen * 0.5f;
 

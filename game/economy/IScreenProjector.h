@@ -13,8 +13,9 @@ public:
     [[nodiscard]] virtual Vector2 WorldToScreen(const Vector3& worldPosition) const = 0;
 };
 
-// A plain perspective view from the active object tagged "MainCamera", looking along
-// its forward (+Z) axis, over the UiSystem's screen (the default phone screen without
+// The view of the camera the renderer draws (Camera::Main); in a scene without Camera
+// components, a plain perspective view from the active object tagged "MainCamera",
+// looking along its forward (+Z) axis, over the UiSystem's screen (the default phone screen without
 // one). Without a camera object the screen centre is returned, so an icon still flies.
 class MainCameraProjector final : public IScreenProjector {
 public:

@@ -1,5 +1,7 @@
 #include "game/hospital/Customer.h"
 
+#include <algorithm>
+
 #include "engine/animation/Animator.h"
 #include "engine/animation/PlayableDirector.h"
 #include "engine/core/Log.h"
@@ -45,7 +47,16 @@ void Customer::Awake() {
 void Customer::Update() {
     if (!_agent || !_agent->Enabled()) return;
     if (_animator) _animator->SetFloat("Movement", _agent->RemainingDistance());
-    if (_agent->RemainingDistance() <= _agent->stoppingDistance && !_agent->PathPending()) Arrive();
+    if (_agent->RemainingDistance() <= ArrivalDistance() && !_agent->PathPending()) Arrive();
+}
+
+float Customer::ArrivalDistance() const {
+    if (!_agent) return 0.0f;
+    // The way out is a door, not a spot: the crowd keeps agents a diameter apart, so
+    // patients leaving together cannot all reach the point itself and would push against
+    // each other there for ever. Anyone within an agent's width of it is out.
+    if (_targetLocation == LocationType::Exit) return std::max(_agent->stoppingDistance, 2.0f * _agent->radius);
+    return _agent->stoppingDistance;
 }
 
 void Customer::Arrive() {

@@ -19,6 +19,9 @@ struct CafeTable;
 // destroyed at the exit.
 class Customer : public Component {
 public:
+    // Metres from the destination that count as there: the stopping distance, and an
+    // agent's width at the exit.
+    [[nodiscard]] float ArrivalDistance() const;
     static void Describe(FieldList<Customer>& f) { f.Field("coffeeHolderPoint", &Customer::coffeeHolderPoint); }
 
     void Awake() override;

@@ -17,6 +17,10 @@ void PlayerBikeController::Describe(FieldList<PlayerBikeController>& f) {
 void PlayerBikeController::Awake() {
     _animator = GetComponent<Animator>();
     _navMeshMover = GetComponent<NavMeshMover>();
+    if (bicycleObject) {
+        const Vector3 scale = bicycleObject->GetTransform().LocalScale();
+        if (scale != Vector3(0.0f)) _bicycleScale = scale; // a bicycle drawn at no size keeps the unit size
+    }
 }
 
 void PlayerBikeController::UseBicycle() {
@@ -25,7 +29,10 @@ void PlayerBikeController::UseBicycle() {
                         " on its object; no ride");
         return;
     }
-    if (bicycleObject) bicycleObject->SetActive(true);
+    if (bicycleObject) {
+        bicycleObject->GetTransform().SetLocalScale(_bicycleScale);
+        bicycleObject->SetActive(true);
+    }
     _navMeshMover->playerSpeed = playerDataSO->withBikeMovementSpeed;
 
     StopRoutine(_layerRoutine);

@@ -10,7 +10,8 @@ class NavMeshMover;
 
 // The bicycle reward: for bicycleDisappearTime seconds the player rides at the bike
 // speed with the pedalling layer blended in. Lives on the player next to its
-// NavMeshMover and Animator, which it uses but does not own.
+// NavMeshMover and Animator, which it uses but does not own. A ride's end shrinks the
+// bicycle to nothing; the next ride gives it back the size it had in the scene.
 class PlayerBikeController : public Component {
 public:
     float bicycleDisappearTime = 0.0f; // seconds a ride lasts
@@ -36,6 +37,7 @@ private:
     Routine LeaveRoutine();
 
     Animator* _animator = nullptr;         // on the same object
+    Vector3 _bicycleScale{1.0f};           // the bicycle's own size, put back at every ride
     NavMeshMover* _navMeshMover = nullptr; // on the same object
     RoutineHandle _layerRoutine;
     RoutineHandle _leaveRoutine;

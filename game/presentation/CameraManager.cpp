@@ -1,5 +1,7 @@
 #include "game/presentation/CameraManager.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/UiSystem.h"
@@ -26,7 +28,14 @@ void CameraManager::Construct(CamFollowObject* camFollowObject, IGameStateBroker
     _gameStateBroker->AddOnGameStateChange(ListenerOf(this, [this](GameState s) { OnGameStateChanged(s); }));
 }
 
-void CameraManager::Awake() { GetWorld().SetService<IScreenProjector>(&_projector); }
+void CameraManager::Awake() {
+    GetWorld().SetService<IScreenProjector>(&_projector);
+    // The frame the scene loads in is drawn before any Start: one camera must be live already.
+    if (mainCamera) {
+        currentCamera = mainCamera;
+        KeepOneCameraLive();
+    }
+}
 
 void CameraManager::OnDestroy() {
     if (GetWorld().Service<IScreenProjector>() == &_projector) GetWorld().SetService<IScreenProjector>(nullptr);
@@ -34,7 +43,8 @@ void CameraManager::OnDestroy() {
 
 void CameraManager::Start() {
     if (!mainCamera) Debug::LogError("CameraManager '" + Name() + "': mainCamera is not set");
-    currentCamera = mainCamera;
+    if (!currentCamera) currentCamera = mainCamera;
+    KeepOneCameraLive();
     SetCurrentCamera(currentGameState == GameState::WaitingToStart ? waitingCamera : mainCamera);
 }
 
@@ -73,19 +83,33 @@ void CameraManager::OnGameStateChanged(GameState gameState) {
     }
 }
 
+void CameraManager::KeepOneCameraLive() {
+    for (Camera* camera : {mainCamera, waitingCamera, runningCamera, rightRoomCamera, leftRoomCamera, focusRoomCamera,
+                           focusTutorialCamera})
+        if (camera && camera != currentCamera) camera->GetGameObject().SetActive(false);
+    if (currentCamera) currentCamera->GetGameObject().SetActive(true);
+}
+
 void CameraManager::SetCurrentCamera(Camera* targetCamera) {
-    if (!canMove) return; // dropped, not queued: the running blend decides the camera
-    canMove = false;
-    if (!targetCamera || targetCamera == currentCamera || !currentCamera) {
-        if (!currentCamera && targetCamera) {
-            // Nothing to blend from: show the state's camera straight away.
-            currentCamera = targetCamera;
-            targetCamera->GetGameObject().SetActive(true);
-        }
-        canMove = true;
+    if (!targetCamera) return;
+    if (!canMove) {
+        // A blend is running: its end takes up the last camera asked for.
+        _pendingCamera = targetCamera;
         return;
     }
+    _pendingCamera = nullptr;
+    if (targetCamera == currentCamera) return;
+    if (!currentCamera) {
+        // Nothing to blend from: show the state's camera straight away.
+        currentCamera = targetCamera;
+        KeepOneCameraLive();
+        return;
+    }
+    BlendTo(targetCamera);
+}
 
+void CameraManager::BlendTo(Camera* targetCamera) {
+    canMove = false;
     Camera* oldCamera = currentCamera;
     Transform& oldTransform = oldCamera->GetTransform();
     const Vector3 oldPosition = oldTransform.LocalPosition();
@@ -101,14 +125,16 @@ void CameraManager::SetCurrentCamera(Camera* targetCamera) {
         .Join(Tween::Value(*this, oldFieldOfView, targetCamera->fieldOfView, lerpTime,
                            [oldCamera](float fov) { oldCamera->fieldOfView = fov; }));
     blend.OnComplete([this, oldCamera, targetCamera, oldPosition, oldRotation, oldFieldOfView] {
-        oldCamera->GetGameObject().SetActive(false);
         Transform& t = oldCamera->GetTransform();
         t.SetLocalPosition(oldPosition);
         t.SetLocalRotation(oldRotation);
         oldCamera->fieldOfView = oldFieldOfView;
-        currentCamera = targetCamera;
+        // The new camera goes live in the same step the old one goes out, so no frame draws two or none.
         targetCamera->GetGameObject().SetActive(true);
+        oldCamera->GetGameObject().SetActive(false);
+        currentCamera = targetCamera;
         canMove = true;
+        if (Camera* next = std::exchange(_pendingCamera, nullptr)) SetCurrentCamera(next);
     });
 }
 

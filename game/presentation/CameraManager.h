@@ -9,9 +9,11 @@
 #include "game/presentation/CamFollowObject.h"
 
 // Picks the camera, follow speed and rig angle of every game state. A change blends the
-// camera in use onto the new state's camera over lerpTime, then swaps the two; a change
-// that arrives during a blend keeps the camera but still sets speed and angle. Also the
-// world's screen projector, through whichever camera is in use. Needs to lie below an
+// camera in use onto the new state's camera over lerpTime, then swaps the two. A change
+// that arrives during a blend sets speed and angle at once and its camera when the blend
+// ends: the last state asked for wins. Exactly one of its cameras is live (active) at any
+// time, the one in use, so the renderer's Camera::Main and every projection see the same
+// one. Also the world's screen projector, through that camera. Needs to lie below an
 // Injector. Owned by its GameObject; the cameras and the rig belong to the scene.
 class CameraManager : public Component {
 public:
@@ -27,6 +29,9 @@ public:
     GameState currentGameState = GameState::WaitingToStart; // last state received
     Camera* currentCamera = nullptr;                        // the camera in use
     bool canMove = true;                                    // false while a blend runs
+
+    // The camera drawn now: the one in use, which during a blend is the one travelling.
+    [[nodiscard]] Camera* LiveCamera() const { return currentCamera; }
 
     static void Describe(FieldList<CameraManager>& f);
 
@@ -55,10 +60,14 @@ private:
     void Construct(CamFollowObject* camFollowObject, IGameStateBroker* gameStateBroker);
     void OnGameStateChanged(GameState gameState);
     void SetCurrentCamera(Camera* targetCamera);
+    void BlendTo(Camera* targetCamera);
+    // Switches every state camera off but the one in use.
+    void KeepOneCameraLive();
     void SetCameraFollowRotaitonY(float value);
     void SetCameraFollowSpeed(float speed);
 
     CamFollowObject* _camFollowObject = nullptr;
     IGameStateBroker* _gameStateBroker = nullptr;
     Projector _projector{*this};
+    Camera* _pendingCamera = nullptr; // asked for during a blend; taken up when it ends
 };

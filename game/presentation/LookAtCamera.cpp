@@ -10,6 +10,9 @@ void LookAtCamera::Start() {
 }
 
 void LookAtCamera::Update() {
+    if (!_mainCamera) return;
+    // The drawn camera changes with the game state; face the live one.
+    if (Camera* live = Camera::Main(GetScene())) _mainCamera = live;
     const Camera* camera = _mainCamera.Get();
     if (!camera) return;
     Transform& self = GetTransform();

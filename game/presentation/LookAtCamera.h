@@ -5,7 +5,8 @@
 #include "engine/visual/Camera.h"
 
 // Turns a world-space sign about the vertical axis so that it faces the main camera (as
-// Camera::Main reports it before the first frame), keeping its own pitch and roll.
+// Camera::Main reports it, the live one of every frame), keeping its own pitch and roll.
+// Without one before the first frame it says so and never turns.
 // Owned by its GameObject; the camera is only watched.
 class LookAtCamera : public Component {
 public:
@@ -19,5 +20,5 @@ public:
     [[nodiscard]] Camera* MainCamera() const { return _mainCamera.Get(); } // null when none was found
 
 private:
-    Ref<Camera> _mainCamera; // found once, before the first frame
+    Ref<Camera> _mainCamera; // the live camera of the last frame
 };

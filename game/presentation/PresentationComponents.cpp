@@ -6,6 +6,7 @@
 #include "game/presentation/CanvasManager.h"
 #include "game/presentation/HandClick.h"
 #include "game/presentation/LookAtCamera.h"
+#include "game/presentation/NewAreaFocus.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/SoundSource.h"
 #include "game/presentation/TutorialController.h"
@@ -18,6 +19,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<CanvasManager>("CanvasManager");
     registry.Register<TutorialManager>("TutorialManager");
     registry.Register<TutorialPoint>("TutorialPoint");
+    registry.Register<NewAreaFocus>("NewAreaFocus");
     registry.Register<TutorialController>("TutorialController");
     registry.Register<HandClick>("HandClick");
     registry.Register<LookAtCamera>("LookAtCamera");

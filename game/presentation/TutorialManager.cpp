@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "engine/core/GameTime.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+
 #include "game/presentation/CamFollowObject.h"
 
 void TutorialManager::Construct(CamFollowObject* camFollowObject, IGameStateBroker* gameStateBroker) {
@@ -16,21 +20,57 @@ void TutorialManager::FocusCameraToTutorial(Transform* target, float waitTime, b
     StartRoutine(WaitForRunningState(target, waitTime, waitRunningState));
 }
 
-Routine TutorialManager::WaitForRunningState(Transform* target, float waitTime, bool waitRunningState) {
+void TutorialManager::ShowArea(Transform* target, float waitTime) {
+    StartRoutine(WaitForRunningState(target, waitTime, true, true));
+}
+
+bool TutorialManager::NewTouch() {
+    const InputSystem* input = GetWorld().GetSystem<InputSystem>();
+    const bool down = input && !input->Fingers().empty();
+    const bool fresh = down && !_fingerWasDown;
+    _fingerWasDown = down;
+    return fresh;
+}
+
+Routine TutorialManager::WaitForRunningState(Transform* target, float waitTime, bool waitRunningState,
+                                             bool skippable) {
     // Shared with the rig's callback, which may outlive this run if the manager is switched off.
     auto reached = std::make_shared<bool>(false);
     const Ref<GameObject> targetObject = target ? &target->GetGameObject() : nullptr; // the point may go meanwhile
     if (waitRunningState)
         while (_currentGameState != GameState::Running) co_await NextFrame{};
+    // One flight at a time; the one before hands the camera back to the player first.
+    while (_flying) co_await NextFrame{};
+    _flying = true;
+    // Let go of the camera also when the run is cut short (its object switched off).
+    struct FlightHold {
+        bool& flying;
+        ~FlightHold() { flying = false; }
+    } hold{_flying};
     co_await WaitSeconds{_waitTutorialFirstTime};
 
     _gameStateBroker->SetGameFocusTutorial();
+    ++(skippable ? _areaLooks : _flightsFlown);
     GameObject* stillThere = targetObject.Get();
     _camFollowObject->SetTargetTransform(stillThere ? &stillThere->GetTransform() : nullptr,
                                          [reached] { *reached = true; });
-    while (!*reached) co_await NextFrame{};
-
-    co_await WaitSeconds{waitTime};
+    if (skippable) {
+        // A finger already down when the look starts is the walk going on, not a skip.
+        _fingerWasDown = true;
+        (void)NewTouch();
+        bool skipped = false;
+        while (!*reached && !skipped) {
+            co_await NextFrame{};
+            skipped = NewTouch();
+        }
+        for (float rested = 0.0f; !skipped && rested < waitTime; rested += Time().deltaTime) {
+            co_await NextFrame{};
+            skipped = NewTouch();
+        }
+    } else {
+        while (!*reached) co_await NextFrame{};
+        co_await WaitSeconds{waitTime};
+    }
     _gameStateBroker->SetGameRunning();
     _camFollowObject->SetPlayerTransform();
 }

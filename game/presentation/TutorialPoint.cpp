@@ -18,3 +18,8 @@ void TutorialPoint::ApplyTutorial() {
     for (GameObject* arrow : tutorialArrows)
         if (arrow) arrow->SetActive(true);
 }
+
+void TutorialPoint::OnDisable() {
+    for (GameObject* arrow : tutorialArrows)
+        if (arrow && !arrow->GetTransform().IsChildOf(GetTransform())) arrow->SetActive(false);
+}

@@ -6,7 +6,8 @@
 #include "game/progression/ITutorialPoint.h"
 
 // A tutorial target: the camera flies here and its arrows show. The mission list
-// applies it when it shows a mission and hides this object when the mission is done.
+// applies it when it shows a mission and hides this object when the mission is done;
+// the arrows go with it, also those that live elsewhere (the hand pointer on a canvas).
 // Finds its TutorialManager on its own object or above it. Owned by its GameObject.
 class TutorialPoint : public Component, public ITutorialPoint {
 public:
@@ -17,5 +18,7 @@ public:
     static void Describe(FieldList<TutorialPoint>& f);
 
     void ApplyTutorial() override;
+    // Hidden with its mission: arrows outside its own subtree are hidden too.
+    void OnDisable() override;
     [[nodiscard]] float WaitTimeOnReached() const override { return waitTimeOnReached; }
 };

@@ -29,18 +29,31 @@ void MissionManager::Construct(RDataMission* rDataMission, IGameEventStateBroker
         return;
     }
     _missionProgressIndex = saved;
+    // The missions finished in earlier runs raised their complete events then.
+    for (int i = 0; i < saved; ++i) _happened[static_cast<size_t>(missions[static_cast<size_t>(i)].missionCompleteEvent)] = true;
+    if (saved > 0 && Happened(Current().missionShowEvent)) BeginShow();
     _listener = _gameEventStateBroker->AddOnGameEventStateChange(
         ListenerOf(this, [this](GameEventState e) { OnGameEventStateChange(e); }));
 }
 
 void MissionManager::OnGameEventStateChange(GameEventState eventState) {
+    _happened[static_cast<size_t>(eventState)] = true;
     const Mission& mission = Current();
-    if (eventState == mission.missionShowEvent) {
-        _timer = 0.0f;
-        _countForNewMission = true;
-        if (mission.missionCompleteEvent == GameEventState::Undefined) _countForUndefined = true;
-    }
+    if (eventState == mission.missionShowEvent) BeginShow();
     if (eventState == mission.missionCompleteEvent) CompleteMission();
+}
+
+void MissionManager::BeginShow() {
+    if (_showStartedIndex == _missionProgressIndex) return; // once per mission
+    _showStartedIndex = _missionProgressIndex;
+    _timer = 0.0f;
+    _countForNewMission = true;
+    if (Current().missionCompleteEvent == GameEventState::Undefined) _countForUndefined = true;
+}
+
+const Mission* MissionManager::OpenMission() const {
+    if (_finished || _lastShownIndex != _missionProgressIndex || _lastShownIndex < 0) return nullptr;
+    return &missions[static_cast<size_t>(_missionProgressIndex)];
 }
 
 void MissionManager::Update() {
@@ -62,6 +75,8 @@ void MissionManager::Update() {
 
 void MissionManager::ShowMissionNotification() {
     Mission& mission = Current();
+    _lastShownIndex = _missionProgressIndex;
+    _showStartedIndex = _missionProgressIndex; // a show left pending by a completion counts for this one
     if (!mission.missionText.empty()) {
         if (missionNotf) missionNotf->SetText(mission.missionText);
         SlidePanel(PanelShownX);
@@ -77,12 +92,15 @@ void MissionManager::CompleteMission() {
     if (_missionProgressIndex + 1 == static_cast<int>(missions.size())) {
         _gameEventStateBroker->RemoveOnGameEventStateChange(_listener);
         _listener = 0;
+        _finished = true;
         return;
     }
     for (GameObject* object : mission.openListOnComplete)
         if (object) object->SetActive(true);
     ++_missionProgressIndex;
     _rDataMission->SetMissionValue();
+    // The chained list: the event that completed this mission is often the next one's show event.
+    if (Happened(Current().missionShowEvent)) BeginShow();
 }
 
 float MissionManager::TutorialWait() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -16,6 +17,13 @@ class RDataMission;
 // slides the panel out and switches its objects on. The saved count of completed
 // missions ("MISSION_") is the current index; the last entry is a terminal one, never
 // run after a restart. Injected through an Injector marker; uses the event broker.
+//
+// The designer chains the list: a mission's show event is usually the event that
+// completed the one before. That event is spent by the time the next mission is current,
+// so a mission whose show event has already happened (in this run, or as the complete
+// event of a mission finished in an earlier one) is shown as soon as it becomes current.
+// Each mission is shown once: its show event repeating later does not replay the panel,
+// the arrows or the camera flight.
 class MissionManager : public Component {
 public:
     static void Describe(FieldList<MissionManager>& f) {
@@ -32,6 +40,10 @@ public:
 
     [[nodiscard]] int MissionProgressIndex() const { return _missionProgressIndex; }
     [[nodiscard]] bool IsListening() const { return _listener != 0; }
+    // Index of the last mission whose panel and tutorial were shown; -1 before any.
+    [[nodiscard]] int LastShownIndex() const { return _lastShownIndex; }
+    // The mission the player is on: shown and not yet completed; null between missions.
+    [[nodiscard]] const Mission* OpenMission() const;
 
     MissionNotification* missionNotf = nullptr;
     std::vector<Mission> missions;
@@ -45,6 +57,9 @@ private:
     void SlidePanel(float anchoredX);
     [[nodiscard]] Mission& Current() { return missions[static_cast<size_t>(_missionProgressIndex)]; }
     [[nodiscard]] float TutorialWait();
+    // Starts the show delay of the current mission, once per mission.
+    void BeginShow();
+    [[nodiscard]] bool Happened(GameEventState e) const { return _happened[static_cast<size_t>(e)]; }
 
     RDataMission* _rDataMission = nullptr;
     IGameEventStateBroker* _gameEventStateBroker = nullptr;
@@ -53,5 +68,9 @@ private:
     bool _countForUndefined = false;
     float _timer = 0.0f;      // seconds; shared by both waits, so it runs double while both run
     ListenerId _listener = 0; // 0 while not listening
+    int _showStartedIndex = -1; // mission whose show delay was started; each is shown once
+    int _lastShownIndex = -1;
+    bool _finished = false; // the terminal mission has completed
+    std::array<bool, static_cast<size_t>(GameEventState::Undefined) + 1> _happened{}; // events seen
     Tween _panelTween;
 };

@@ -5,11 +5,15 @@
 #include "engine/core/GameObject.h"
 #include "game/progression/OpenScript.h"
 
-void OpenScriptController::Awake() {
-    _totalOpenScripts = static_cast<int>(GetGameObject().GetComponentsInChildren<OpenScript>(false).size());
+void OpenScriptController::Awake() { CountZones(); }
+
+void OpenScriptController::CountZones() {
+    _totalOpenScripts = static_cast<int>(GetGameObject().GetComponentsInChildren<OpenScript>(true).size());
 }
 
 void OpenScriptController::CountOpenScript() {
+    // A zone restoring itself may open before this wakes; count the zones as they stand.
+    CountZones();
     ++_currentOpenScriptCount;
     openProgress = Progress(_currentOpenScriptCount, _totalOpenScripts);
 }

@@ -142,3 +142,26 @@ TEST_F(PatientTest, PatientTemplateWithoutACustomerIsRefusedWhenTheRecordIsRead)
 }
 
 } // namespace
+
+namespace {
+// The crowd keeps agents a diameter apart, so patients who leave together cannot all
+// stand on the exit point; each must count as out once it is within its width of it.
+TEST_F(PatientTest, PatientsLeavingTogetherAllGetOutInsteadOfJammingAtTheExit) {
+    std::vector<Ref<Customer>> leaving;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* o = patient->Instantiate(scene, Vector3(-21.0f, 0.0f, -0.6f + 0.4f * static_cast<float>(i)),
+                                             Math::Identity());
+        Customer* customer = o->GetComponent<Customer>();
+        customer->GoToExit();
+        leaving.emplace_back(customer);
+    }
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            for (const Ref<Customer>& c : leaving)
+                if (c) return false;
+            return true;
+        },
+        10.0))
+        << "patients still stand at the exit";
+}
+} // namespace

@@ -28,7 +28,7 @@ protected:
             o->GetTransform().SetLocalEulerAngles(Vector3(30.0f + 5.0f * static_cast<float>(i), 0.0f, 0.0f));
             cams[i] = o->AddComponent<Camera>();
             cams[i]->fieldOfView = 40.0f + 4.0f * static_cast<float>(i);
-            o->SetActive(i == 0);
+            o->SetActive(i == 0 || AllCamerasOnInTheFile());
         }
         manager->mainCamera = cams[0];
         manager->waitingCamera = cams[0];
@@ -40,6 +40,8 @@ protected:
         ASSERT_TRUE(Build());
         Frames(1);
     }
+    // The level's file leaves every state camera on; the manager must switch them off.
+    [[nodiscard]] virtual bool AllCamerasOnInTheFile() const { return false; }
     Camera* CamOf(Cam c) const { return cams[static_cast<int>(c)]; }
     [[nodiscard]] int ActiveCameras() const {
         int n = 0;
@@ -122,19 +124,27 @@ TEST_F(CameraTest, BlendCarriesTheOldCameraOntoTheNewPoseThenSwaps) {
     EXPECT_EQ(running->GetTransform().LocalPosition(), Vector3(1.0f, 1.0f, -2.0f));
 }
 
-TEST_F(CameraTest, ASecondChangeDuringABlendKeepsTheCameraButSetsSpeedAndYaw) {
+// A change during a blend sets speed and yaw at once and its camera when the blend ends:
+// a touch just after the scene loads must not leave the game on the waiting camera.
+TEST_F(CameraTest, AChangeDuringABlendTakesItsCameraWhenTheBlendEndsAndTheLastOneWins) {
     states->SetGameFocusTutorial();
     Frames(3);
     states->SetGameRightRoom();
-    Seconds(1.0);
-    EXPECT_EQ(manager->currentCamera, CamOf(Cam::FocusTutorial));
-    EXPECT_EQ(ActiveCameras(), 1);
     EXPECT_FLOAT_EQ(follow->smoothSpeed, 7.5f);
+    Seconds(1.0);
+    EXPECT_EQ(manager->currentCamera, CamOf(Cam::Right));
+    EXPECT_EQ(ActiveCameras(), 1);
     EXPECT_LT(YawGap(RigYaw(), 45.0f), 0.01f);
 
-    states->SetGameRunning(); // the next change blends again
-    Seconds(1.0);
-    EXPECT_EQ(manager->currentCamera, CamOf(Cam::Running));
+    states->SetGameRunning();
+    Frames(2);
+    states->SetGameFocusRoom();
+    Frames(2);
+    states->SetGameLeftRoom();
+    Seconds(1.5);
+    EXPECT_EQ(manager->currentCamera, CamOf(Cam::Left));
+    EXPECT_EQ(ActiveCameras(), 1);
+    EXPECT_TRUE(manager->canMove);
 }
 
 TEST_F(CameraTest, ProjectsThroughTheCameraInUse) {
@@ -232,3 +242,26 @@ TEST_F(RigTest, ANewTargetTakesOverAnEarlierCallback) {
 }
 
 } // namespace
+
+namespace {
+class CameraLevelLikeTest : public CameraTest {
+protected:
+    [[nodiscard]] bool AllCamerasOnInTheFile() const override { return true; }
+};
+} // namespace
+
+// The renderer draws Camera::Main and the icons fly from the manager's projection: in
+// every frame of every state change, both must be the camera the manager has live.
+TEST_F(CameraLevelLikeTest, OnlyTheCameraInUseIsLiveSoTheDrawnOneIsAlwaysIt) {
+    const GameState sequence[] = {GameState::Running,   GameState::FocusTutorial, GameState::Running,
+                                  GameState::RightRoom, GameState::FocusRoom,     GameState::LeftRoom};
+    for (GameState s : sequence) {
+        Request(s);
+        for (int frame = 0; frame < 60; ++frame) {
+            Frames(1);
+            ASSERT_EQ(Camera::Main(world.GetScene()), manager->LiveCamera())
+                << "state " << static_cast<int>(s) << ", frame " << frame;
+            ASSERT_EQ(ActiveCameras(), 1);
+        }
+    }
+}

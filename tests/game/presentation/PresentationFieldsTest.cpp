@@ -69,7 +69,10 @@ TEST_F(PresentationFieldsTest, ReadsTheRigCamerasTutorialAndSound) {
     EXPECT_EQ(rig->updateType, UpdateType::LateUpdate);
     const auto* manager = scene.Find("Cameras")->GetComponent<CameraManager>();
     EXPECT_EQ(manager->waitingCamera, scene.Find("Wait")->GetComponent<Camera>());
-    EXPECT_EQ(manager->runningCamera, scene.Find("Run")->GetComponent<Camera>());
+    // The running camera is off (only the camera in use is live), so Find cannot see it.
+    GameObject& run = scene.Find("Rig")->GetTransform().GetChild(1)->GetGameObject();
+    EXPECT_EQ(manager->runningCamera, run.GetComponent<Camera>());
+    EXPECT_FALSE(run.ActiveSelf());
     EXPECT_EQ(manager->focusRoomCamera, nullptr);
     EXPECT_FLOAT_EQ(manager->lerpTime, 0.5f);
     const auto* point = scene.Find("Point")->GetComponent<TutorialPoint>();

@@ -142,3 +142,50 @@ TEST_F(MissionTest, ALaterMissionsShowEventIsIgnored) {
     EXPECT_TRUE(notification->missionText->text.empty());
     EXPECT_EQ(manager->MissionProgressIndex(), 0);
 }
+
+// The designer chains the list: each mission shows on the event that completed the one
+// before. That event is spent when the next mission becomes current, so the next one must
+// show at once instead of waiting for the event to come again.
+TEST_F(MissionTest, AChainedListShowsEveryMissionOnceAsTheOneBeforeCompletes) {
+    AddThree();
+    std::vector<CountingTutorialPoint*> points;
+    for (Mission& m : manager->missions) points.push_back(AddPoint(m));
+    manager->Construct(&saved, &broker);
+    broker.SetGameEventState(GameEventState::StartGame);
+    const GameEventState completes[] = {GameEventState::BuyRoom, GameEventState::CallCustomer};
+    for (size_t i = 0; i < 3; ++i) {
+        world.RunFor(0.6, kFrame);
+        EXPECT_EQ(manager->LastShownIndex(), static_cast<int>(i));
+        EXPECT_EQ(notification->missionText->text, manager->missions[i].missionText);
+        EXPECT_EQ(points[i]->applied, 1) << "mission " << i;
+        if (i < 2) broker.SetGameEventState(completes[i]);
+    }
+}
+
+TEST_F(MissionTest, AShowEventRaisedAgainDoesNotReplayTheMission) {
+    Add(GameEventState::StartGame, GameEventState::BuyRoom);
+    CountingTutorialPoint* point = AddPoint(Add(GameEventState::BuyRoom, GameEventState::BuyCafe));
+    Add(GameEventState::BuyCafe, GameEventState::CleanRoom);
+    manager->Construct(&saved, &broker);
+    broker.SetGameEventState(GameEventState::StartGame);
+    world.RunFor(0.6, kFrame);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        broker.SetGameEventState(GameEventState::BuyRoom); // the first completes it, the rest repeat
+        world.RunFor(0.6, kFrame);
+    }
+    EXPECT_EQ(manager->MissionProgressIndex(), 1);
+    EXPECT_EQ(point->applied, 1);
+}
+
+// After a restart the mission reached is shown again: its show event was the complete
+// event of the mission finished before the restart.
+TEST_F(MissionTest, ARestartShowsTheMissionReachedWithoutWaitingForItsEventAgain) {
+    AddThree();
+    saved.SetMissionValue();
+    manager->Construct(&saved, &broker);
+    world.RunFor(0.6, kFrame);
+    EXPECT_EQ(notification->missionText->text, "Call a patient");
+    EXPECT_NE(manager->OpenMission(), nullptr);
+    broker.SetGameEventState(GameEventState::CallCustomer);
+    EXPECT_EQ(manager->OpenMission(), nullptr) << "between missions nothing is open";
+}

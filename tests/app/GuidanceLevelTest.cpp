@@ -1,0 +1,243 @@
+// The level played as a new player meets it: the mission chain, the tutorial flights, the
+// cameras, the revenue tiers, the serum run, the bicycle and the hand pointer, each on
+// the real MainScene, where the faults showed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/GameHost.h"
+#include "engine/core/Scene.h"
+#include "engine/di/LifetimeScope.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/visual/Camera.h"
+#include "game/core/GameSystem.h"
+#include "game/core/IGameEventStateBroker.h"
+#include "game/core/IGameStateBroker.h"
+#include "game/economy/GameEconomyManager.h"
+#include "game/economy/GameEconomySO.h"
+#include "game/hospital/EmergencyRoom.h"
+#include "game/hospital/PlayerTakeStack.h"
+#include "game/hospital/StackFactory.h"
+#include "game/player/PlayerBikeController.h"
+#include "game/presentation/CamFollowObject.h"
+#include "game/presentation/CameraManager.h"
+#include "game/presentation/HandClick.h"
+#include "game/presentation/TutorialManager.h"
+#include "game/progression/MissionManager.h"
+#include "game/progression/MissionNotification.h"
+#include "game/progression/OpenScript.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+constexpr float Frame = 1.0f / 60.0f;
+
+class GuidanceLevel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HostOptions options;
+        options.inMemorySave = true;
+        options.firstScene = "MainScene";
+        host = std::make_unique<GameHost>(options);
+        ASSERT_TRUE(host->Start());
+        auto* scope = scene().FindObjectOfType<LifetimeScope>(true);
+        ASSERT_NE(scope, nullptr);
+        events = scope->GetContainer()->Resolve<IGameEventStateBroker>();
+        states = scope->GetContainer()->Resolve<IGameStateBroker>();
+        missions = scene().FindObjectOfType<MissionManager>(true);
+        tutorial = scene().FindObjectOfType<TutorialManager>(true);
+        cameras = scene().FindObjectOfType<CameraManager>(true);
+        system = scene().FindObjectOfType<GameSystem>(true);
+        ASSERT_TRUE(events && states && missions && tutorial && cameras && system);
+    }
+    Scene& scene() { return host->GetWorld().GetScene(); }
+    void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) host->Tick(Frame);
+    }
+    // Runs until no tutorial flight holds the camera (at most `limit` seconds).
+    void RunUntilFlightsAreOver(double limit = 20.0) {
+        for (int i = 0; i < static_cast<int>(limit * 60.0); ++i) {
+            host->Tick(Frame);
+            if (i > 60 && !tutorial->IsFlying() && system->CurrentState() == GameState::Running) return;
+        }
+    }
+    void Touch() {
+        auto* input = host->GetWorld().GetSystem<InputSystem>();
+        input->PressFinger(0, Vector2(270.0f, 300.0f));
+        host->Tick(Frame);
+        input->ReleaseFinger(0);
+        host->Tick(Frame);
+    }
+    std::string PanelText() { return missions->missionNotf->missionText->text; }
+
+    std::unique_ptr<GameHost> host;
+    IGameEventStateBroker* events = nullptr;
+    IGameStateBroker* states = nullptr;
+    MissionManager* missions = nullptr;
+    TutorialManager* tutorial = nullptr;
+    CameraManager* cameras = nullptr;
+    GameSystem* system = nullptr;
+};
+
+// Each mission shows on the event that completed the one before; that event is spent
+// when the next mission becomes current, so before the mend only three panels appeared.
+// Walking the list, every mission shows its panel and flies its tutorial once, also when
+// its show event comes again (serum deliveries raise "GiveSerum" over and over).
+TEST_F(GuidanceLevel, WalkingTheMissionListShowsEveryMissionOnceWithOneFlightEach) {
+    const std::vector<Mission>& list = missions->missions;
+    ASSERT_GE(list.size(), 10u);
+    Touch(); // the first touch starts the game: "StartGame"
+    for (size_t i = 0; i < list.size(); ++i) {
+        const int flightsBefore = tutorial->FlightsFlown();
+        Run(0.6);
+        ASSERT_EQ(missions->LastShownIndex(), static_cast<int>(i)) << "mission " << i << " never showed";
+        EXPECT_EQ(PanelText(), list[i].missionText);
+        RunUntilFlightsAreOver();
+        // Its show event again, while it is still open, replays nothing.
+        events->SetGameEventState(list[i].missionShowEvent);
+        RunUntilFlightsAreOver();
+        EXPECT_EQ(tutorial->FlightsFlown() - flightsBefore, 1) << "mission " << i << " \"" << list[i].missionText << "\"";
+        EXPECT_EQ(missions->MissionProgressIndex(), static_cast<int>(i))
+            << "mission " << i << "'s show event completed it";
+        events->SetGameEventState(list[i].missionCompleteEvent);
+    }
+    EXPECT_FALSE(missions->IsListening()) << "the terminal mission completes and the list stops listening";
+}
+
+// The renderer draws Camera::Main; the manager's live camera is what the icons fly from.
+// With every state camera on in the file, a tutorial flight used to draw another one.
+TEST_F(GuidanceLevel, TheDrawnCameraIsTheLiveOneInEveryFrameOfTheFirstFlight) {
+    Touch();
+    int mismatches = 0;
+    int focusFrames = 0;
+    for (int i = 0; i < 60 * 6; ++i) {
+        host->Tick(Frame);
+        if (Camera::Main(scene()) != cameras->LiveCamera()) ++mismatches;
+        if (system->CurrentState() == GameState::FocusTutorial) ++focusFrames;
+    }
+    EXPECT_GT(focusFrames, 0) << "the first mission's tutorial should fly";
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(cameras->LiveCamera(), cameras->runningCamera);
+}
+
+// A touch while the loading blend to the waiting camera still runs: the game goes
+// Running, and the running camera must follow when that blend ends.
+TEST_F(GuidanceLevel, AStateAskedForDuringABlendIsTheCameraWhenItEnds) {
+    host->Tick(Frame);
+    ASSERT_FALSE(cameras->canMove) << "the scene should open blending onto the waiting camera";
+    Touch();
+    ASSERT_EQ(system->CurrentState(), GameState::Running);
+    Run(1.5);
+    EXPECT_EQ(cameras->LiveCamera(), cameras->runningCamera);
+}
+
+// The revenue tiers rise with the share of the level's zones opened; the zones are off
+// when the controller wakes, and counting only those on left every tier at the first.
+TEST_F(GuidanceLevel, ReservationRevenueSwitchesTierAtAQuarterHalfAndThreeQuartersOfTheZones) {
+    auto* economy = scene().FindObjectOfType<GameEconomyManager>(true);
+    ASSERT_NE(economy, nullptr);
+    ASSERT_NE(economy->gameEconomySO, nullptr);
+    const std::vector<int>& tiers = economy->gameEconomySO->reservationRevenueList;
+    ASSERT_EQ(tiers.size(), 4u);
+    ASSERT_TRUE(tiers[0] < tiers[1] && tiers[1] < tiers[2] && tiers[2] < tiers[3]) << "the tiers should differ";
+    const auto zones = scene().FindObjectsOfType<OpenScript>(true);
+    const int total = static_cast<int>(zones.size());
+    ASSERT_GE(total, 8);
+    // The first count of zones that reaches each quarter.
+    auto reaching = [total](int quarter) { return static_cast<int>(std::ceil(total * quarter / 4.0)); };
+    EXPECT_EQ(economy->GetReservationRevenue(), tiers[0]);
+    int opened = 0;
+    for (OpenScript* zone : zones) {
+        zone->OpenObjectList();
+        ++opened;
+        int expected = 0;
+        for (int quarter = 1; quarter <= 3; ++quarter)
+            if (opened >= reaching(quarter)) expected = quarter;
+        EXPECT_EQ(economy->GetReservationRevenue(), tiers[static_cast<size_t>(expected)]) << opened << " of " << total;
+    }
+    EXPECT_EQ(economy->GetReservationRevenue(), tiers[3]);
+}
+
+// The serum run: the player takes serum at the dispenser and walks into the emergency
+// room. Delivery happens on entering the room's trigger, so the dispenser's pick-up spot
+// must lie outside it.
+TEST_F(GuidanceLevel, SerumTakenAtTheDispenserIsDeliveredByWalkingIntoTheRoom) {
+    auto* dispenser = scene().FindObjectOfType<StackFactory>(true);
+    auto* room = scene().FindObjectOfType<EmergencyRoom>(true);
+    ASSERT_TRUE(dispenser && room && dispenser->targetPosition);
+    auto* trigger = room->GetComponent<Collider>();
+    ASSERT_NE(trigger, nullptr);
+    const Vector3 spot = dispenser->targetPosition->Position();
+    const Bounds roomBounds = trigger->Bounds();
+    // A player standing at the spot reaches an arm's length (its capsule) around it.
+    constexpr float reach = 0.6f; // metres
+    const bool overlaps = spot.x + reach > roomBounds.Min().x && spot.x - reach < roomBounds.Max().x &&
+                          spot.z + reach > roomBounds.Min().z && spot.z - reach < roomBounds.Max().z;
+    EXPECT_FALSE(overlaps) << "the dispenser's spot (" << spot.x << ", " << spot.z
+                           << ") lies in the emergency room's delivery trigger";
+}
+
+// Every ride shows the bicycle: the end of a ride shrinks it to nothing.
+TEST_F(GuidanceLevel, EveryBicycleRideShowsTheBicycleAtItsOwnSize) {
+    auto* bike = scene().FindObjectOfType<PlayerBikeController>(true);
+    ASSERT_TRUE(bike && bike->bicycleObject);
+    Touch();
+    Vector3 firstRideScale(0.0f);
+    for (int ride = 0; ride < 2; ++ride) {
+        bike->UseBicycle();
+        Run(0.5);
+        EXPECT_TRUE(bike->bicycleObject->ActiveInHierarchy()) << "ride " << ride;
+        const Vector3 scale = bike->bicycleObject->GetTransform().LocalScale();
+        EXPECT_GT(scale.x, 0.0f) << "ride " << ride << " shows no bicycle";
+        if (ride == 0) firstRideScale = scale;
+        EXPECT_EQ(scale, firstRideScale);
+        Run(bike->bicycleDisappearTime + 0.5);
+        EXPECT_FALSE(bike->bicycleObject->ActiveInHierarchy());
+    }
+}
+
+// The hand pointer is one of the first mission's arrows, on the canvas rather than under
+// the tutorial point, so hiding the point used to leave it following the finger for ever.
+TEST_F(GuidanceLevel, TheHandPointerGoesWithTheMissionThatShowedIt) {
+    auto* hand = scene().FindObjectOfType<HandClick>(true);
+    ASSERT_NE(hand, nullptr);
+    Touch();
+    Run(1.0);
+    ASSERT_TRUE(hand->GetGameObject().ActiveInHierarchy()) << "the first mission should show the hand";
+    events->SetGameEventState(missions->missions[0].missionCompleteEvent);
+    Run(0.1);
+    EXPECT_FALSE(hand->GetGameObject().ActiveSelf());
+}
+
+// Opening a wing shows it: the camera flies to the new floor and comes back by itself,
+// once per area; a touch during the look hands the camera back at once.
+TEST_F(GuidanceLevel, ANewlyOpenedAreaIsShownOnceAndATouchCutsTheLookShort) {
+    Touch();
+    RunUntilFlightsAreOver(); // the first mission's own flight
+    auto* rig = scene().FindObjectOfType<CamFollowObject>(true);
+    ASSERT_NE(rig, nullptr);
+    events->SetGameEventState(GameEventState::UnlockNewArea1);
+    bool lookedAtTheWing = false;
+    for (int i = 0; i < 60 * 8 && !lookedAtTheWing; ++i) {
+        host->Tick(Frame);
+        const Transform* target = rig->TargetTransform();
+        lookedAtTheWing = system->CurrentState() == GameState::FocusTutorial && target &&
+                          target->GetGameObject().Name() == "rightFloor";
+    }
+    ASSERT_TRUE(lookedAtTheWing) << "the camera never went to the right wing";
+    EXPECT_EQ(tutorial->AreaLooks(), 1);
+    Touch();
+    EXPECT_EQ(system->CurrentState(), GameState::Running) << "a touch should end the look";
+    EXPECT_EQ(rig->TargetTransform(), rig->PlayerTransform());
+
+    events->SetGameEventState(GameEventState::UnlockNewArea1); // again: nothing new to see
+    Run(3.0);
+    EXPECT_EQ(tutorial->AreaLooks(), 1);
+}
+
+} // namespace
