@@ -270,7 +270,7 @@ TEST(RemoteConfigInfoTest, FormatsStatusAndFetchTime) {
 }
 
 TEST(RemoteConfigAssetTest, TheShippedServerDocumentHoldsEveryKeyTheGameReads) {
-    const fs::path file = fs::path(__FILE__).parent_path() / "../../assets/config/remote.json";
+    const fs::path file = fs::path(CLINIC_TEST_ASSETS) / "config/remote.json";
     std::ifstream in(file);
     ASSERT_TRUE(in) << file;
     auto document = nlohmann::json::parse(in);

@@ -42,7 +42,7 @@ protected:
     }
 
     void Load(float scaleFactor = 1.0f) {
-        loader = std::make_unique<DataLoader>(registry, std::filesystem::path(__FILE__).parent_path() / "assets");
+        loader = std::make_unique<DataLoader>(registry, std::filesystem::path(CLINIC_TEST_DIR) / "game/player/assets");
         ASSERT_TRUE(loader->LoadScene(world.ResetScene("JoystickScene"), "JoystickScene"));
         Scene& scene = world.GetScene();
         scene.FindObjectOfType<Canvas>()->scaleFactor = scaleFactor;
