@@ -1,14 +1,18 @@
-# clinic_module(NAME "DIR;DIR" DEPS ...): one static library from the sources of the DIRs
-# (not its sub-folders' back-ends: those are picked by the app). Sources are
-# globbed so that adding a file needs no edit here.
+# clinic_module(NAME "DIR;DIR" [EXCLUDE REGEX] DEPS ...): one static library from the sources
+# of the DIRs (not its sub-folders' back-ends: those are picked by the app, nor the sources
+# matching EXCLUDE: a sub-folder that is a module of its own). Sources are globbed so that
+# adding a file needs no edit here.
 function(clinic_module name dirs)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
   set(srcs "")
   foreach(dir IN LISTS dirs)
     file(GLOB_RECURSE more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND srcs ${more})
   endforeach()
   list(FILTER srcs EXCLUDE REGEX "/(web|desktop)/")
+  if(ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(EMSCRIPTEN)
     # The browser build swaps native-only sources for the folder's web/ back-end.
     if(CLINIC_NATIVE_ONLY_REGEX)
@@ -36,6 +40,10 @@ function(clinic_test name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   # Tests of a browser back-end run in the browser build (cmake/WebTests.cmake).
   list(FILTER srcs EXCLUDE REGEX "/web/")
+  # The window front end's tests need the window build.
+  if(NOT CLINIC_BUILD_WINDOW)
+    list(FILTER srcs EXCLUDE REGEX "/tests/app/window/")
+  endif()
   if(NOT srcs)
     return()
   endif()

@@ -8,9 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "platform/IScreenCapture.h"
+#include "platform/audio/MusicPlayer.h"
 #include "render/FrameCapture.h"
 #include "render/GlRenderer.h"
-#include "render/MusicPlayer.h"
 #include "render/RenderSystem.h"
 
 namespace {

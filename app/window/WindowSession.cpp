@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/audio/MusicPlayer.h"
 #include "render/GlRenderer.h"
-#include "render/MusicPlayer.h"
 #include "render/RenderSystem.h"
 
 WindowSession::~WindowSession() {

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "app/GameHost.h"
-#include "render/DevPanel.h"
+#include "app/window/DevPanel.h"
 #include "render/FrameCapture.h"
 #include "render/GlfwWindow.h"
 

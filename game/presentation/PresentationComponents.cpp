@@ -1,5 +1,6 @@
 #include "game/presentation/PresentationComponents.h"
 
+#include "engine/audio/SoundSource.h"
 #include "engine/data/ComponentRegistry.h"
 #include "game/presentation/CamFollowObject.h"
 #include "game/presentation/CameraManager.h"
@@ -8,7 +9,6 @@
 #include "game/presentation/LookAtCamera.h"
 #include "game/presentation/NewAreaFocus.h"
 #include "game/presentation/SoundManager.h"
-#include "game/presentation/SoundSource.h"
 #include "game/presentation/TutorialController.h"
 #include "game/presentation/TutorialManager.h"
 #include "game/presentation/TutorialPoint.h"

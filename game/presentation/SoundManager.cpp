@@ -1,7 +1,7 @@
 #include "game/presentation/SoundManager.h"
 
+#include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
-#include "game/presentation/SoundSource.h"
 #include "platform/IRemoteConfig.h"
 
 void SoundManager::Start() {

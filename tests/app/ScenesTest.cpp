@@ -14,6 +14,7 @@
 
 #include "app/GameHost.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/DataLoader.h"
@@ -53,7 +54,6 @@
 #include "game/presentation/CanvasManager.h"
 #include "game/presentation/HandClick.h"
 #include "game/presentation/SoundManager.h"
-#include "game/presentation/SoundSource.h"
 #include "game/presentation/TutorialManager.h"
 #include "game/presentation/TutorialPoint.h"
 #include "game/progression/MissionManager.h"

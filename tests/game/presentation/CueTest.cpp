@@ -4,13 +4,13 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/visual/Camera.h"
 #include "game/presentation/HandClick.h"
 #include "game/presentation/LookAtCamera.h"
 #include "game/presentation/SoundManager.h"
-#include "game/presentation/SoundSource.h"
 #include "platform/IRemoteConfig.h"
 #include "tests/game/presentation/PresentationScene.h"
 

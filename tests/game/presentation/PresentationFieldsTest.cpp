@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/ComponentRegistry.h"
@@ -8,7 +9,6 @@
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/presentation/SoundManager.h"
-#include "game/presentation/SoundSource.h"
 #include "game/presentation/TutorialPoint.h"
 
 namespace {

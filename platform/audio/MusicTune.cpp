@@ -1,4 +1,4 @@
-#include "render/MusicTune.h"
+#include "platform/audio/MusicTune.h"
 
 #include <algorithm>
 #include <cmath>

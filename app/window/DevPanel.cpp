@@ -1,8 +1,9 @@
-#include "render/DevPanel.h"
+#include "app/window/DevPanel.h"
 
 #include <cstdio>
 
 #include "GlApi.h"
+#include "app/window/ImGuiApi.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -14,7 +15,6 @@
 #include "platform/ISaveStore.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/IAdMediation.h"
-#include "render/ImGuiApi.h"
 
 namespace {
 template <class E> const char* NameOf(E value) {

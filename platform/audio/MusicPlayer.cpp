@@ -1,12 +1,12 @@
-#include "render/MusicPlayer.h"
+#include "platform/audio/MusicPlayer.h"
 
 #include <AL/al.h>
 
+#include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "game/presentation/SoundSource.h"
-#include "render/MusicTune.h"
+#include "platform/audio/MusicTune.h"
 
 MusicPlayer::~MusicPlayer() {
     if (_source) {

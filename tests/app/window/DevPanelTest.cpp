@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/window/DevPanel.h"
 #include "platform/memory/MemorySaveStore.h"
-#include "render/DevPanel.h"
 
 namespace {
 

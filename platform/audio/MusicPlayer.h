@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/WorldSystem.h"
-#include "render/AudioDevice.h"
+#include "platform/audio/AudioDevice.h"
 
 // Plays the generated tune (MusicTune) through OpenAL while the scene's music SoundSource
 // says it is playing, at that source's volume. No audio thread: the tune is one looping

@@ -1,4 +1,4 @@
-#include "game/presentation/SoundSource.h"
+#include "engine/audio/SoundSource.h"
 
 void SoundSource::Describe(FieldList<SoundSource>& f) {
     f.Field("clip", &SoundSource::clip)

@@ -1,4 +1,4 @@
-#include "render/AudioDevice.h"
+#include "platform/audio/AudioDevice.h"
 
 #include <AL/alc.h>
 
