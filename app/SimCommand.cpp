@@ -134,6 +134,7 @@ struct Session {
 struct AdCounts {
     long interstitials = 0;
     long rewards = 0;
+    std::optional<double> firstInterstitialAt; // seconds on the session's clock
 };
 
 AdCounts CountAds(GameHost& host) {
@@ -143,7 +144,10 @@ AdCounts CountAds(GameHost& host) {
     // The in-memory lines hold this session only, also when ads.jsonl keeps older runs.
     for (const nlohmann::json& line : ads->Log().Lines()) {
         const std::string event = line.value("event", "");
-        if (event == "displayed" && line.value("format", "") == "interstitial") ++counts.interstitials;
+        if (event == "displayed" && line.value("format", "") == "interstitial") {
+            ++counts.interstitials;
+            if (!counts.firstInterstitialAt) counts.firstInterstitialAt = line.value("t", 0.0);
+        }
         if (event == "reward_received") ++counts.rewards;
     }
     return counts;
@@ -221,6 +225,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     auto endSession = [&] {
         const AdCounts last = CountAds(*session.host);
         ads.interstitials += last.interstitials;
+        if (!ads.firstInterstitialAt) ads.firstInterstitialAt = last.firstInterstitialAt;
         ads.rewards += last.rewards;
         session.host.reset();
         session.ledger.reset();
@@ -299,6 +304,16 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     summary["rooms_cleaned"] = counters.roomsCleaned;
     summary["serum_delivered"] = counters.serumDelivered;
     summary["interstitials_shown"] = ads.interstitials + last.interstitials;
+    // Per hour of play (game time, which stands under the ads themselves).
+    const double playedHours = (simSeconds + world.Time().time) / 3600.0;
+    summary["interstitials_per_hour"] =
+        playedHours > 0.0
+            ? std::round(static_cast<double>(ads.interstitials + last.interstitials) / playedHours * 100.0) / 100.0
+            : 0.0;
+    const std::optional<double> firstInterstitial =
+        ads.firstInterstitialAt ? ads.firstInterstitialAt : last.firstInterstitialAt;
+    summary["first_interstitial_seconds"] =
+        firstInterstitial ? nlohmann::json(std::round(*firstInterstitial * 1000.0) / 1000.0) : nlohmann::json();
     summary["rewards_granted"] = ads.rewards + last.rewards;
     if (session.bot) {
         summary["bot_goal"] = BotGoalName(session.bot->CurrentGoal().kind);

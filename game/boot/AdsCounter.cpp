@@ -1,21 +1,62 @@
 #include "game/boot/AdsCounter.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/di/IObjectResolver.h"
+#include "engine/input/InputSystem.h"
 #include "game/boot/InterstitialScript.h"
+#include "game/boot/RewardedScript.h"
 #include "game/core/IGameEventStateBroker.h"
 #include "game/core/IGameStateBroker.h"
 #include "platform/IRemoteConfig.h"
+#include "platform/ISaveStore.h"
+
+namespace {
+
+constexpr double kHour = 3600.0; // seconds: the window interMaxPerHour counts in
+
+// A remote whole number the rules read, with the range that makes sense for it.
+struct RemoteRange {
+    const char* key;
+    std::int64_t min;
+    std::int64_t max;
+};
+constexpr RemoteRange kGraceRange{"interFirstSessionGraceSeconds", 0, 3600};
+constexpr RemoteRange kAfterRewardedRange{"interAfterRewardedSeconds", 0, 3600};
+constexpr RemoteRange kMaxPerHourRange{"interMaxPerHour", 0, 120};
+
+// The remote value when it is there and in its range; else `fallback`, with a log line for an odd value.
+template <class T> T ReadRanged(const IRemoteConfig& remote, const RemoteRange& range, T fallback) {
+    if (!remote.HasKey(range.key)) return fallback;
+    const std::int64_t value = remote.GetLong(range.key);
+    if (value < range.min || value > range.max) {
+        Debug::LogWarning("AdsCounter: remote \"" + std::string(range.key) + "\" = " + std::to_string(value) +
+                          " is outside " + std::to_string(range.min) + ".." + std::to_string(range.max) +
+                          "; keeping " + std::to_string(fallback));
+        return fallback;
+    }
+    return static_cast<T>(value);
+}
+
+bool PanelOpen(GameState state) { return state == GameState::FocusRoom || state == GameState::FocusUI; }
+
+} // namespace
 
 void AdsCounter::Describe(FieldList<AdsCounter>& f) {
     f.Field("interstitialScript", &AdsCounter::interstitialScript)
+        .Field("rewardedScript", &AdsCounter::rewardedScript)
         .Field("readyToShowAds", &AdsCounter::readyToShowAds)
         .Field("showAdsTime", &AdsCounter::showAdsTime)
         .Field("adsTriggerGameEvents", &AdsCounter::adsTriggerGameEvents)
-        .Field("canShow", &AdsCounter::canShow);
+        .Field("canShow", &AdsCounter::canShow)
+        .Field("firstSessionGraceSeconds", &AdsCounter::firstSessionGraceSeconds)
+        .Field("afterRewardedSeconds", &AdsCounter::afterRewardedSeconds)
+        .Field("maxPerHour", &AdsCounter::maxPerHour)
+        .Field("idleSeconds", &AdsCounter::idleSeconds);
 }
 
 void AdsCounter::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &AdsCounter::Construct); }
@@ -28,11 +69,23 @@ void AdsCounter::Construct(IGameEventStateBroker* gameEventStateBroker, IGameSta
         ListenerOf(this, [this](GameEventState gameEventState) { OnGameEvent(gameEventState); }));
 }
 
-void AdsCounter::Start() { ReadRemoteConfig(); }
+void AdsCounter::Start() {
+    CountSession();
+    ReadRemoteConfig();
+}
+
+void AdsCounter::CountSession() {
+    // Without a save store nothing tells an earlier session: the grace holds, the player's side.
+    ISaveStore* store = GetWorld().Service<ISaveStore>();
+    if (!store) return;
+    const std::int32_t sessions = store->GetInt(kSessionsKey, 0);
+    _firstSession = sessions <= 0;
+    if (sessions < INT32_MAX) store->SetInt(kSessionsKey, sessions + 1);
+}
 
 void AdsCounter::ReadRemoteConfig() {
     IRemoteConfig* remote = RemoteConfig::DefaultInstance();
-    if (!remote) return; // keep the designer's time and canShow
+    if (!remote) return; // keep the designer's values
     const std::int64_t seconds = remote->GetLong("showInterAdsTime");
     Debug::Log(std::to_string(seconds));
     if (seconds < 0)
@@ -42,24 +95,56 @@ void AdsCounter::ReadRemoteConfig() {
         showAdsTime = static_cast<float>(seconds);
     canShow = remote->GetBool("canShowInter");
     Debug::Log(canShow ? "True" : "False");
+    firstSessionGraceSeconds = ReadRanged(*remote, kGraceRange, firstSessionGraceSeconds);
+    afterRewardedSeconds = ReadRanged(*remote, kAfterRewardedRange, afterRewardedSeconds);
+    maxPerHour = ReadRanged(*remote, kMaxPerHourRange, maxPerHour);
 }
 
 void AdsCounter::Update() {
-    if (!canShow || _currentGameState == GameState::WaitingToStart || readyToShowAds) return;
-    _timer += Time().deltaTime;
+    if (!canShow || _currentGameState == GameState::WaitingToStart) return;
+    const float dt = Time().deltaTime;
+    _playSeconds += dt;
+    const auto* input = GetWorld().GetSystem<InputSystem>();
+    if (input && input->Fingers().empty())
+        _untouchedSeconds += dt;
+    else
+        _untouchedSeconds = 0.0;
+    while (!_shownAt.empty() && _playSeconds - _shownAt.front() >= kHour) _shownAt.pop_front();
+    if (readyToShowAds) return; // the timer stops while an interstitial is due
+    _timer += dt;
     if (_timer >= showAdsTime) readyToShowAds = true;
 }
 
+std::string AdsCounter::HeldBackBy() const {
+    if (_firstSession && _playSeconds < static_cast<double>(firstSessionGraceSeconds)) return "first-session grace";
+    if (rewardedScript && rewardedScript->LastClosedAt() >= 0.0 &&
+        Time().time - rewardedScript->LastClosedAt() < static_cast<double>(afterRewardedSeconds))
+        return "after a rewarded ad";
+    if (static_cast<int>(_shownAt.size()) >= maxPerHour) return "hourly cap";
+    if (_untouchedSeconds > static_cast<double>(idleSeconds)) return "player idle";
+    if (PanelOpen(_currentGameState) || GetWorld().IsPaused()) return "panel open";
+    return {};
+}
+
 void AdsCounter::OnGameEvent(GameEventState gameEventState) {
-    if (!readyToShowAds) return;
+    if (!readyToShowAds || !HeldBackBy().empty()) return;
     // Once per matching entry: a list that names an event twice shows twice.
     for (GameEventState trigger : adsTriggerGameEvents)
         if (trigger == gameEventState) Invoke(kShowAdsMethod, 0.0f, [this] { ShowAds(); });
 }
 
 void AdsCounter::ShowAds() {
+    // The event's own frame may have opened a panel (a room's upgrade choice on BuyRoom):
+    // the interstitial then waits, or the panel's rewarded ad would find the screen taken.
+    if (const std::string reason = HeldBackBy(); !reason.empty()) {
+        Debug::Log("AdsCounter: a due interstitial waits (" + reason + ")");
+        return;
+    }
     readyToShowAds = false;
     _timer = 0.0f;
     Debug::Log("Reklam gösteriliyor...");
-    if (interstitialScript) interstitialScript->ShowInterstitial();
+    if (interstitialScript && interstitialScript->ShowInterstitial()) {
+        _shownAt.push_back(_playSeconds);
+        ++_shownThisSession;
+    }
 }

@@ -19,6 +19,8 @@ void InterstitialScript::RequestLoad() {
     if (Mediation()) Mediation()->LoadInterstitial(adUnitId);
 }
 
-void InterstitialScript::ShowInterstitial() {
-    if (Mediation() && Mediation()->IsInterstitialReady(adUnitId)) Mediation()->ShowInterstitial(adUnitId);
+bool InterstitialScript::ShowInterstitial() {
+    if (!Mediation() || !Mediation()->IsInterstitialReady(adUnitId)) return false;
+    Mediation()->ShowInterstitial(adUnitId);
+    return true;
 }

@@ -13,8 +13,8 @@ public:
     void Awake() override { InitializeInterstitialAds(); }
 
     void InitializeInterstitialAds();
-    // Shows the loaded interstitial; without one, does nothing.
-    void ShowInterstitial();
+    // Shows the loaded interstitial and returns true; without one, does nothing and returns false.
+    bool ShowInterstitial();
 
 protected:
     void RequestLoad() override;

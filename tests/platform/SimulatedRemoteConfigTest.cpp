@@ -280,6 +280,8 @@ TEST(RemoteConfigAssetTest, TheShippedServerDocumentHoldsEveryKeyTheGameReads) {
     EXPECT_TRUE(document.at("showRewardSpeedTime").is_number_integer());
     EXPECT_TRUE(document.at("moneyValue").is_string()) << "the game parses it from text";
     EXPECT_TRUE(document.at("startWithMusic").is_boolean());
+    for (const char* fairAdRule : {"interFirstSessionGraceSeconds", "interAfterRewardedSeconds", "interMaxPerHour"})
+        EXPECT_TRUE(document.at(fairAdRule).is_number_integer()) << fairAdRule;
 
     PlatformScheduler scheduler;
     SimulatedRemoteConfigOptions options;

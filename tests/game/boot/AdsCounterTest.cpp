@@ -1,6 +1,10 @@
 #include "game/boot/AdsCounter.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
 #include "game/boot/InterstitialScript.h"
+#include "game/boot/RewardedScript.h"
+#include "platform/ads/AdSettings.h"
+#include "platform/memory/MemorySaveStore.h"
 #include "tests/game/boot/AdsFixture.h"
 
 namespace {
@@ -8,6 +12,8 @@ namespace {
 class AdsCounterTest : public AdsFixture {
 protected:
     AdsCounter* MakeCounter(std::vector<GameEventState> triggers) {
+        // The fair rules have tests of their own; here the first-session grace would hide every show.
+        if (!remote.longs.count("interFirstSessionGraceSeconds")) remote.longs["interFirstSessionGraceSeconds"] = 0;
         interstitial = Add<InterstitialScript>("interstitial");
         counter = Add<AdsCounter>("adsCounter");
         counter->interstitialScript = interstitial;
@@ -131,6 +137,124 @@ TEST_F(AdsCounterTest, RemoteValuesReplaceTheDesignersOnlyWhenTheServiceExistsAn
     Run(Frame);
     EXPECT_FLOAT_EQ(odd->showAdsTime, 45.0f);
     EXPECT_TRUE(log.Contains("\"showInterAdsTime\" = -30"));
+}
+
+// Each fair rule holds a due interstitial back while it applies; the interstitial stays
+// due and comes at the first listed event after the rule has let go.
+TEST_F(AdsCounterTest, EachFairRuleHoldsADueInterstitialBackUntilItLetsGo) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;      // before the counter starts
+        std::function<void()> hold;        // makes the rule apply; the game has run 70 s
+        std::function<void()> letGo;       // makes it stop applying
+    };
+    InputSystem* input = nullptr;
+    RewardedScript* rewarded = nullptr;
+    const Case cases[] = {
+        {"the first session's first minutes",
+         [&]() { remote.longs["interFirstSessionGraceSeconds"] = 180; }, [&]() {},
+         [&]() { Run(111.0); }},
+        {"a rewarded ad closed a moment ago",
+         [&]() {
+             remote.longs["interAfterRewardedSeconds"] = 120;
+             rewarded = Add<RewardedScript>("rewarded");
+         },
+         [&]() {
+             counter->rewardedScript = rewarded;
+             ads.Fire(std::string(AdSettings::RewardedAdUnitId), [](const AdCallbacks& c) { c.onHidden(AdInfo{}); });
+             Run(100.0);
+         },
+         [&]() { Run(21.0); }},
+        {"the room-upgrade panel is open", [&]() {},
+         [&]() { stateBroker.SetGameFocusRoom(); },
+         [&]() { stateBroker.SetGameRunning(); }},
+        {"a special-item panel is open", [&]() {},
+         [&]() { stateBroker.SetGameFocusUI(); },
+         [&]() { stateBroker.SetGameRunning(); }},
+        {"the settings panel paused the game", [&]() {},
+         [&]() { world.Pause("settings"); },
+         [&]() { world.Resume("settings"); }},
+        // Last: the input system it adds stays in the world.
+        {"the player left the screen untouched for more than 20 s",
+         [&]() { input = &world.AddSystem(std::make_unique<InputSystem>()); },
+         [&]() {},
+         [&]() {
+             input->PressFinger(0, {500, 500});
+             Run(Frame);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.ResetScene();
+        remote.longs = {{"showInterAdsTime", 60}, {"interFirstSessionGraceSeconds", 0}};
+        remote.bools = {{"canShowInter", true}};
+        ads.interstitialReady = true;
+        ads.requests.clear();
+        c.before();
+        MakeCounter({GameEventState::BuyRoom});
+        stateBroker.SetGameFocusTutorial(); // the broker tells only changes: the new counter hears Running
+        stateBroker.SetGameRunning();
+        Run(70.0);
+        ASSERT_TRUE(counter->readyToShowAds);
+        c.hold();
+        eventBroker.SetGameEventState(GameEventState::BuyRoom);
+        Run(Frame);
+        EXPECT_EQ(Shown(), 0) << counter->HeldBackBy();
+        EXPECT_TRUE(counter->readyToShowAds) << "it stays due";
+        c.letGo();
+        eventBroker.SetGameEventState(GameEventState::BuyRoom);
+        Run(Frame);
+        EXPECT_EQ(Shown(), 1) << counter->HeldBackBy();
+    }
+}
+
+TEST_F(AdsCounterTest, AtMostTheHourlyCapInAnyHourOfPlay) {
+    remote.longs = {{"showInterAdsTime", 10}, {"interMaxPerHour", 3}};
+    remote.bools = {{"canShowInter", true}};
+    ads.interstitialReady = true;
+    MakeCounter({GameEventState::BuyRoom});
+    stateBroker.SetGameRunning();
+    for (int minute = 0; minute < 90; ++minute) {
+        Run(60.0);
+        eventBroker.SetGameEventState(GameEventState::BuyRoom);
+        Run(Frame);
+        if (minute == 58) {
+            EXPECT_EQ(Shown(), 3) << "a purchase every minute, three shows in the first hour";
+        }
+    }
+    EXPECT_EQ(Shown(), 6) << "the window slides: three more once the first hour's have aged out";
+}
+
+TEST_F(AdsCounterTest, TheFirstSessionIsTheOneWithNoEarlierSessionSaved) {
+    MemorySaveStore store;
+    world.SetService<ISaveStore>(&store);
+    remote.longs = {{"showInterAdsTime", 60}, {"interFirstSessionGraceSeconds", 180}};
+    remote.bools = {{"canShowInter", true}};
+    ads.interstitialReady = true;
+    MakeCounter({GameEventState::BuyRoom});
+    Run(Frame);
+    EXPECT_TRUE(counter->FirstSession());
+    world.ResetScene();
+    MakeCounter({GameEventState::BuyRoom});
+    stateBroker.SetGameRunning();
+    Run(61.0);
+    EXPECT_FALSE(counter->FirstSession());
+    eventBroker.SetGameEventState(GameEventState::BuyRoom);
+    Run(Frame);
+    EXPECT_EQ(Shown(), 1) << "a returning player has no grace";
+    world.SetService<ISaveStore>(nullptr);
+}
+
+TEST_F(AdsCounterTest, OddRemoteRuleValuesKeepTheDefaultsWithALine) {
+    remote.longs = {{"interFirstSessionGraceSeconds", -5}, {"interAfterRewardedSeconds", 99999}, {"interMaxPerHour", 7}};
+    LogCapture log;
+    MakeCounter({});
+    Run(Frame);
+    EXPECT_FLOAT_EQ(counter->firstSessionGraceSeconds, 180.0f);
+    EXPECT_FLOAT_EQ(counter->afterRewardedSeconds, 120.0f);
+    EXPECT_EQ(counter->maxPerHour, 7);
+    EXPECT_TRUE(log.Contains("\"interFirstSessionGraceSeconds\" = -5 is outside 0..3600"));
+    EXPECT_TRUE(log.Contains("\"interAfterRewardedSeconds\" = 99999"));
 }
 
 } // namespace

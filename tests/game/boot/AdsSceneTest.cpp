@@ -37,6 +37,7 @@ protected:
         world->SetService<IAttributionTracker>(services->attribution.get());
         remote.longs["showInterAdsTime"] = 10;
         remote.bools["canShowInter"] = true;
+        remote.longs["interFirstSessionGraceSeconds"] = 0; // the first-session grace has tests of its own
         RemoteConfig::SetDefaultInstance(&remote);
     }
     void TearDown() override {
