@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BalanceCommand.h"
 #include "app/FrontEnd.h"
 #include "app/SimCommand.h"
 #include "game/save/SavesCommand.h"
@@ -19,7 +20,8 @@ void Usage(std::ostream& out) {
            "       clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE] [--seed N] [--scene "
            "NAME]\n"
            "                         [--dev-panel] [--ad interstitial|rewarded]\n"
-           "       clinic saves list | get KEY | set KEY VALUE | delete KEY  [--save-dir DIR]\n";
+           "       clinic saves list | get KEY | set KEY VALUE | delete KEY  [--save-dir DIR]\n"
+           "       clinic balance --seeds A-B [--profile steady|casual] [--minutes M] [--jobs J] --out DIR\n";
 }
 
 } // namespace
@@ -39,6 +41,7 @@ int ClinicMain(int argc, char** argv) {
     const std::string command = args.front();
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "sim") return RunSimCommand(rest, std::cout, std::cerr);
+    if (command == "balance") return RunBalanceCommand(rest, std::cout, std::cerr);
     if (command == "saves") return RunSavesCommand(rest, std::cout, std::cerr);
     if (command == "screenshot") return RunScreenshotCommand(rest, std::cout, std::cerr);
     if (command == "--help" || command == "-h" || command == "help") {

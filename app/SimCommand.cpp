@@ -270,7 +270,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         counters.Observe(host.GetWorld());
         guidance.Observe(host.GetWorld());
         invariants.Check(host.GetWorld(), session.ledger.get(), framesDone);
-        const double runSeconds = simSeconds + host.GetWorld().Time().time;
+        // The designer's clock counts frames: game time stands still while an ad pauses the game.
+        const double runSeconds = static_cast<double>(framesDone) / static_cast<double>(kFramesPerSecond);
         watch.Observe(host.GetWorld(), runSeconds);
         if (sim.timeline && timeline.Due(runSeconds))
             timeline.Sample(host.GetWorld(), watch, runSeconds, ads.interstitials + CountAds(host).interstitials);

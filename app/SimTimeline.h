@@ -13,9 +13,10 @@ class World;
 class SimTimeline {
 public:
     static constexpr double RowSeconds = 10.0;      // simulated seconds between two rows
-    static constexpr double HalfFrame = 0.5 / 60.0; // the game clock sums frames and may fall a hair short
+    static constexpr double HalfFrame = 0.5 / 60.0; // slack for a clock that sums frames
 
-    // Whether a row is due at this point of the run (run seconds, over every session).
+    // Whether a row is due at this point of the run (seconds of frames since its start,
+    // over every session; game time stands still under a full-screen ad, these do not).
     [[nodiscard]] bool Due(double runSeconds) const { return runSeconds + HalfFrame >= _nextRow; }
     // Takes the row for runSeconds; interstitials: shown since the start of the run.
     void Sample(World& world, RunWatch& watch, double runSeconds, long interstitials);

@@ -13,7 +13,7 @@ class World;
 // reads the scene and the save store only. Figures add up over game sessions.
 class RunWatch {
 public:
-    // runSeconds: simulated seconds since the start of the run, over every session.
+    // runSeconds: simulated seconds of frames since the start of the run, over every session.
     void Observe(World& world, double runSeconds);
     // A new game session: everything alive is watched afresh.
     void NewSession();
