@@ -49,7 +49,10 @@ void FingerStick::Steer(World& world, InputSystem& input, const Vector3& worldDi
     // The mover turns the stick by the camera's heading; undo that turn here.
     if (!_camera) _camera = world.GetScene().FindWithTag("MainCamera");
     const GameObject* camera = _camera.Get();
-    const float heading = camera ? CameraHeading(camera->GetTransform().Forward()) : 0.0f;
+    float heading = camera ? CameraHeading(camera->GetTransform().Forward()) : 0.0f;
+    // A held finger keeps the heading its walk started under (the joystick's setting).
+    if (const JoystickSystem* joystick = _joystick.Get(); _down && joystick)
+        if (const std::optional<float> held = joystick->HeldHeading()) heading = *held;
     const Vector3 stick = glm::inverse(Math::Euler({0.0f, heading, 0.0f})) * flat;
     if (!_down) {
         _anchor = FreeAnchor(world);

@@ -32,7 +32,7 @@ void CollectionUpdater::Construct(IPoolFactory* poolFactory, RDataMoney* rDataMo
 void CollectionUpdater::Init() {
     if (!starDataSO || starDataSO->starList.empty())
         Debug::LogError("CollectionUpdater '" + Name() + "': starDataSO has no star levels; the star goal reads 0");
-    SetLabel(moneyText, std::to_string(_rDataMoney->GetMoneyValue()));
+    SetLabel(moneyText, GlobalFunctions::FormatNumberOrMax(_rDataMoney->GetMoneyValue()));
     const int level = _rDataStar->GetStarLevelValue();
     ShowStars(_rDataStar->GetStarValue(), GoalForLevel(level));
     SetLabel(starLevelText, std::to_string(level + 1));
@@ -102,7 +102,7 @@ void CollectionUpdater::Fly(PoolsEnum icon, Transform& collectItem, GameObject* 
         .OnComplete([world, iconRef, self, showBalanceOnArrival] {
             if (GameObject* arrived = iconRef.Get()) PoolManager::For(*world).Despawn(arrived);
             if (showBalanceOnArrival && self)
-                SetLabel(self->moneyText, std::to_string(self->_rDataMoney->GetMoneyValue()));
+                SetLabel(self->moneyText, GlobalFunctions::FormatNumberOrMax(self->_rDataMoney->GetMoneyValue()));
         });
 }
 

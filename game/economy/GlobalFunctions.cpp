@@ -8,8 +8,10 @@ std::string GlobalFunctions::FormatNumberOrMax(int value) {
     if (value < 1000) return std::to_string(value);
     const int thousands = value / 1000;
     const int rest = value % 1000;
-    if (rest == 0) return std::to_string(thousands) + " K";
-    return std::to_string(thousands) + "." + std::to_string(rest / 100) + " K";
+    // One truncated digit, and none when it is 0: 1050 reads "1 K" like 1000, not "1.0 K".
+    const int tenth = rest / 100;
+    if (tenth == 0) return std::to_string(thousands) + " K";
+    return std::to_string(thousands) + "." + std::to_string(tenth) + " K";
 }
 
 std::string GlobalFunctions::FormatNumberOrMax(std::string_view text) {

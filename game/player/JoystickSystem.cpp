@@ -64,8 +64,18 @@ void JoystickSystem::OnFingerUp(long fingerId) {
     SetMoving(false);
 }
 
+float JoystickSystem::SteeringHeading(float cameraHeading) {
+    if (!keepHeadingWhileHeld || !myFinger) {
+        _heldHeading.reset();
+        return cameraHeading;
+    }
+    if (!_heldHeading) _heldHeading = cameraHeading;
+    return *_heldHeading;
+}
+
 void JoystickSystem::ResetFinger() {
     myFinger.reset();
+    _heldHeading.reset();
     IsControlling = false;
     input = Vector2(0.0f);
     SetHandlePosition(Vector2(0.0f));

@@ -36,6 +36,9 @@ public:
     Animator* playerAnimator = nullptr;
     std::optional<long> myFinger; // id of the controlling finger
     float normalizedInput = 0.0f; // length of input, 0..1; 0 when not controlling
+    // While a finger is held, steer by the camera heading it started under: a held walk
+    // into a wing, where the camera turns, goes on straight instead of curving. A setting.
+    bool keepHeadingWhileHeld = true;
 
     static constexpr const char* Moving = "Moving"; // bool parameter of the player's animator
     static constexpr float ShowSeconds = 0.15f;     // background's scale-in on touch-down
@@ -58,10 +61,18 @@ public:
     void OnFingerUpdate(long fingerId, const Vector2& screenPosition);
     void OnFingerUp(long fingerId);
 
+    // The heading (degrees about the vertical) to turn the stick by: the camera's, except
+    // while a finger is held with keepHeadingWhileHeld, when it is the one of the hold's
+    // first step. The mover calls it every physics step.
+    [[nodiscard]] float SteeringHeading(float cameraHeading);
+    // The heading this hold keeps, if one is kept (for a steering finger that undoes it).
+    [[nodiscard]] std::optional<float> HeldHeading() const { return _heldHeading; }
+
     [[nodiscard]] GameObject* JoystickObject() const { return _joystickObject.Get(); }
     [[nodiscard]] JoystickProps* Props() const { return _joystickProps.Get(); }
 
 private:
+    std::optional<float> _heldHeading; // degrees; kept from the hold's first step to the lift
     void OnGameState(GameState gameState);
     void StartCheck();
     void ResetFinger();

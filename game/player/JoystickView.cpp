@@ -17,7 +17,8 @@ void JoystickSystem::Describe(FieldList<JoystickSystem>& f) {
         .Field("joystickTemplate", &JoystickSystem::joystickTemplate)
         .Field("HandleLimit", &JoystickSystem::HandleLimit)
         .Field("canvasManager", &JoystickSystem::canvasManager)
-        .Field("playerAnimator", &JoystickSystem::playerAnimator);
+        .Field("playerAnimator", &JoystickSystem::playerAnimator)
+        .Field("keepHeadingWhileHeld", &JoystickSystem::keepHeadingWhileHeld);
 }
 
 RectTransform* JoystickSystem::Background() const { return _background.Get(); }

@@ -75,7 +75,8 @@ void NavMeshMover::Move(float speed, float xUnit, float yUnit, float sensivityFa
     // The camera may be made or switched on after the player; look again while there is none.
     if (!_camera) FindMainCamera();
     const Transform* cam = CamTransform();
-    const float heading = cam ? CameraHeading(cam->Forward()) : 0.0f;
+    const float cameraHeading = cam ? CameraHeading(cam->Forward()) : 0.0f;
+    const float heading = _joystickSystem ? _joystickSystem->SteeringHeading(cameraHeading) : cameraHeading;
     const Vector3 velocity = SteeringVelocity(stick, speed, sensivityFactor, heading);
 
     if (navMeshAgent) navMeshAgent->SetVelocity(velocity);

@@ -5,6 +5,7 @@
 #include "game/presentation/CamFollowObject.h"
 #include "game/presentation/CameraManager.h"
 #include "game/presentation/CanvasManager.h"
+#include "game/presentation/FloorGuide.h"
 #include "game/presentation/HandClick.h"
 #include "game/presentation/LookAtCamera.h"
 #include "game/presentation/NewAreaFocus.h"
@@ -20,6 +21,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<TutorialManager>("TutorialManager");
     registry.Register<TutorialPoint>("TutorialPoint");
     registry.Register<NewAreaFocus>("NewAreaFocus");
+    registry.Register<FloorGuide>("FloorGuide");
     registry.Register<TutorialController>("TutorialController");
     registry.Register<HandClick>("HandClick");
     registry.Register<LookAtCamera>("LookAtCamera");

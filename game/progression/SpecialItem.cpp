@@ -8,6 +8,7 @@
 #include "game/core/Multicast.h"
 #include "game/economy/CollectionUpdater.h"
 #include "game/economy/GameEconomyManager.h"
+#include "game/economy/GlobalFunctions.h"
 #include "game/player/JoystickSystem.h"
 #include "game/player/PlayerBikeController.h"
 #include "game/player/Tags.h"
@@ -47,7 +48,7 @@ void SpecialItem::Update() {
     if (specialItemType == SpecialItemType::MoneyBox && _gameEconomyManager) {
         // Appended rather than "+" + text: g++ 12 warns falsely (-Wrestrict) on that at -O2.
         std::string earn = "+";
-        earn += std::to_string(_gameEconomyManager->GetMoneyboxRevenue());
+        earn += GlobalFunctions::FormatNumberOrMax(_gameEconomyManager->GetMoneyboxRevenue());
         earn += " Money";
         specialItemSO->itemEarnText = earn;
     }

@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/di/LifetimeScope.h"
 #include "engine/input/InputSystem.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/visual/Camera.h"
 #include "game/core/GameSystem.h"
@@ -26,6 +27,7 @@
 #include "game/player/PlayerBikeController.h"
 #include "game/presentation/CamFollowObject.h"
 #include "game/presentation/CameraManager.h"
+#include "game/presentation/FloorGuide.h"
 #include "game/presentation/HandClick.h"
 #include "game/presentation/TutorialManager.h"
 #include "game/progression/MissionManager.h"
@@ -238,6 +240,59 @@ TEST_F(GuidanceLevel, ANewlyOpenedAreaIsShownOnceAndATouchCutsTheLookShort) {
     events->SetGameEventState(GameEventState::UnlockNewArea1); // again: nothing new to see
     Run(3.0);
     EXPECT_EQ(tutorial->AreaLooks(), 1);
+}
+
+// The first real pad lies off screen in the left wing; the floor guide dots the way
+// there along the navigation path while the mission is open, and not during a flight.
+TEST_F(GuidanceLevel, TheFloorGuideDotsThePathToTheOpenMissionsTarget) {
+    auto* guide = scene().FindObjectOfType<FloorGuide>(true);
+    ASSERT_NE(guide, nullptr);
+    GameObject* player = scene().FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    Run(0.5);
+    EXPECT_EQ(guide->DotsShown(), 0) << "no mission is open before the first touch";
+    Touch();
+    Run(1.0);
+    ASSERT_NE(missions->OpenMission(), nullptr);
+    bool hiddenInFlight = false;
+    for (int i = 0; i < 60 * 10; ++i) {
+        host->Tick(Frame);
+        if (system->CurrentState() == GameState::FocusTutorial && i % 30 == 0) hiddenInFlight = guide->DotsShown() == 0;
+    }
+    EXPECT_TRUE(hiddenInFlight) << "the dots should step aside while the camera flies";
+    ASSERT_EQ(system->CurrentState(), GameState::Running);
+    ASSERT_GT(guide->DotsShown(), 2);
+    const Vector3 target = missions->OpenMission()->tutorialPoint->GetTransform().Position();
+    const std::vector<Vector3>& path = guide->Path();
+    ASSERT_GE(path.size(), 2u);
+    auto flat = [](Vector3 a, Vector3 b) { return glm::length(Vector3(a.x - b.x, 0.0f, a.z - b.z)); };
+    EXPECT_LT(flat(path.front(), player->GetTransform().Position()), 1.0f) << "the path starts at the player";
+    EXPECT_LT(flat(path.back(), target), 1.5f) << "the path ends at the mission's target";
+    // Walking there: the guide hides once the player stands at the target.
+    player->GetComponent<NavMeshAgent>()->Warp(target);
+    Run(0.5);
+    EXPECT_EQ(guide->DotsShown(), 0);
+}
+
+TEST(FloorGuideDots, DotsLieEverySpacingAlongTheCornersFromTheGapUpToTheLimit) {
+    const std::vector<Vector3> corners = {{0, 0, 0}, {2, 0, 0}, {2, 0, 3}};
+    struct Case {
+        float spacing, gap;
+        int limit;
+        std::vector<Vector3> dots;
+    };
+    const Case cases[] = {
+        {1.0f, 0.5f, 10, {{0.5f, 0, 0}, {1.5f, 0, 0}, {2, 0, 0.5f}, {2, 0, 1.5f}, {2, 0, 2.5f}}},
+        {2.0f, 0.0f, 10, {{0, 0, 0}, {2, 0, 0}, {2, 0, 2}}},
+        {1.0f, 0.5f, 2, {{0.5f, 0, 0}, {1.5f, 0, 0}}},
+        {1.0f, 9.0f, 10, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Vector3> dots = FloorGuide::DotsAlong(corners, c.spacing, c.gap, c.limit);
+        ASSERT_EQ(dots.size(), c.dots.size()) << c.spacing << " " << c.gap << " " << c.limit;
+        for (size_t i = 0; i < dots.size(); ++i) EXPECT_LT(glm::length(dots[i] - c.dots[i]), 1e-4f) << i;
+    }
+    EXPECT_TRUE(FloorGuide::DotsAlong({{1, 0, 1}}, 1.0f, 0.0f, 5).empty()) << "one corner is no path";
 }
 
 } // namespace

@@ -8,8 +8,10 @@ TEST(FormatNumberOrMaxTest, CompactsThousandsWithOneTruncatedDigit) {
         int value;
         const char* expected;
     };
-    const Case cases[] = {{999, "999"},      {1000, "1 K"},     {1001, "1.0 K"},     {1050, "1.0 K"},  {1999, "1.9 K"},
-                          {10100, "10.1 K"}, {12345, "12.3 K"}, {1000000, "1000 K"}, {-2500, "-2500"}, {0, "0"}};
+    // No trailing ".0": a price of 1050 reads "1 K", as 1000 does beside it.
+    const Case cases[] = {{999, "999"},      {1000, "1 K"},     {1001, "1 K"},       {1050, "1 K"},    {1099, "1 K"},
+                          {1100, "1.1 K"},   {1999, "1.9 K"},   {10100, "10.1 K"},   {12345, "12.3 K"},
+                          {1000000, "1000 K"}, {-2500, "-2500"}, {0, "0"}};
     for (const Case& c : cases) EXPECT_EQ(GlobalFunctions::FormatNumberOrMax(c.value), c.expected) << c.value;
 }
 
@@ -32,12 +34,18 @@ TEST_F(EconomyTest, NewPlayerSeesFiftyMoneyZeroStarsOverTheFirstGoalAndLevelOne)
     EXPECT_FLOAT_EQ(starBar->FillAmount(), 0.0f);
 }
 
-TEST_F(EconomyTest, CollectedMoneyShowsCompactNowAndPlainAfterARestart) {
-    MakeWallet().CollectEarnWithoutUI(1000);
-    EXPECT_EQ(moneyText->text, "1.0 K");
-    EXPECT_EQ(money.GetMoneyValue(), 1050);
+// The wallet label goes through one format at every update: in play, after a restart
+// and when a coin icon lands, the same balance reads the same.
+TEST_F(EconomyTest, TheWalletReadsTheSameInPlayAfterARestartAndWhenACoinLands) {
+    MakeWallet().CollectEarnWithoutUI(1450);
+    EXPECT_EQ(moneyText->text, "1.5 K");
+    EXPECT_EQ(money.GetMoneyValue(), 1500);
     wallet->Init();
-    EXPECT_EQ(moneyText->text, "1050");
+    EXPECT_EQ(moneyText->text, "1.5 K");
+    GameObject* item = world.GetScene().CreateGameObject("Item");
+    wallet->CollectEarnWithUI(item->GetTransform());
+    Run(wallet->collectDuration + 0.1);
+    EXPECT_EQ(moneyText->text, "1.5 K"); // the icon's arrival shows the balance again
 }
 
 TEST_F(EconomyTest, PaymentLeavesTheWallet) {

@@ -108,3 +108,39 @@ TEST_F(NavMeshMoverTest, PlayerNeverLeavesTheMesh) {
 }
 
 } // namespace
+
+namespace {
+// A held drag into a wing: the camera turns 45 degrees under the finger. With the
+// joystick's keepHeadingWhileHeld the walk goes on straight until the finger lifts;
+// without it the same stick curves the walk with the camera.
+TEST_F(NavMeshMoverTest, AHeldStickKeepsItsHeadingWhenTheCameraTurnsUntilTheFingerLifts) {
+    struct Case {
+        bool keep;
+        Vector3 afterTurn; // velocity while still held, at 4 m/s
+    };
+    const float d = 4.0f * std::sqrt(0.5f);
+    const Case cases[] = {{true, {0, 0, 4}}, {false, {d, 0, d}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keep ? "keeps the heading" : "follows the camera");
+        world.ResetScene();
+        Build({0, -1, 1});
+        GameObject* camera = world.GetScene().FindWithTag("MainCamera");
+        ASSERT_NE(camera, nullptr);
+        joystick->keepHeadingWhileHeld = c.keep;
+        joystick->myFinger = 1; // a finger holds the stick
+        joystick->input = {0, 1};
+        Run(0.2);
+        EXPECT_NEAR(agent->Velocity().z, 4.0f, Eps);
+        camera->GetTransform().SetRotation(Math::LookRotation(Vector3(1, -1, 1))); // the wing's camera
+        Run(0.2);
+        EXPECT_NEAR(agent->Velocity().x, c.afterTurn.x, Eps);
+        EXPECT_NEAR(agent->Velocity().z, c.afterTurn.z, Eps);
+        joystick->OnFingerUp(1); // lifted: the next hold steers by the camera again
+        joystick->myFinger = 2;
+        joystick->input = {0, 1};
+        Run(0.2);
+        EXPECT_NEAR(agent->Velocity().x, d, Eps);
+        EXPECT_NEAR(agent->Velocity().z, d, Eps);
+    }
+}
+} // namespace

@@ -1,0 +1,117 @@
+#include "game/presentation/FloorGuide.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/GameTime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/visual/Visual.h"
+#include "game/core/GameSystem.h"
+#include "game/progression/MissionManager.h"
+#include "game/progression/MissionNotification.h"
+
+namespace {
+constexpr float SnapDistance = 3.0f; // metres; a target beside the floor (a pad's centre) still plans
+constexpr float DotHeight = 0.03f;   // metres above the floor, clear of its surface
+constexpr float DotSize = 0.28f;     // metres across a dot
+} // namespace
+
+void FloorGuide::Describe(FieldList<FloorGuide>& f) {
+    f.Field("spacing", &FloorGuide::spacing)
+        .Field("maxDots", &FloorGuide::maxDots)
+        .Field("startGap", &FloorGuide::startGap)
+        .Field("arrivedDistance", &FloorGuide::arrivedDistance)
+        .Field("refreshSeconds", &FloorGuide::refreshSeconds)
+        .Field("color", &FloorGuide::color);
+}
+
+void FloorGuide::Start() {
+    spacing = std::max(spacing, 0.1f);
+    refreshSeconds = std::max(refreshSeconds, 0.01f);
+    Scene& scene = GetScene();
+    for (int i = 0; i < maxDots; ++i) {
+        GameObject* dot = scene.CreateGameObject("GuideDot" + std::to_string(i));
+        dot->GetTransform().SetParent(&GetTransform(), false);
+        auto* visual = dot->AddComponent<Visual>();
+        visual->shape = VisualShape::Cylinder;
+        visual->size = Vector3(DotSize, 0.02f, DotSize);
+        visual->color = color;
+        visual->castShadow = false;
+        dot->SetActive(false);
+        _dots.push_back(dot);
+    }
+}
+
+void FloorGuide::Update() {
+    _sinceRefresh += Time().deltaTime;
+    if (_sinceRefresh < refreshSeconds) return;
+    _sinceRefresh = 0.0f;
+    Refresh();
+}
+
+const Transform* FloorGuide::Target() const {
+    const auto* missions = GetScene().FindObjectOfType<MissionManager>();
+    const Mission* open = missions ? missions->OpenMission() : nullptr;
+    return open && open->tutorialPoint ? &open->tutorialPoint->GetTransform() : nullptr;
+}
+
+void FloorGuide::Refresh() {
+    const auto* system = GetScene().FindObjectOfType<GameSystem>(true);
+    const GameState state = system ? system->CurrentState() : GameState::Running;
+    const bool walking = state == GameState::Running || state == GameState::RightRoom || state == GameState::LeftRoom;
+    const Transform* target = walking ? Target() : nullptr;
+    const GameObject* player = target ? GetScene().FindWithTag("Player") : nullptr;
+    auto* navigation = GetWorld().GetSystem<NavigationSystem>();
+    if (!target || !player || !navigation) return Hide();
+
+    const Vector3 from = player->GetTransform().Position();
+    const Vector3 to = target->Position();
+    if (glm::length(Vector3(to.x - from.x, 0.0f, to.z - from.z)) <= arrivedDistance) return Hide();
+    const NavWorld& nav = navigation->Nav();
+    const auto start = nav.SamplePosition(from, SnapDistance);
+    const auto end = nav.SamplePosition(to, SnapDistance);
+    if (!start || !end) return Hide();
+    _path = nav.FindPath(*start, *end);
+    if (_path.empty()) return Hide();
+
+    const std::vector<Vector3> dots = DotsAlong(_path, spacing, startGap, static_cast<int>(_dots.size()));
+    _dotsShown = static_cast<int>(dots.size());
+    for (size_t i = 0; i < _dots.size(); ++i) {
+        GameObject* dot = _dots[i];
+        if (i < dots.size()) {
+            dot->GetTransform().SetPosition(dots[i] + Vector3(0.0f, DotHeight, 0.0f));
+            dot->SetActive(true);
+        } else {
+            dot->SetActive(false);
+        }
+    }
+}
+
+void FloorGuide::Hide() {
+    _path.clear();
+    _dotsShown = 0;
+    for (GameObject* dot : _dots) dot->SetActive(false);
+}
+
+std::vector<Vector3> FloorGuide::DotsAlong(const std::vector<Vector3>& corners, float spacing, float startGap,
+                                           int limit) {
+    std::vector<Vector3> dots;
+    if (corners.size() < 2 || spacing <= 0.0f) return dots;
+    float nextAt = startGap; // metres along the path of the next dot
+    float walked = 0.0f;
+    for (size_t i = 1; i < corners.size() && static_cast<int>(dots.size()) < limit; ++i) {
+        const Vector3 a = corners[i - 1];
+        const Vector3 b = corners[i];
+        const float length = glm::length(b - a);
+        while (nextAt <= walked + length && static_cast<int>(dots.size()) < limit) {
+            const float t = length > 0.0f ? (nextAt - walked) / length : 0.0f;
+            dots.push_back(a + (b - a) * t);
+            nextAt += spacing;
+        }
+        walked += length;
+    }
+    return dots;
+}
