@@ -12,35 +12,13 @@
 #include "game/boot/RewardedScript.h"
 #include "game/core/IGameEventStateBroker.h"
 #include "game/core/IGameStateBroker.h"
+#include "game/core/RemoteValues.h"
 #include "platform/IRemoteConfig.h"
 #include "platform/ISaveStore.h"
 
 namespace {
 
 constexpr double kHour = 3600.0; // seconds: the window interMaxPerHour counts in
-
-// A remote whole number the rules read, with the range that makes sense for it.
-struct RemoteRange {
-    const char* key;
-    std::int64_t min;
-    std::int64_t max;
-};
-constexpr RemoteRange kGraceRange{"interFirstSessionGraceSeconds", 0, 3600};
-constexpr RemoteRange kAfterRewardedRange{"interAfterRewardedSeconds", 0, 3600};
-constexpr RemoteRange kMaxPerHourRange{"interMaxPerHour", 0, 120};
-
-// The remote value when it is there and in its range; else `fallback`, with a log line for an odd value.
-template <class T> T ReadRanged(const IRemoteConfig& remote, const RemoteRange& range, T fallback) {
-    if (!remote.HasKey(range.key)) return fallback;
-    const std::int64_t value = remote.GetLong(range.key);
-    if (value < range.min || value > range.max) {
-        Debug::LogWarning("AdsCounter: remote \"" + std::string(range.key) + "\" = " + std::to_string(value) +
-                          " is outside " + std::to_string(range.min) + ".." + std::to_string(range.max) +
-                          "; keeping " + std::to_string(fallback));
-        return fallback;
-    }
-    return static_cast<T>(value);
-}
 
 bool PanelOpen(GameState state) { return state == GameState::FocusRoom || state == GameState::FocusUI; }
 
@@ -86,18 +64,18 @@ void AdsCounter::CountSession() {
 void AdsCounter::ReadRemoteConfig() {
     IRemoteConfig* remote = RemoteConfig::DefaultInstance();
     if (!remote) return; // keep the designer's values
-    const std::int64_t seconds = remote->GetLong("showInterAdsTime");
-    Debug::Log(std::to_string(seconds));
-    if (seconds < 0)
-        Debug::LogWarning("AdsCounter: remote \"showInterAdsTime\" = " + std::to_string(seconds) +
-                          " is not a time between interstitials; keeping " + std::to_string(showAdsTime) + " seconds");
-    else
-        showAdsTime = static_cast<float>(seconds);
-    canShow = remote->GetBool("canShowInter");
+    // A missing, unreadable or out-of-range value keeps the designer's (and is warned about).
+    if (const std::optional<std::int64_t> seconds = RemoteInteger(remote, "showInterAdsTime"))
+        showAdsTime = static_cast<float>(*seconds);
+    Debug::Log(std::to_string(static_cast<long long>(showAdsTime)));
+    if (const std::optional<bool> show = RemoteBool(remote, "canShowInter")) canShow = *show;
     Debug::Log(canShow ? "True" : "False");
-    firstSessionGraceSeconds = ReadRanged(*remote, kGraceRange, firstSessionGraceSeconds);
-    afterRewardedSeconds = ReadRanged(*remote, kAfterRewardedRange, afterRewardedSeconds);
-    maxPerHour = ReadRanged(*remote, kMaxPerHourRange, maxPerHour);
+    if (const auto grace = RemoteInteger(remote, "interFirstSessionGraceSeconds"))
+        firstSessionGraceSeconds = static_cast<decltype(firstSessionGraceSeconds)>(*grace);
+    if (const auto afterRewarded = RemoteInteger(remote, "interAfterRewardedSeconds"))
+        afterRewardedSeconds = static_cast<decltype(afterRewardedSeconds)>(*afterRewarded);
+    if (const auto perHour = RemoteInteger(remote, "interMaxPerHour"))
+        maxPerHour = static_cast<decltype(maxPerHour)>(*perHour);
 }
 
 void AdsCounter::Update() {

@@ -15,21 +15,29 @@
 #include "game/economy/HapticPulse.h"
 #include "game/economy/MoneySpawner.h"
 #include "game/player/Tags.h"
+#include "game/core/RemoteValues.h"
 #include "platform/IRemoteConfig.h"
 
 void PlayerTakeMoney::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &PlayerTakeMoney::Construct); }
 
 void PlayerTakeMoney::Start() {
-    if (IRemoteConfig* remote = RemoteConfig::DefaultInstance()) ApplyRemoteMoneyValue(remote->GetString("moneyValue"));
+    IRemoteConfig* remote = RemoteConfig::DefaultInstance();
+    if (!remote) return;
+    // Missing, not a number, or outside its range (0 earns nothing, a huge one overflows
+    // the wallet): the scene's note value stays, and the warning names the value.
+    if (const std::optional<std::int64_t> value = RemoteInteger(remote, "moneyValue"))
+        moneyValue = static_cast<int>(*value);
+    Debug::Log(std::to_string(moneyValue));
 }
 
 void PlayerTakeMoney::ApplyRemoteMoneyValue(const std::string& text) {
     Debug::Log(text);
-    if (const std::optional<int> parsed = GlobalFunctions::ParseInt(text)) {
-        moneyValue = *parsed;
+    std::string problem;
+    if (const std::optional<std::int64_t> value = CheckRemoteInteger(*FindRemoteRange("moneyValue"), text, problem)) {
+        moneyValue = static_cast<int>(*value);
         return;
     }
-    Debug::LogWarning("remote \"moneyValue\" is \"" + text + "\", not a whole number; a banknote stays worth " +
+    Debug::LogWarning("remote \"moneyValue\" is \"" + text + "\", which " + problem + "; a banknote stays worth " +
                       std::to_string(moneyValue));
 }
 

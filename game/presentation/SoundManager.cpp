@@ -2,13 +2,14 @@
 
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Log.h"
+#include "game/core/RemoteValues.h"
 #include "platform/IRemoteConfig.h"
 
 void SoundManager::Start() {
     if (IRemoteConfig* config = RemoteConfig::DefaultInstance()) {
-        const bool startWithMusic = config->GetBool(StartWithMusicKey);
-        Debug::Log(startWithMusic ? "True" : "False");
-        canPlay = startWithMusic;
+        // Missing or not a yes/no: the scene's choice stays.
+        if (const std::optional<bool> startWithMusic = RemoteBool(config, StartWithMusicKey)) canPlay = *startWithMusic;
+        Debug::Log(canPlay ? "True" : "False");
         if (!canPlay) return;
     }
     if (!audioSource) {

@@ -13,6 +13,7 @@
 #include "game/player/PlayerBikeController.h"
 #include "game/player/Tags.h"
 #include "game/progression/SpecialItemController.h"
+#include "game/core/RemoteValues.h"
 #include "platform/IRemoteConfig.h"
 
 void SpecialItem::Describe(FieldList<SpecialItem>& f) {
@@ -66,20 +67,12 @@ float SpecialItem::GetSpawnTime() const {
     IRemoteConfig* remote = RemoteConfig::DefaultInstance();
     if (!remote) return recordTime;
     const char* key = specialItemType == SpecialItemType::MoneyBox ? MoneyTimeKey : SpeedTimeKey;
-    // A key the service does not hold would read as 0 and show the item every frame.
-    if (!remote->HasKey(key)) {
-        Debug::LogWarning("SpecialItem '" + Name() + "': the remote configuration has no \"" + key +
-                          "\"; waiting the record's spawnTime of " + std::to_string(recordTime) + " s");
-        return recordTime;
-    }
-    const std::int64_t seconds = remote->GetLong(key);
-    Debug::Log(std::to_string(seconds));
-    if (seconds < 0) {
-        Debug::LogError("SpecialItem '" + Name() + "': remote \"" + key + "\" is " + std::to_string(seconds) +
-                        " s, a wait cannot be negative; reading it as 0");
-        return 0.0f;
-    }
-    return static_cast<float>(seconds);
+    // Missing, unreadable or out of range (0 would show the item every frame): the
+    // record's time, warned about once per value.
+    const std::optional<std::int64_t> seconds = RemoteInteger(remote, key, &_remoteWarnings);
+    if (!seconds) return recordTime;
+    Debug::Log(std::to_string(*seconds));
+    return static_cast<float>(*seconds);
 }
 
 std::function<void()> SpecialItem::RewardAction() {

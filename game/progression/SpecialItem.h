@@ -1,4 +1,5 @@
 #pragma once
+#include "game/core/RemoteValues.h"
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,4 +60,5 @@ private:
     GameEconomyManager* _gameEconomyManager = nullptr;
     bool _isTriggeredPlayer = false;  // the player is inside and has not been offered the item yet
     Ref<GameObject> _playerTransform; // the player, remembered on entry; rides the bicycle
+    mutable RemoteWarnings _remoteWarnings; // remote values already warned about: the loop reads them again and again
 };

@@ -136,7 +136,7 @@ TEST_F(AdsCounterTest, RemoteValuesReplaceTheDesignersOnlyWhenTheServiceExistsAn
     odd->Construct(&eventBroker, &stateBroker);
     Run(Frame);
     EXPECT_FLOAT_EQ(odd->showAdsTime, 45.0f);
-    EXPECT_TRUE(log.Contains("\"showInterAdsTime\" = -30"));
+    EXPECT_TRUE(log.Contains("\"showInterAdsTime\" = \"-30\""));
 }
 
 // Each fair rule holds a due interstitial back while it applies; the interstitial stays
@@ -253,8 +253,8 @@ TEST_F(AdsCounterTest, OddRemoteRuleValuesKeepTheDefaultsWithALine) {
     EXPECT_FLOAT_EQ(counter->firstSessionGraceSeconds, 180.0f);
     EXPECT_FLOAT_EQ(counter->afterRewardedSeconds, 120.0f);
     EXPECT_EQ(counter->maxPerHour, 7);
-    EXPECT_TRUE(log.Contains("\"interFirstSessionGraceSeconds\" = -5 is outside 0..3600"));
-    EXPECT_TRUE(log.Contains("\"interAfterRewardedSeconds\" = 99999"));
+    EXPECT_TRUE(log.Contains("\"interFirstSessionGraceSeconds\" = \"-5\" is outside 0..3600"));
+    EXPECT_TRUE(log.Contains("\"interAfterRewardedSeconds\" = \"99999\""));
 }
 
 } // namespace

@@ -127,5 +127,5 @@ TEST_F(MoneyStackTest, RemoteNoteValueIsAppliedAndANonNumberKeepsTheOldOne) {
     EXPECT_EQ(log.Count("7"), 1);
     taker->ApplyRemoteMoneyValue("seven");
     EXPECT_EQ(taker->moneyValue, 7);
-    EXPECT_TRUE(log.Contains("remote \"moneyValue\" is \"seven\", not a whole number"));
+    EXPECT_TRUE(log.Contains("remote \"moneyValue\" is \"seven\", which is not a whole number"));
 }

@@ -172,9 +172,12 @@ TEST_F(SpecialItemTest, TheWaitIsTheRemoteValueOfTheKindOrTheRecordsTime) {
     const Case cases[] = {
         {"no remote configuration", false, {}, 5.0f, 8.0f},
         {"remote values", true, {{"showRewardMoneyTime", 45}, {"showRewardSpeedTime", 60}}, 45.0f, 60.0f},
-        {"remote 0", true, {{"showRewardMoneyTime", 0}, {"showRewardSpeedTime", 0}}, 0.0f, 0.0f},
+        {"remote 0, which would show the item every frame", true,
+         {{"showRewardMoneyTime", 0}, {"showRewardSpeedTime", 0}}, 5.0f, 8.0f},
         {"keys absent", true, {}, 5.0f, 8.0f},
-        {"negative", true, {{"showRewardMoneyTime", -3}, {"showRewardSpeedTime", 7}}, 0.0f, 7.0f},
+        {"negative", true, {{"showRewardMoneyTime", -3}, {"showRewardSpeedTime", 7}}, 5.0f, 7.0f},
+        {"beyond a day", true, {{"showRewardMoneyTime", 1000000000000}, {"showRewardSpeedTime", 86400}}, 5.0f,
+         86400.0f},
     };
     Debug::SetMinimumLevel(LogLevel::Info); // the value read is an info line
     for (const Case& c : cases) {
@@ -184,7 +187,7 @@ TEST_F(SpecialItemTest, TheWaitIsTheRemoteValueOfTheKindOrTheRecordsTime) {
         EXPECT_FLOAT_EQ(moneyBox->GetSpawnTime(), c.moneyBoxWait) << c.what;
         EXPECT_FLOAT_EQ(bicycle->GetSpawnTime(), c.bicycleWait) << c.what;
         if (std::string(c.what) == "negative") {
-            EXPECT_TRUE(log.Contains("a wait cannot be negative"));
+            EXPECT_TRUE(log.Contains("\"showRewardMoneyTime\" = \"-3\" is outside"));
         }
         if (std::string(c.what) == "remote values") {
             EXPECT_EQ(log.Count("45"), 1); // the value read, as a plain line
@@ -322,8 +325,9 @@ TEST_F(SpecialItemTest, WithoutAReadyAdTheClaimOnlyClosesThePanelAndTheItemStays
     EXPECT_EQ(money.GetMoneyValue(), 50);
 }
 
-TEST_F(SpecialItemTest, WithARemoteWaitOfZeroATakenItemIsBackInTheNextFrame) {
-    remote.longs = {{"showRewardMoneyTime", 0}, {"showRewardSpeedTime", 600}};
+TEST_F(SpecialItemTest, WithARecordWaitOfZeroATakenItemIsBackInTheNextFrame) {
+    remote.longs = {{"showRewardSpeedTime", 600}}; // the money box waits its record's time
+    moneyBox->specialItemSO->spawnTime = 0.0f;
     RemoteConfig::SetDefaultInstance(&remote);
     ads.rewardedReady = true;
     EXPECT_EQ(FramesUntilShown(*moneyBox), 1);
