@@ -1,7 +1,15 @@
 #include "game/player/JoystickSystem.h"
 
+#include "engine/core/World.h"
 #include "engine/di/IObjectResolver.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/GameSettings.h"
 #include "game/player/JoystickMath.h"
+
+namespace {
+// Of the background's radius: a small dead zone keeps a resting thumb from creeping.
+constexpr float kDeadZone = 0.12f;
+} // namespace
 
 void JoystickSystem::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &JoystickSystem::Construct); }
 
@@ -38,7 +46,7 @@ void JoystickSystem::StartCheck() {
 void JoystickSystem::OnFingerDown(long fingerId, const Vector2& screenPosition, bool isOverGui) {
     // Any first touch starts the game, on a button or beside a finger already steering.
     StartCheck();
-    if (myFinger || isOverGui) return;
+    if (myFinger || isOverGui || !OnStickSide(screenPosition)) return;
     myFinger = fingerId;
     IsControlling = true;
     JoyPosition = screenPosition;
@@ -51,10 +59,26 @@ void JoystickSystem::OnFingerUpdate(long fingerId, const Vector2& screenPosition
     if (IsFocus(currentGameState) || !myFinger || *myFinger != fingerId) return;
     const JoystickReading reading = ReadJoystick(screenPosition - JoyPosition, CanvasScaleFactor(), BackgroundWidth(),
                                                  HandleLimit, JoystickDirection);
+    const GameSettings* settings = GetWorld().Service<GameSettings>();
+    if (settings && settings->deadZone && reading.normalizedInput < kDeadZone) {
+        input = Vector2(0.0f);
+        SetHandlePosition(reading.handlePosition);
+        normalizedInput = 0.0f;
+        SetMoving(false);
+        return;
+    }
     input = reading.input;
     SetHandlePosition(reading.handlePosition);
     normalizedInput = reading.normalizedInput;
     SetMoving(normalizedInput > 0.0f);
+}
+
+bool JoystickSystem::OnStickSide(const Vector2& screenPosition) const {
+    const GameSettings* settings = GetWorld().Service<GameSettings>();
+    if (!settings || settings->stickSide == JoystickSide::Anywhere) return true;
+    const auto* ui = GetWorld().GetSystem<UiSystem>();
+    const float middle = (ui ? ui->ScreenSize() : UiSystem::DefaultScreenSize()).x * 0.5f;
+    return settings->stickSide == JoystickSide::Left ? screenPosition.x < middle : screenPosition.x >= middle;
 }
 
 void JoystickSystem::OnFingerUp(long fingerId) {

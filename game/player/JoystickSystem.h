@@ -19,7 +19,8 @@ template <class S> class FieldList;
 // shows the background under it, the handle follows within the background, and the
 // two-axis `input` drives the player. The first touch of the game also starts it
 // (Running, then StartGame). Fingers come from the engine's input while enabled; tests
-// and the bot may call the finger handlers directly. Owns nothing: the graphic is a
+// and the bot may call the finger handlers directly. The player's settings (a world
+// service, GameSettings) can keep the stick to one half of the screen and add a dead zone. Owns nothing: the graphic is a
 // scene object made from joystickTemplate under the canvas, the brokers are injected.
 class JoystickSystem : public Component {
 public:
@@ -76,6 +77,8 @@ private:
     void OnGameState(GameState gameState);
     void StartCheck();
     void ResetFinger();
+    // Whether a touch there may steer, by the player's stick-side setting (none: anywhere).
+    [[nodiscard]] bool OnStickSide(const Vector2& screenPosition) const;
     [[nodiscard]] static bool IsFocus(GameState state);
 
     // The graphic and the engine's input; see JoystickView.cpp.

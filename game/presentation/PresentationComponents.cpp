@@ -9,6 +9,7 @@
 #include "game/presentation/HandClick.h"
 #include "game/presentation/LookAtCamera.h"
 #include "game/presentation/NewAreaFocus.h"
+#include "game/presentation/SettingsPanel.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/TutorialController.h"
 #include "game/presentation/TutorialManager.h"
@@ -27,4 +28,5 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<LookAtCamera>("LookAtCamera");
     registry.Register<SoundSource>("SoundSource");
     registry.Register<SoundManager>("SoundManager");
+    registry.Register<SettingsPanel>("SettingsPanel");
 }
