@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/boot/AdsCounter.h"
+#include "game/player/JoystickSystem.h"
 #include "platform/ISaveStore.h"
 
 namespace {
@@ -55,6 +56,8 @@ void SettingsPanel::OnDestroy() {
 void SettingsPanel::LateUpdate() { Apply(); }
 
 void SettingsPanel::Apply() {
+    if (!_joystick) _joystick = GetWorld().GetScene().FindObjectOfType<JoystickSystem>(true);
+    if (JoystickSystem* joystick = _joystick.Get()) joystick->keepHeadingWhileHeld = _settings.heldHeading;
     // The music's own start (and the remote "startWithMusic") decides whether it plays at
     // all; the setting only silences it, and gives back what it silenced.
     if (!musicSource) return;

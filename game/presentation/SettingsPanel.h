@@ -8,6 +8,7 @@
 #include "game/core/GameSettings.h"
 
 class GameObject;
+class JoystickSystem;
 class SoundSource;
 class Text;
 
@@ -57,6 +58,7 @@ private:
     void Refresh();
 
     GameSettings _settings;
+    Ref<JoystickSystem> _joystick; // the stick whose held heading the setting switches
     bool _open = false;
     bool _musicStoppedHere = false; // the music was playing and the setting stopped it
 };

@@ -119,11 +119,14 @@ TEST_F(SettingsPanelTest, EachSettingTakesEffect) {
     EXPECT_GT(steerFrom(rightHalf, push), 0.9f);
     EXPECT_GT(steerFrom(leftHalf, nudge), 0.0f) << "without a dead zone a nudge moves";
 
+    EXPECT_TRUE(joystick->keepHeadingWhileHeld);
     Tap(*host, "SettingsButton");
     Tap(*host, "VibrationToggle");
     Tap(*host, "JoystickSideToggle"); // left
     Tap(*host, "DeadZoneToggle");
+    Tap(*host, "HoldHeadingToggle");
     Tap(*host, "CloseSettingsButton");
+    EXPECT_FALSE(joystick->keepHeadingWhileHeld);
     const int pulses = haptics.LightImpactCount();
     PlayLightImpact(world);
     EXPECT_EQ(haptics.LightImpactCount(), pulses) << "vibration off";
