@@ -5,6 +5,7 @@
 #include <cctype>
 #include <iomanip>
 #include <ostream>
+#include <sstream>
 
 #include "bot/BotGoalPicker.h"
 #include "engine/core/World.h"
@@ -72,8 +73,16 @@ void AutoplayBot::LogLine(double time, const std::string& text) {
 }
 
 void AutoplayBot::LogGoal(const BotGoal& goal, double time) {
-    if (_log)
-        LogLine(time, std::string(BotGoalName(goal.kind)) + (goal.reason.empty() ? "" : " (" + goal.reason + ")"));
+    if (!_log) return;
+    std::string where;
+    if (GameObject* player = Player()) {
+        // Where the player stands, so a line that keeps coming back shows whether it moves at all.
+        const Vector3 at = player->GetTransform().Position();
+        std::ostringstream text;
+        text << std::fixed << std::setprecision(1) << " from (" << at.x << ", " << at.z << ")";
+        where = text.str();
+    }
+    LogLine(time, std::string(BotGoalName(goal.kind)) + (goal.reason.empty() ? "" : " (" + goal.reason + ")") + where);
 }
 
 bool AutoplayBot::OfferShown(double time) {
@@ -100,6 +109,15 @@ void AutoplayBot::Poll(InputSystem& input, double time) {
         return;
     }
     _underAd = false;
+    // The game was paused (an ad) since the last look: a player takes the thumb off and puts it down again.
+    if (_world.PausedSeconds() != _pausedSeconds) {
+        _pausedSeconds = _world.PausedSeconds();
+        if (_finger.IsDown()) {
+            _finger.Lift(input);
+            LogLine(time, "the game was paused; lifts the finger and starts again");
+            return;
+        }
+    }
     GameObject* player = Player();
     if (!player) {
         _finger.Lift(input); // the loading scene: nothing to steer yet
@@ -107,7 +125,9 @@ void AutoplayBot::Poll(InputSystem& input, double time) {
     }
     if (!_gameSystem) _gameSystem = _world.GetScene().FindObjectOfType<GameSystem>(true);
     const GameState state = _gameSystem ? _gameSystem->CurrentState() : GameState::Running;
-    if (Focused(state)) {
+    // A panel left over the whole screen takes every touch, whatever the game state says:
+    // the joystick would never hear the finger, so the panel is answered first.
+    if (Focused(state) || !FingerStick::HasFreeSpot(_world)) {
         _finger.Lift(input);
         if (state != GameState::FocusTutorial) AnswerPanel(input, time);
         return;

@@ -78,5 +78,6 @@ private:
     bool _watchOffer = false;     // this offer is claimed with the ad (else declined)
     int _offeredItem = 0;         // instance id of the item on offer
     bool _underAd = false;        // a full-screen ad was on screen in the last poll
+    double _pausedSeconds = 0.0;  // the world's paused seconds at the last poll
     std::ostream* _log = nullptr; // not owned
 };

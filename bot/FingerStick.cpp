@@ -30,6 +30,13 @@ Vector2 FingerStick::FreeAnchor(World& world) {
     return Vector2(screen.x * spots[0].x, screen.y * spots[0].y);
 }
 
+bool FingerStick::HasFreeSpot(World& world) {
+    auto* ui = world.GetSystem<UiSystem>();
+    if (!ui) return true;
+    const Vector2 p = FreeAnchor(world);
+    return !ui->IsPointerOverUI(p);
+}
+
 float FingerStick::FullDeflectionPixels(World& world) {
     if (!_joystick) _joystick = world.GetScene().FindObjectOfType<JoystickSystem>();
     JoystickSystem* joystick = _joystick.Get();

@@ -27,6 +27,9 @@ public:
     // Finishes a tap started last frame; true while a tap is still in progress.
     bool FinishTap(InputSystem& input);
 
+    // Whether some spot where a thumb rests is free of UI: none is while a panel covers the screen.
+    [[nodiscard]] static bool HasFreeSpot(World& world);
+
     [[nodiscard]] bool IsDown() const { return _down; }
     [[nodiscard]] int Taps() const { return _taps; }
 
