@@ -26,6 +26,9 @@ struct GameTime;
 // - OnDestroy: at the end of the frame in which Destroy was called, if it was awoken.
 // - OnTrigger*: from the physics step, while this component's object has a collider
 //   in contact with a trigger (or is one).
+// A throw out of Start, the updates, a trigger handler, a routine, a delayed call or the
+// component's own task is logged with the object and component names and disables the
+// component; the frame goes on (engine/core/HookGuard.h).
 class Component {
 public:
     Component() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/HookGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -90,29 +91,30 @@ void Scene::RunPendingStarts() {
         Component* c = _pendingStart[i];
         if (!c || c->_started || !c->IsActiveAndEnabled()) continue;
         c->_started = true;
-        c->Start();
+        GuardedHook(*c, "Start", [c] { c->Start(); });
     }
     std::erase_if(_pendingStart, [](Component* c) { return !c || c->_started; });
 }
 
 // The three per-frame walks use a snapshot: components added during the walk get
 // their first call in the next frame, and nothing is freed before the frame ends.
+// A hook that throws disables its component (HookGuard.h); the walk goes on.
 void Scene::CallFixedUpdate() {
     const std::vector<Component*> snapshot = _components;
     for (Component* c : snapshot)
-        if (c && c->_started && c->IsActiveAndEnabled()) c->FixedUpdate();
+        if (c && c->_started && c->IsActiveAndEnabled()) GuardedHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
 }
 
 void Scene::CallUpdate() {
     const std::vector<Component*> snapshot = _components;
     for (Component* c : snapshot)
-        if (c && c->_started && c->IsActiveAndEnabled()) c->Update();
+        if (c && c->_started && c->IsActiveAndEnabled()) GuardedHook(*c, "Update", [c] { c->Update(); });
 }
 
 void Scene::CallLateUpdate() {
     const std::vector<Component*> snapshot = _components;
     for (Component* c : snapshot)
-        if (c && c->_started && c->IsActiveAndEnabled()) c->LateUpdate();
+        if (c && c->_started && c->IsActiveAndEnabled()) GuardedHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
 }
 
 void Scene::ProcessDestroyQueue(double now) {

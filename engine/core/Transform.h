@@ -95,7 +95,7 @@ private:
     Vector3 _localScale{1.0f};
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
-    mutable WorldPlacement _world;          // valid while !_worldStale
+    mutable WorldPlacement _world; // valid while !_worldStale
     mutable bool _worldStale = true;
     std::uint64_t _changeCount = 0;
 };

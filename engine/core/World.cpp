@@ -16,13 +16,24 @@ void World::UnloadCurrent() {
     _scene->Unload();
 }
 
+bool World::RefusedInTick(const char* call, const std::string& name) const {
+    if (!_inTick) return false;
+    Debug::LogError(std::string(call) + "(\"" + name +
+                    "\") refused during the frame: switching now would free components that are still "
+                    "running; call LoadScene(\"" +
+                    name + "\"), which switches at the end of the frame");
+    return true;
+}
+
 Scene& World::ResetScene(const std::string& name) {
+    if (RefusedInTick("ResetScene", name)) return *_scene;
     UnloadCurrent();
     _scene = std::make_unique<Scene>(*this, name);
     return *_scene;
 }
 
 bool World::LoadSceneNow(const std::string& name) {
+    if (RefusedInTick("LoadSceneNow", name)) return false;
     ResetScene(name);
     if (!_sceneLoader) {
         Debug::LogError("LoadScene(\"" + name + "\"): this world has no scene loader; set one with SetSceneLoader");
@@ -55,6 +66,7 @@ void World::TickPaused(float dt) {
     _time.deltaTime = 0.0f;
     for (auto& s : _systems) s->WhilePaused(*this);
     _scene->ProcessDestroyQueue(_time.time);
+    _inTick = false;
     SwitchRequestedScene();
     for (auto& s : _systems) s->Render(*this);
 }
@@ -67,6 +79,11 @@ void World::SwitchRequestedScene() {
 }
 
 void World::Tick(float dt) {
+    _inTick = true;
+    struct TickEnd { // a system that throws out of the frame must not leave the world refusing switches
+        bool& inTick;
+        ~TickEnd() { inTick = false; }
+    } tickEnd{_inTick};
     _time.frameCount++;
     _time.realTime = _realClock ? _realClock->Now() : _time.realTime + dt;
     if (IsPaused()) return TickPaused(dt);
@@ -117,7 +134,8 @@ void World::Tick(float dt) {
     // 8. Remove what was destroyed during the frame.
     _scene->ProcessDestroyQueue(_time.time);
 
-    // 9. Switch scene if one was asked for.
+    // 9. Switch scene if one was asked for: nothing of the old scene runs any more.
+    _inTick = false;
     SwitchRequestedScene();
 
     // 10. Draw.

@@ -40,10 +40,15 @@ public:
     void SetSceneLoader(SceneLoader loader) { _sceneLoader = std::move(loader); }
     // Switches scene at the end of the current frame (the last request wins).
     void LoadScene(const std::string& name) { _pendingScene = name; }
-    // Switches now: unloads the current scene and loads the named one.
+    // Switches now: unloads the current scene and loads the named one. Between frames only:
+    // during Tick it would free components that are still running, so it is refused there
+    // (false and an error line naming LoadScene, which switches at the end of the frame).
     bool LoadSceneNow(const std::string& name);
-    // Replaces the current scene by an empty one (tests and tools build into it).
+    // Replaces the current scene by an empty one (tests and tools build into it). Between
+    // frames only, as LoadSceneNow: during Tick it logs, changes nothing and returns the
+    // current scene.
     Scene& ResetScene(const std::string& name = "Untitled");
+    [[nodiscard]] bool InTick() const { return _inTick; } // inside Tick, before its scene switch
     [[nodiscard]] const std::string& PendingScene() const { return _pendingScene; }
 
     // Adds a system; systems run each phase in the order they were added.
@@ -113,6 +118,7 @@ private:
     void UnloadCurrent();
     void TickPaused(float dt);
     void SwitchRequestedScene();
+    bool RefusedInTick(const char* call, const std::string& name) const;
 
     GameTime _time;
     Random _random;
@@ -130,4 +136,5 @@ private:
     std::string _pendingScene;
     std::map<std::string, int, std::less<>> _pauseReasons; // reason -> holds, each above 0
     double _pausedSeconds = 0.0;
+    bool _inTick = false;
 };

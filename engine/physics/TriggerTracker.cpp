@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/HookGuard.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -23,9 +24,9 @@ void TriggerTracker::NotifyObject(GameObject& object, Collider& other, Event eve
         Component* c = components[i].get();
         if (!c->IsActiveAndEnabled()) continue;
         switch (event) {
-        case Event::Enter: c->OnTriggerEnter(other); break;
-        case Event::Stay: c->OnTriggerStay(other); break;
-        case Event::Exit: c->OnTriggerExit(other); break;
+        case Event::Enter: GuardedHook(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); }); break;
+        case Event::Stay: GuardedHook(*c, "OnTriggerStay", [&] { c->OnTriggerStay(other); }); break;
+        case Event::Exit: GuardedHook(*c, "OnTriggerExit", [&] { c->OnTriggerExit(other); }); break;
         }
     }
 }

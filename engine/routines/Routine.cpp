@@ -1,19 +1,9 @@
 #include "engine/routines/Routine.h"
 
-#include <exception>
-#include <string>
-
-#include "engine/core/Log.h"
-
 void Routine::promise_type::unhandled_exception() {
-    // A failing routine ends alone; the frame and the other routines go on.
-    try {
-        std::rethrow_exception(std::current_exception());
-    } catch (const std::exception& e) {
-        Debug::LogError(std::string("routine failed: ") + e.what());
-    } catch (...) {
-        Debug::LogError("routine failed with an unknown exception");
-    }
+    // Kept for the scheduler, which knows the owner: it logs and disables it (HookGuard.h)
+    // and ends the routine with its parents; the frame and the other routines go on.
+    error = std::current_exception();
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {

@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -26,6 +27,7 @@ public:
         std::function<bool()> condition; // WaitUntil predicate
         Handle child;                    // nested routine being awaited, owned by the scheduler
         bool startedChild = false;
+        std::exception_ptr error; // what the body threw; the scheduler reports it and ends the routine
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

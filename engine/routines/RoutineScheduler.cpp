@@ -1,9 +1,11 @@
 #include "engine/routines/RoutineScheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HookGuard.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -110,6 +112,13 @@ void RoutineScheduler::Step(Entry& entry) {
         promise.waitKind = Routine::WaitKind::None;
         promise.condition = nullptr;
         top.resume();
+        if (top.promise().error) {
+            // A throwing routine (or one of its nested routines) ends whole, parents included.
+            const std::exception_ptr error = std::exchange(top.promise().error, nullptr);
+            entry.stopped = true;
+            if (!entry.ownerToken.expired()) DisableAfterThrow(*entry.owner, "routine", error);
+            break;
+        }
         if (entry.stopped) break;
         if (top.done()) {
             top.destroy();
@@ -147,7 +156,8 @@ void RoutineScheduler::AfterUpdate(World&, float) {
         if (_calls[i].cancelled || _calls[i].ownerToken.expired() || _calls[i].dueTime > now + kTimeEpsilon) continue;
         _calls[i].cancelled = true;
         auto method = std::move(_calls[i].method);
-        if (method) method();
+        Component& owner = *_calls[i].owner; // _calls may grow inside the call
+        if (method) GuardedHook(owner, "Invoke(\"" + _calls[i].name + "\")", method);
     }
     std::erase_if(_calls, [](const DelayedCall& c) { return c.cancelled; });
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/HookGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -49,10 +50,13 @@ void TaskPromiseBase::Finish() {
         try {
             std::rethrow_exception(state->Error());
         } catch (const TaskCanceled&) {
-        } catch (const std::exception& e) {
-            Debug::LogWarning(std::string("task failed: ") + e.what());
         } catch (...) {
-            Debug::LogWarning("task failed with an unknown exception");
+            // The same rule as a throwing hook: a component's own task disables it. Awaiters
+            // and pollers still see the fault (IsFaulted, or the rethrow at co_await).
+            if (_hasOwner && !_ownerToken.expired() && !_owner->IsDestroyed())
+                DisableAfterThrow(const_cast<Component&>(*_owner), "task", state->Error());
+            else
+                Debug::LogError("task failed: " + DescribeException(state->Error()));
         }
     }
     state->Complete();

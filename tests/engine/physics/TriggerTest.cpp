@@ -1,5 +1,9 @@
 #include "PhysicsFixture.h"
 
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+
 namespace {
 
 class TriggerTest : public PhysicsFixture {
@@ -182,6 +186,28 @@ TEST_F(TriggerTest, SceneSwitchDropsContactsWithoutEvents) {
     world.ResetScene("Next");
     EXPECT_EQ(physics.OpenTriggerContactCount(), 0);
     EXPECT_TRUE(journal.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A handler that throws is the frame's exception boundary's business: it is logged and
+// switched off, and the rest of the step's notifications still arrive.
+class ThrowOnEnter : public Component {
+public:
+    void OnTriggerEnter(Collider&) override { throw std::runtime_error("no desk here"); }
+};
+
+TEST_F(TriggerTest, AThrowingHandlerIsDisabledAndTheOthersStillHearTheEvent) {
+    LogCapture log;
+    auto* thrower = desk->GetGameObject().AddComponent<ThrowOnEnter>();
+    Step();
+    EXPECT_TRUE(log.Contains("ThrowOnEnter.OnTriggerEnter on 'Desk' threw: no desk here; ThrowOnEnter is disabled"));
+    EXPECT_FALSE(thrower->Enabled());
+    EXPECT_EQ(journal, (std::vector<std::string>{"Desk.Enter(Visitor)", "Visitor.Enter(Desk)"}));
+    Step();
+    EXPECT_EQ(Count("Desk.Stay(Visitor)"), 1);
 }
 
 } // namespace
