@@ -56,11 +56,11 @@ TEST(SimulatedAnalyticsTest, NothingSentLeavesNoFile) {
 TEST(SimulatedAttributionTest, AdRevenueRecordsKeepEveryField) {
     TempSaveDir dir;
     SimulatedAttributionTracker tracker(dir / "attribution.jsonl", nullptr);
-    tracker.TrackAdRevenue({"applovin_max_sdk", 0.0125, "USD", "9b3e5d7f1a2c4e60", "SimNetwork", "inter_main"});
+    tracker.TrackAdRevenue({"simulated_mediation", 0.0125, "USD", "9b3e5d7f1a2c4e60", "SimNetwork", "inter_main"});
     ASSERT_EQ(tracker.Records().size(), 1u);
     auto lines = ReadJsonLines(dir / "attribution.jsonl");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["source"], "applovin_max_sdk");
+    EXPECT_EQ(lines[0]["source"], "simulated_mediation");
     EXPECT_EQ(lines[0]["revenue"], 0.0125);
     EXPECT_EQ(lines[0]["currency"], "USD");
     EXPECT_EQ(lines[0]["adUnit"], "9b3e5d7f1a2c4e60");
