@@ -26,7 +26,6 @@ GameHost::GameHost(const HostOptions& options) : _options(options) {
     platformOptions.remoteConfigFile = _options.remoteConfig ? std::filesystem::path(*_options.remoteConfig)
                                                              : _options.assetRoot / "config/remote.json";
     _platform = CreateLocalPlatformServices(platformOptions);
-    RemoteConfig::SetDefaultInstance(_platform->remoteConfig.get());
 
     _loader = std::make_unique<DataLoader>(_registry, _options.assetRoot);
     _world = std::make_unique<World>(_options.seed);
@@ -48,7 +47,6 @@ GameHost::GameHost(const HostOptions& options) : _options(options) {
 
 GameHost::~GameHost() {
     _world.reset(); // components may still call services while they are torn down
-    if (RemoteConfig::DefaultInstance() == _platform->remoteConfig.get()) RemoteConfig::SetDefaultInstance(nullptr);
 }
 
 bool GameHost::Start() { return _world->LoadSceneNow(_options.firstScene); }

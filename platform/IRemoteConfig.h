@@ -55,12 +55,3 @@ public:
     [[nodiscard]] virtual std::string GetString(std::string_view key) const = 0;
     [[nodiscard]] virtual bool HasKey(std::string_view key) const = 0;
 };
-
-// The service's default instance, as the game reads it ("each only when that instance
-// exists"). Null until the app installs one; the app owns it and clears it before
-// destroying it. One of the few globals the game's design names.
-class RemoteConfig {
-public:
-    [[nodiscard]] static IRemoteConfig* DefaultInstance();
-    static void SetDefaultInstance(IRemoteConfig* instance);
-};

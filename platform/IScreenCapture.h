@@ -13,10 +13,3 @@ public:
     // Where captures go when no folder is given.
     [[nodiscard]] virtual std::string DefaultFolder() const = 0;
 };
-
-// The capture facility of this run. Null until the app installs one; the app owns it.
-class ScreenCapture {
-public:
-    [[nodiscard]] static IScreenCapture* DefaultInstance();
-    static void SetDefaultInstance(IScreenCapture* capture);
-};

@@ -2,13 +2,6 @@
 
 #include "platform/IRemoteConfig.h"
 
-namespace {
-IRemoteConfig*& DefaultSlot() {
-    static IRemoteConfig* instance = nullptr;
-    return instance;
-}
-} // namespace
-
 std::string_view ToString(LastFetchStatus status) {
     switch (status) {
     case LastFetchStatus::Success: return "Success";
@@ -26,6 +19,3 @@ std::string FormatFetchTime(std::chrono::system_clock::time_point time) {
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
     return text;
 }
-
-IRemoteConfig* RemoteConfig::DefaultInstance() { return DefaultSlot(); }
-void RemoteConfig::SetDefaultInstance(IRemoteConfig* instance) { DefaultSlot() = instance; }

@@ -9,7 +9,7 @@ class RenderSystem;
 
 // Screen capture through the renderer: draws the last frame again, reads its pixels and
 // writes them as a PNG. Uses the render system, which must outlive it; the app owns both
-// and installs it with ScreenCapture::SetDefaultInstance.
+// and hands it to the world as its IScreenCapture service.
 class FrameCapture : public IScreenCapture {
 public:
     explicit FrameCapture(RenderSystem& renderSystem, std::string defaultFolder = "screenshots")

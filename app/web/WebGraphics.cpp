@@ -35,7 +35,7 @@ EM_JS(void, ClinicResumeAudioOnGesture, (), {
 } // namespace
 
 WebGraphics::~WebGraphics() {
-    if (ScreenCapture::DefaultInstance() == _capture.get()) ScreenCapture::SetDefaultInstance(nullptr);
+    if (_world && _world->Service<IScreenCapture>() == _capture.get()) _world->SetService<IScreenCapture>(nullptr);
 }
 
 std::unique_ptr<WebGraphics> WebGraphics::Open(World& world, const char* canvasSelector) {
@@ -80,7 +80,8 @@ std::unique_ptr<WebGraphics> WebGraphics::Open(World& world, const char* canvasS
                                                  });
     StartMusic(world);
     graphics->_capture = std::make_unique<FrameCapture>(*graphics->_render);
-    ScreenCapture::SetDefaultInstance(graphics->_capture.get());
+    graphics->_world = &world;
+    world.SetService<IScreenCapture>(graphics->_capture.get());
     return graphics;
 }
 

@@ -38,6 +38,7 @@ private:
 
     RenderSystem* _render = nullptr; // owned by the world
     std::unique_ptr<FrameCapture> _capture;
+    World* _world = nullptr; // holds _capture as its IScreenCapture service
     bool _lost = false;
     int _restores = 0; // contexts given back so far
 };

@@ -154,7 +154,7 @@ int RunWindow(const std::vector<std::string>& args, std::ostream&, std::ostream&
         session->Host().Tick(dt);
         if (input.captureRequested) {
             input.captureRequested = false;
-            UtilScript::TakeSS();
+            UtilScript::TakeSS(session->Host().GetWorld());
         }
         session->Window().SwapBuffers();
         // The swap interval paces the loop to the display; the game's own target rate caps it lower.

@@ -7,7 +7,6 @@
 #include "render/RenderSystem.h"
 
 WindowSession::~WindowSession() {
-    if (ScreenCapture::DefaultInstance() == _capture.get()) ScreenCapture::SetDefaultInstance(nullptr);
     _host.reset(); // the render system's GL objects go while the context is still current
 }
 
@@ -40,7 +39,7 @@ std::unique_ptr<WindowSession> WindowSession::Open(const Options& options, std::
         session->_panel.SetVisible(options.devPanelOpen);
     }
     session->_capture = std::make_unique<FrameCapture>(*session->_render);
-    ScreenCapture::SetDefaultInstance(session->_capture.get());
+    world.SetService<IScreenCapture>(session->_capture.get()); // the world goes first: never dangles
 
     int width = options.width, height = options.height;
     if (options.visible) session->_window.FramebufferSize(width, height);

@@ -62,7 +62,7 @@ void AdsCounter::CountSession() {
 }
 
 void AdsCounter::ReadRemoteConfig() {
-    IRemoteConfig* remote = RemoteConfig::DefaultInstance();
+    IRemoteConfig* remote = GetWorld().Service<IRemoteConfig>();
     if (!remote) return; // keep the designer's values
     // A missing, unreadable or out-of-range value keeps the designer's (and is warned about).
     if (const std::optional<std::int64_t> seconds = RemoteInteger(remote, "showInterAdsTime"))

@@ -65,7 +65,7 @@ void LoadSceneScript::OnInitComplete() {
 
 Task<void> LoadSceneScript::FetchDataAsync() {
     Debug::Log("Fetching data...");
-    IRemoteConfig* remote = RemoteConfig::DefaultInstance();
+    IRemoteConfig* remote = GetWorld().Service<IRemoteConfig>();
     if (!remote) co_return; // no configuration service in this run: keep the empty values
     TaskCompletionSource<FetchResult> fetched(GetWorld());
     // Zero expiration: always ask the server, never a cached answer.
@@ -80,7 +80,7 @@ void LoadSceneScript::FetchComplete(const Task<FetchResult>& fetchTask) {
         Debug::LogError("Retrieval hasn't finished.");
         return;
     }
-    IRemoteConfig* remote = RemoteConfig::DefaultInstance();
+    IRemoteConfig* remote = GetWorld().Service<IRemoteConfig>();
     if (!remote) return;
     const ConfigInfo info = remote->Info();
     if (info.lastFetchStatus == LastFetchStatus::Success) {

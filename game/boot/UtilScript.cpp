@@ -6,9 +6,8 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "platform/IScreenCapture.h"
-
-std::string UtilScript::ssFolder;
 
 std::string UtilScript::ScreenshotName(int width, int height, std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
@@ -21,16 +20,16 @@ std::string UtilScript::ScreenshotName(int width, int height, std::chrono::syste
     return name.str();
 }
 
-std::string UtilScript::TakeSS() {
-    IScreenCapture* capture = ScreenCapture::DefaultInstance();
+std::string UtilScript::TakeSS(World& world, const std::string& folder) {
+    IScreenCapture* capture = world.Service<IScreenCapture>();
     if (!capture) {
         Debug::LogError("TakeSS: no screen-capture facility in this run; nothing was captured");
         return {};
     }
     const std::string fileName =
         ScreenshotName(capture->ScreenWidth(), capture->ScreenHeight(), std::chrono::system_clock::now());
-    const std::string folder = ssFolder.empty() ? capture->DefaultFolder() : ssFolder;
-    const std::string path = folder.empty() ? fileName : (std::filesystem::path(folder) / fileName).string();
+    const std::string into = folder.empty() ? capture->DefaultFolder() : folder;
+    const std::string path = into.empty() ? fileName : (std::filesystem::path(into) / fileName).string();
     capture->CaptureToFile(path);
     return fileName;
 }

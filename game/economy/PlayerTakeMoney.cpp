@@ -10,18 +10,18 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/pool/PoolManager.h"
 #include "engine/tween/Tween.h"
+#include "game/core/RemoteValues.h"
 #include "game/economy/CollectionUpdater.h"
 #include "game/economy/GlobalFunctions.h"
 #include "game/economy/HapticPulse.h"
 #include "game/economy/MoneySpawner.h"
 #include "game/player/Tags.h"
-#include "game/core/RemoteValues.h"
 #include "platform/IRemoteConfig.h"
 
 void PlayerTakeMoney::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &PlayerTakeMoney::Construct); }
 
 void PlayerTakeMoney::Start() {
-    IRemoteConfig* remote = RemoteConfig::DefaultInstance();
+    IRemoteConfig* remote = GetWorld().Service<IRemoteConfig>();
     if (!remote) return;
     // Missing, not a number, or outside its range (0 earns nothing, a huge one overflows
     // the wallet): the scene's note value stays, and the warning names the value.

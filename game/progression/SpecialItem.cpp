@@ -4,8 +4,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/core/Multicast.h"
+#include "game/core/RemoteValues.h"
 #include "game/economy/CollectionUpdater.h"
 #include "game/economy/GameEconomyManager.h"
 #include "game/economy/GlobalFunctions.h"
@@ -13,7 +15,6 @@
 #include "game/player/PlayerBikeController.h"
 #include "game/player/Tags.h"
 #include "game/progression/SpecialItemController.h"
-#include "game/core/RemoteValues.h"
 #include "platform/IRemoteConfig.h"
 
 void SpecialItem::Describe(FieldList<SpecialItem>& f) {
@@ -64,7 +65,7 @@ void SpecialItem::Update() {
 
 float SpecialItem::GetSpawnTime() const {
     const float recordTime = specialItemSO ? specialItemSO->spawnTime : 0.0f;
-    IRemoteConfig* remote = RemoteConfig::DefaultInstance();
+    IRemoteConfig* remote = GetWorld().Service<IRemoteConfig>();
     if (!remote) return recordTime;
     const char* key = specialItemType == SpecialItemType::MoneyBox ? MoneyTimeKey : SpeedTimeKey;
     // Missing, unreadable or out of range (0 would show the item every frame): the

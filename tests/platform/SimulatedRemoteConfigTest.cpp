@@ -255,14 +255,6 @@ TEST_F(SimulatedRemoteConfigTest, CompletionsPendingWhenTheServiceDiesAreDropped
     EXPECT_FALSE(called);
 }
 
-TEST_F(SimulatedRemoteConfigTest, DefaultInstanceIsNullUntilInstalled) {
-    EXPECT_EQ(RemoteConfig::DefaultInstance(), nullptr);
-    auto config = Make();
-    RemoteConfig::SetDefaultInstance(config.get());
-    EXPECT_EQ(RemoteConfig::DefaultInstance(), config.get());
-    RemoteConfig::SetDefaultInstance(nullptr);
-}
-
 TEST(RemoteConfigInfoTest, FormatsStatusAndFetchTime) {
     EXPECT_EQ(ToString(LastFetchStatus::Failure), "Failure");
     EXPECT_EQ(ToString(LastFetchStatus::Pending), "Pending");

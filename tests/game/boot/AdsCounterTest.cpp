@@ -119,14 +119,14 @@ TEST_F(AdsCounterTest, ADueShowWithNothingLoadedStillRestartsTheTimer) {
 
 TEST_F(AdsCounterTest, RemoteValuesReplaceTheDesignersOnlyWhenTheServiceExistsAndMakeSense) {
     {
-        RemoteConfig::SetDefaultInstance(nullptr);
+        world.SetService<IRemoteConfig>(nullptr);
         auto* noService = Add<AdsCounter>("noService");
         noService->showAdsTime = 45.0f;
         noService->Construct(&eventBroker, &stateBroker);
         Run(Frame);
         EXPECT_FLOAT_EQ(noService->showAdsTime, 45.0f);
         EXPECT_TRUE(noService->canShow);
-        RemoteConfig::SetDefaultInstance(&remote);
+        world.SetService<IRemoteConfig>(&remote);
     }
     remote.longs["showInterAdsTime"] = -30;
     remote.bools["canShowInter"] = true;
@@ -144,15 +144,14 @@ TEST_F(AdsCounterTest, RemoteValuesReplaceTheDesignersOnlyWhenTheServiceExistsAn
 TEST_F(AdsCounterTest, EachFairRuleHoldsADueInterstitialBackUntilItLetsGo) {
     struct Case {
         const char* name;
-        std::function<void()> before;      // before the counter starts
-        std::function<void()> hold;        // makes the rule apply; the game has run 70 s
-        std::function<void()> letGo;       // makes it stop applying
+        std::function<void()> before; // before the counter starts
+        std::function<void()> hold;   // makes the rule apply; the game has run 70 s
+        std::function<void()> letGo;  // makes it stop applying
     };
     InputSystem* input = nullptr;
     RewardedScript* rewarded = nullptr;
     const Case cases[] = {
-        {"the first session's first minutes",
-         [&]() { remote.longs["interFirstSessionGraceSeconds"] = 180; }, [&]() {},
+        {"the first session's first minutes", [&]() { remote.longs["interFirstSessionGraceSeconds"] = 180; }, [&]() {},
          [&]() { Run(111.0); }},
         {"a rewarded ad closed a moment ago",
          [&]() {
@@ -165,19 +164,15 @@ TEST_F(AdsCounterTest, EachFairRuleHoldsADueInterstitialBackUntilItLetsGo) {
              Run(100.0);
          },
          [&]() { Run(21.0); }},
-        {"the room-upgrade panel is open", [&]() {},
-         [&]() { stateBroker.SetGameFocusRoom(); },
+        {"the room-upgrade panel is open", [&]() {}, [&]() { stateBroker.SetGameFocusRoom(); },
          [&]() { stateBroker.SetGameRunning(); }},
-        {"a special-item panel is open", [&]() {},
-         [&]() { stateBroker.SetGameFocusUI(); },
+        {"a special-item panel is open", [&]() {}, [&]() { stateBroker.SetGameFocusUI(); },
          [&]() { stateBroker.SetGameRunning(); }},
-        {"the settings panel paused the game", [&]() {},
-         [&]() { world.Pause("settings"); },
+        {"the settings panel paused the game", [&]() {}, [&]() { world.Pause("settings"); },
          [&]() { world.Resume("settings"); }},
         // Last: the input system it adds stays in the world.
         {"the player left the screen untouched for more than 20 s",
-         [&]() { input = &world.AddSystem(std::make_unique<InputSystem>()); },
-         [&]() {},
+         [&]() { input = &world.AddSystem(std::make_unique<InputSystem>()); }, [&]() {},
          [&]() {
              input->PressFinger(0, {500, 500});
              Run(Frame);
@@ -246,7 +241,8 @@ TEST_F(AdsCounterTest, TheFirstSessionIsTheOneWithNoEarlierSessionSaved) {
 }
 
 TEST_F(AdsCounterTest, OddRemoteRuleValuesKeepTheDefaultsWithALine) {
-    remote.longs = {{"interFirstSessionGraceSeconds", -5}, {"interAfterRewardedSeconds", 99999}, {"interMaxPerHour", 7}};
+    remote.longs = {
+        {"interFirstSessionGraceSeconds", -5}, {"interAfterRewardedSeconds", 99999}, {"interMaxPerHour", 7}};
     LogCapture log;
     MakeCounter({});
     Run(Frame);

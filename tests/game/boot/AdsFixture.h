@@ -113,9 +113,8 @@ protected:
         world.SetService<IAdMediation>(&ads);
         world.SetService<IAnalyticsLogger>(&analytics);
         world.SetService<IAttributionTracker>(&attribution);
-        RemoteConfig::SetDefaultInstance(&remote);
+        world.SetService<IRemoteConfig>(&remote);
     }
-    void TearDown() override { RemoteConfig::SetDefaultInstance(nullptr); }
 
     template <class T> T* Add(const std::string& name) {
         return world.GetScene().CreateGameObject(name)->AddComponent<T>();

@@ -38,11 +38,7 @@ protected:
         remote.longs["showInterAdsTime"] = 10;
         remote.bools["canShowInter"] = true;
         remote.longs["interFirstSessionGraceSeconds"] = 0; // the first-session grace has tests of its own
-        RemoteConfig::SetDefaultInstance(&remote);
-    }
-    void TearDown() override {
-        world.reset();
-        RemoteConfig::SetDefaultInstance(nullptr);
+        world->SetService<IRemoteConfig>(&remote);
     }
     template <class T> T* Add(const std::string& name) {
         return world->GetScene().CreateGameObject(name)->AddComponent<T>();

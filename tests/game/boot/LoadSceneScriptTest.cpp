@@ -39,8 +39,8 @@ protected:
         options.remoteConfigLatencySeconds = 0.5;
         options.remoteConfigFails = networkFails;
         platform = CreateLocalPlatformServices(options);
-        RemoteConfig::SetDefaultInstance(platform->remoteConfig.get());
         world = std::make_unique<World>(7);
+        world->SetService<IRemoteConfig>(platform->remoteConfig.get());
         world->AddSystem(std::make_unique<TaskRunner>());
         world->AddSystem(std::make_unique<PlatformPump>(*platform));
         world->SetService<ISocialSdk>(platform->socialSdk.get());
@@ -64,10 +64,7 @@ protected:
         watcher->shownLabel = &lastLabel;
         watcher->shownFill = &lastFill;
     }
-    void TearDown() override {
-        world.reset();
-        RemoteConfig::SetDefaultInstance(nullptr);
-    }
+    void TearDown() override { world.reset(); }
 
     // Ticks until the scene switch; lastLabel and lastFill then hold what the screen
     // showed in the frame that asked for it.
@@ -113,7 +110,7 @@ TEST_F(LoadSceneTest, FetchesAtOneSecondAndActivatesTheValues) {
     EXPECT_EQ(log.Count("Fetching data..."), 1);
     world->RunFor(1.5);
     EXPECT_TRUE(log.Contains("Remote data loaded and ready for use. Last fetch time "));
-    EXPECT_EQ(RemoteConfig::DefaultInstance()->GetString("moneyValue"), "5");
+    EXPECT_EQ(platform->remoteConfig->GetString("moneyValue"), "5");
 }
 
 TEST_F(LoadSceneTest, WithoutNetworkTheMainSceneStillLoadsOnTime) {
@@ -122,7 +119,7 @@ TEST_F(LoadSceneTest, WithoutNetworkTheMainSceneStillLoadsOnTime) {
     RunToSwitch();
     EXPECT_EQ(loadedAtFrame, 181);
     EXPECT_TRUE(log.Contains("FetchComplete was unsuccessful\nLastFetchStatus: Failure"));
-    EXPECT_EQ(RemoteConfig::DefaultInstance()->GetString("moneyValue"), "") << "nothing was ever activated";
+    EXPECT_EQ(platform->remoteConfig->GetString("moneyValue"), "") << "nothing was ever activated";
 }
 
 TEST(UtilScriptTest, ScreenshotNameCarriesSizeAndLocalTime) {
@@ -149,15 +146,14 @@ TEST(UtilScriptTest, TakeSSReturnsTheFileNameWithoutTheFolder) {
         }
         std::string DefaultFolder() const override { return "shots"; }
     } capture;
-    ScreenCapture::SetDefaultInstance(&capture);
-    const std::string name = UtilScript::TakeSS();
+    World world;
+    EXPECT_EQ(UtilScript::TakeSS(world), "") << "no capture facility in this world";
+    world.SetService<IScreenCapture>(&capture);
+    const std::string name = UtilScript::TakeSS(world);
     EXPECT_EQ(name.rfind("540x960_", 0), 0u);
     EXPECT_EQ(capture.path, "shots/" + name);
-    UtilScript::ssFolder = "elsewhere";
-    const std::string second = UtilScript::TakeSS();
+    const std::string second = UtilScript::TakeSS(world, "elsewhere");
     EXPECT_EQ(capture.path, "elsewhere/" + second);
-    UtilScript::ssFolder.clear();
-    ScreenCapture::SetDefaultInstance(nullptr);
 }
 
 } // namespace

@@ -95,10 +95,7 @@ private:
     bool _music;
 };
 
-class MusicTest : public CueTest {
-protected:
-    void TearDown() override { RemoteConfig::SetDefaultInstance(nullptr); }
-};
+using MusicTest = CueTest;
 
 TEST_F(MusicTest, MusicPlaysUnlessTheRemoteConfigurationSaysNo) {
     struct Case {
@@ -111,7 +108,7 @@ TEST_F(MusicTest, MusicPlaysUnlessTheRemoteConfigurationSaysNo) {
         SCOPED_TRACE(c.logged ? c.logged : "no service");
         std::optional<MusicConfig> config;
         if (c.startWithMusic) config.emplace(*c.startWithMusic);
-        RemoteConfig::SetDefaultInstance(config ? &*config : nullptr);
+        world.SetService<IRemoteConfig>(config ? &*config : nullptr);
         GameObject* o = Make("Sound");
         auto* source = o->AddComponent<SoundSource>();
         source->clip = "music";
@@ -126,7 +123,7 @@ TEST_F(MusicTest, MusicPlaysUnlessTheRemoteConfigurationSaysNo) {
         } else {
             EXPECT_TRUE(log.Lines().empty());
         }
-        RemoteConfig::SetDefaultInstance(nullptr);
+        world.SetService<IRemoteConfig>(nullptr);
     }
 }
 

@@ -97,7 +97,6 @@ protected:
         moneyBox = &AddItem(SpecialItemType::MoneyBox, "Money Box", 5.0f);
         bicycle = &AddItem(SpecialItemType::Bicycle, "Bicycle", 8.0f);
     }
-    void TearDown() override { RemoteConfig::SetDefaultInstance(nullptr); }
 
     SpecialItem& AddItem(SpecialItemType type, const std::string& name, float spawnTime) {
         GameObject* o = world.GetScene().CreateGameObject(name, &controllerObject->GetTransform());
@@ -172,17 +171,23 @@ TEST_F(SpecialItemTest, TheWaitIsTheRemoteValueOfTheKindOrTheRecordsTime) {
     const Case cases[] = {
         {"no remote configuration", false, {}, 5.0f, 8.0f},
         {"remote values", true, {{"showRewardMoneyTime", 45}, {"showRewardSpeedTime", 60}}, 45.0f, 60.0f},
-        {"remote 0, which would show the item every frame", true,
-         {{"showRewardMoneyTime", 0}, {"showRewardSpeedTime", 0}}, 5.0f, 8.0f},
+        {"remote 0, which would show the item every frame",
+         true,
+         {{"showRewardMoneyTime", 0}, {"showRewardSpeedTime", 0}},
+         5.0f,
+         8.0f},
         {"keys absent", true, {}, 5.0f, 8.0f},
         {"negative", true, {{"showRewardMoneyTime", -3}, {"showRewardSpeedTime", 7}}, 5.0f, 7.0f},
-        {"beyond a day", true, {{"showRewardMoneyTime", 1000000000000}, {"showRewardSpeedTime", 86400}}, 5.0f,
+        {"beyond a day",
+         true,
+         {{"showRewardMoneyTime", 1000000000000}, {"showRewardSpeedTime", 86400}},
+         5.0f,
          86400.0f},
     };
     Debug::SetMinimumLevel(LogLevel::Info); // the value read is an info line
     for (const Case& c : cases) {
         remote.longs = c.longs;
-        RemoteConfig::SetDefaultInstance(c.remoteExists ? &remote : nullptr);
+        world.SetService<IRemoteConfig>(c.remoteExists ? &remote : nullptr);
         LogCapture log;
         EXPECT_FLOAT_EQ(moneyBox->GetSpawnTime(), c.moneyBoxWait) << c.what;
         EXPECT_FLOAT_EQ(bicycle->GetSpawnTime(), c.bicycleWait) << c.what;
@@ -328,7 +333,7 @@ TEST_F(SpecialItemTest, WithoutAReadyAdTheClaimOnlyClosesThePanelAndTheItemStays
 TEST_F(SpecialItemTest, WithARecordWaitOfZeroATakenItemIsBackInTheNextFrame) {
     remote.longs = {{"showRewardSpeedTime", 600}}; // the money box waits its record's time
     moneyBox->specialItemSO->spawnTime = 0.0f;
-    RemoteConfig::SetDefaultInstance(&remote);
+    world.SetService<IRemoteConfig>(&remote);
     ads.rewardedReady = true;
     EXPECT_EQ(FramesUntilShown(*moneyBox), 1);
     StopOn(*moneyBox);
