@@ -57,13 +57,14 @@ bool CafeManager::HasAvailableAnyTable() const {
     return false;
 }
 
-CafeTable& CafeManager::GetAvailableTable() {
+CafeTable* CafeManager::GetAvailableTable() {
     for (CafeTable& table : cafeTables)
         if (table.isEmpty) {
             table.isEmpty = false;
-            return table;
+            return &table;
         }
-    throw TableNotFoundError();
+    Debug::LogError(kNoTableMessage);
+    return nullptr;
 }
 
 Vector3 CafeManager::CustomerPoint(const CafeTable& table) const {

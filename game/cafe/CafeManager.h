@@ -14,12 +14,6 @@ class Barista;
 class IPoolFactory;
 class Waiter;
 
-// The cafe search failed: every table is reserved. Patients ask HasAvailableAnyTable first.
-class TableNotFoundError : public std::runtime_error {
-public:
-    TableNotFoundError() : std::runtime_error("Uygun bir masa bulunamadı!") {}
-};
-
 // The cafe: its tables, the counter and the order protocol. An order waits for the
 // barista (one cup at a time), then for the waiter (one delivery at a time), never
 // holding both; each wait admits orders first come, first served. Open while some
@@ -34,7 +28,10 @@ public:
     void Awake() override;
 
     [[nodiscard]] bool HasAvailableAnyTable() const override;
-    CafeTable& GetAvailableTable() override; // throws TableNotFoundError; ignores HasActive
+    // Null after the game's own error line ("Uygun bir masa bulunamadı!") when every table is
+    // reserved (patients ask HasAvailableAnyTable first); ignores HasActive.
+    [[nodiscard]] CafeTable* GetAvailableTable() override;
+    static constexpr const char* kNoTableMessage = "Uygun bir masa bulunamadı!";
     Task<void> OrderCoffee(CafeTable& table) override;
     GameObject* SpawnCoffee(const Vector3& spawnPosition) override;
     [[nodiscard]] Vector3 CustomerPoint(const CafeTable& table) const override;

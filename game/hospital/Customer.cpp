@@ -118,8 +118,13 @@ void Customer::GoToRoom(RoomBase& room) {
 }
 
 void Customer::GoToCafe() {
+    _targetCafeTable = _cafeManager->GetAvailableTable();
+    if (!_targetCafeTable) { // taken since the patient looked: home without a coffee
+        GoToExit();
+        Invoke("DespawnSelf", kExitTimeout, [this] { DespawnSelf(); });
+        return;
+    }
     _targetLocation = LocationType::Cafe;
-    _targetCafeTable = &_cafeManager->GetAvailableTable();
     WalkTo(_cafeManager->CustomerPoint(*_targetCafeTable));
 }
 
@@ -227,6 +232,17 @@ Routine Customer::CafeRoomEvent() {
     // Polled once per frame; a plain loop, since a lambda temporary inside co_await is
     // destroyed twice by our compiler.
     while (!order.IsCompleted()) co_await NextFrame{};
+    if (order.IsFaulted()) {
+        // No cup came (the cafe's order failed and said why): the table is freed, nothing
+        // is served or paid, and the patient leaves.
+        Debug::LogError("Customer '" + Name() + "': the coffee order failed; leaving without a coffee");
+        _isOrderedCoffee = false;
+        _cafeManager->FreeTable(*_targetCafeTable);
+        _targetCafeTable = nullptr;
+        GoToExit();
+        Invoke("DespawnSelf", kExitTimeout, [this] { DespawnSelf(); });
+        co_return;
+    }
 
     if (coffeeHolderPoint) {
         _coffeeInstance = _cafeManager->SpawnCoffee(coffeeHolderPoint->Position());

@@ -25,7 +25,7 @@ Routine EmergencyManager::GetCustomerRoutine() {
     for (;;) {
         co_await WaitSeconds{kRoutineLoopDelay};
         if (_roomManager && _roomManager->HasAvailableAnyRoom<EmergencyRoom>(false)) {
-            SpawnAndGetCustomer(_roomManager->GetAvailableRoom<EmergencyRoom>(false));
+            if (EmergencyRoom* room = _roomManager->GetAvailableRoom<EmergencyRoom>(false)) SpawnAndGetCustomer(*room);
             co_await WaitSeconds{_customerSpawnTime};
         }
     }

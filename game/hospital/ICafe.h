@@ -14,8 +14,8 @@ public:
 
     // The cafe is open and some table is free.
     [[nodiscard]] virtual bool HasAvailableAnyTable() const = 0;
-    // Reserves and returns the first free table; throws when none is free.
-    virtual CafeTable& GetAvailableTable() = 0;
+    // Reserves and returns the first free table; null, after an error line, when none is free.
+    [[nodiscard]] virtual CafeTable* GetAvailableTable() = 0;
     // Completes once the waiter has delivered a cup to this (reserved) table.
     virtual Task<void> OrderCoffee(CafeTable& table) = 0;
     // A pooled cup at a world position.

@@ -73,7 +73,7 @@ bool ReceptionManager::CanCall() const {
 
 void ReceptionManager::CompleteCall() {
     // Same frame as the availability test in CanCall, so the search finds a room.
-    GetCustomer(_roomManager->GetAvailableRoom<ExaminationRoom>(false));
+    if (ExaminationRoom* room = _roomManager->GetAvailableRoom<ExaminationRoom>(false)) GetCustomer(*room);
     isCalling = false;
     callProgress = 0.0f;
 }

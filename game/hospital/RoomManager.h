@@ -1,8 +1,8 @@
 #pragma once
-#include <stdexcept>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/FieldReader.h"
 #include "engine/di/IObjectResolver.h"
@@ -10,13 +10,6 @@
 #include "game/hospital/RoomArea.h"
 
 class IGameEventStateBroker;
-
-// The room search failed: no room of the asked kind is available. Callers test
-// availability first, in the same frame, so this does not happen in play.
-class RoomNotFoundError : public std::runtime_error {
-public:
-    RoomNotFoundError() : std::runtime_error("Uygun bir oda bulunamadı!") {}
-};
 
 // The registry of every room of both kinds, opened or not. Tells whether a room is free
 // for a patient or the cleaner and hands one out. Registered in the composition root as
@@ -37,17 +30,22 @@ public:
     }
 
     // A room of kind T free for this purpose, each with equal chance; a search for a
-    // patient reserves it at once, so two quick calls never share a room.
-    // Throws RoomNotFoundError when there is none.
-    template <class T> T& GetAvailableRoom(bool forCleaner) {
+    // patient reserves it at once, so two quick calls never share a room. Null, after the
+    // game's own error line ("Uygun bir oda bulunamadı!"), when there is none: callers test
+    // HasAvailableAnyRoom first, and a miss in play must not end the game.
+    template <class T> [[nodiscard]] T* GetAvailableRoom(bool forCleaner) {
         std::vector<T*> available;
         for (RoomBase* room : rooms)
             if (auto* r = dynamic_cast<T*>(room); r && r->IsAvailable(forCleaner)) available.push_back(r);
-        if (available.empty()) throw RoomNotFoundError();
+        if (available.empty()) {
+            Debug::LogError(kNoRoomMessage);
+            return nullptr;
+        }
         T* chosen = available[static_cast<size_t>(GetWorld().Rng().Range(0, static_cast<int>(available.size())))];
         if (!forCleaner) chosen->isEmpty = false;
-        return *chosen;
+        return chosen;
     }
+    static constexpr const char* kNoRoomMessage = "Uygun bir oda bulunamadı!";
 
     // An examination room of `area` (any area for Shared) with a dirty part, at random;
     // null when there is none. Opened or occupied is not looked at.

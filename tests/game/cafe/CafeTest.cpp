@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "game/cafe/Barista.h"
 #include "game/cafe/CafeComponents.h"
@@ -60,15 +61,12 @@ protected:
 TEST_F(CafeTest, OpenCafeWithFreeTablesGivesTheFirstFreeOneAndRefusesWhenAllAreReserved) {
     EXPECT_TRUE(cafe->HasAvailableAnyTable());
     cafe->cafeTables[0].isEmpty = false;
-    EXPECT_EQ(&cafe->GetAvailableTable(), &cafe->cafeTables[1]);
-    EXPECT_EQ(&cafe->GetAvailableTable(), &cafe->cafeTables[2]);
+    EXPECT_EQ(cafe->GetAvailableTable(), &cafe->cafeTables[1]);
+    EXPECT_EQ(cafe->GetAvailableTable(), &cafe->cafeTables[2]);
     EXPECT_FALSE(cafe->HasAvailableAnyTable());
-    try {
-        (void)cafe->GetAvailableTable();
-        FAIL() << "a full cafe handed out a table";
-    } catch (const TableNotFoundError& e) {
-        EXPECT_STREQ(e.what(), "Uygun bir masa bulunamadı!");
-    }
+    LogCapture log;
+    EXPECT_EQ(cafe->GetAvailableTable(), nullptr) << "a full cafe handed out a table";
+    EXPECT_EQ(log.Count("Uygun bir masa bulunamadı!"), 1) << "a miss is an error line, not an end of the game";
     cafe->FreeTable(cafe->cafeTables[1]);
     EXPECT_TRUE(cafe->HasAvailableAnyTable());
 }
@@ -81,7 +79,7 @@ TEST_F(CafeTest, ClosedCafeHasNoTableEvenWithFreeOnes) {
 
 TEST_F(CafeTest, OneOrderPreparesThreeSecondsOfRealTimeThenTheWaiterDeliversAndWalksHome) {
     const Vector3 start = waiter->GetTransform().Position();
-    CafeTable& table = cafe->GetAvailableTable();
+    CafeTable& table = *cafe->GetAvailableTable();
     Task<void> order = cafe->OrderCoffee(table);
     RunSeconds(2.9);
     EXPECT_TRUE(AnimatorBool(barista->GetGameObject(), "Prepare"));
@@ -103,8 +101,8 @@ TEST_F(CafeTest, OneOrderPreparesThreeSecondsOfRealTimeThenTheWaiterDeliversAndW
 
 TEST_F(CafeTest, TwoOrdersAtOnceTheWaiterGoesStraightOnAndHomeOnlyAfterTheSecond) {
     const Vector3 start = waiter->GetTransform().Position();
-    CafeTable& first = cafe->GetAvailableTable();
-    CafeTable& second = cafe->GetAvailableTable();
+    CafeTable& first = *cafe->GetAvailableTable();
+    CafeTable& second = *cafe->GetAvailableTable();
     Task<void> a = cafe->OrderCoffee(first);
     Task<void> b = cafe->OrderCoffee(second);
     ASSERT_TRUE(RunUntil([&] { return cafe->coffeeCount + (waiter->CarriedCup() ? 1 : 0) == 1; }, 3.2));
@@ -129,11 +127,11 @@ TEST_F(CafeTest, WaiterTakesTheCupAtPlaceZeroAndTheNextCupGoesToPlaceOneBesideTh
     GameObject* newer = cafe->SpawnCoffee(cafe->coffeeStackPoints[1]->Position());
     newer->GetTransform().SetParent(cafe->coffeeStackPoints[1], true);
     cafe->coffeeCount = 2;
-    Task<void> delivery = waiter->ServeCoffee(cafe->GetAvailableTable());
+    Task<void> delivery = waiter->ServeCoffee(*cafe->GetAvailableTable());
     ASSERT_TRUE(RunUntil([&] { return waiter->CarriedCup() != nullptr; }, 10.0));
     EXPECT_EQ(waiter->CarriedCup(), older);
     EXPECT_EQ(cafe->coffeeCount, 1);
-    Task<void> order = cafe->OrderCoffee(cafe->GetAvailableTable());
+    Task<void> order = cafe->OrderCoffee(*cafe->GetAvailableTable());
     ASSERT_TRUE(RunUntil([&] { return cafe->coffeeCount == 2; }, 3.2));
     EXPECT_EQ(cafe->coffeeStackPoints[1]->ChildCount(), 2); // the counter place follows the count alone
 }

@@ -2,7 +2,9 @@
 
 #include <functional>
 
+#include "engine/core/Log.h"
 #include "engine/pool/PoolManager.h"
+#include "game/cafe/Barista.h"
 #include "game/cafe/CafeManager.h"
 #include "game/hospital/Customer.h"
 #include "game/hospital/ExaminationRoom.h"
@@ -37,7 +39,7 @@ TEST(PatientCafeTest, AQuarterWalkOutOfAnOpenCafeAndAClosedOrFullCafeSendsEveryo
             GameObject* o =
                 clinic.patient->Instantiate(clinic.scene, clinic.exam->customerHolder->Position(), Math::Identity());
             auto* customer = o->GetComponent<Customer>();
-            customer->GoToRoom(clinic.rooms->GetAvailableRoom<ExaminationRoom>(false));
+            customer->GoToRoom(*clinic.rooms->GetAvailableRoom<ExaminationRoom>(false));
             ASSERT_TRUE(clinic.RunUntil([&] { return customer->TargetLocation() != LocationType::ExaminationRoom; },
                                         ClinicScene::kTreatmentTime + 0.5))
                 << c.cafe;
@@ -57,6 +59,27 @@ TEST(PatientCafeTest, AQuarterWalkOutOfAnOpenCafeAndAClosedOrFullCafeSendsEveryo
         EXPECT_GE(exits, c.minExits) << c.cafe;
         EXPECT_LE(exits, c.maxExits) << c.cafe;
     }
+}
+
+// An order that fails (here the barista is gone while the cup is being made, so the
+// order is cancelled) sends the patient out without a coffee: the table is freed and
+// nothing is served or paid for it.
+TEST(PatientCafeTest, AFailedCoffeeOrderSendsThePatientOutAndFreesTheTable) {
+    ClinicScene clinic;
+    LogCapture log;
+    GameObject* o = clinic.patient->Instantiate(clinic.scene, clinic.cafe->CustomerPoint(clinic.cafe->cafeTables[0]),
+                                                Math::Identity());
+    auto* customer = o->GetComponent<Customer>();
+    customer->GoToCafe();
+    CafeTable* table = customer->TargetCafeTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(clinic.RunUntil([&] { return customer->IsOrderedCoffee(); }, 10.0));
+    clinic.scene.Destroy(&clinic.scene.FindObjectOfType<Barista>()->GetGameObject());
+    ASSERT_TRUE(clinic.RunUntil([&] { return customer->TargetLocation() == LocationType::Exit; }, 10.0))
+        << "the patient waited for ever on an order that can no longer come";
+    EXPECT_FALSE(customer->IsServedCoffee());
+    EXPECT_TRUE(table->isEmpty) << "the table is free for the next patient";
+    EXPECT_TRUE(log.Contains("the coffee order failed; leaving without a coffee"));
 }
 
 } // namespace

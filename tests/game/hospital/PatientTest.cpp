@@ -65,7 +65,7 @@ protected:
 
 TEST_F(PatientTest, ExaminationPaysByTheLevelAtTheEndDirtiesTheRoomAndWithoutCafeLeaves) {
     Customer* customer = MakePatient();
-    customer->GoToRoom(rooms->GetAvailableRoom<ExaminationRoom>(false));
+    customer->GoToRoom(*rooms->GetAvailableRoom<ExaminationRoom>(false));
     ASSERT_TRUE(RunUntil([&] { return customer->GetTransform().Parent() == exam->customerHolder; }, 5.0));
     EXPECT_FALSE(exam->isEmpty);
     Frames(10);
@@ -84,7 +84,7 @@ TEST_F(PatientTest, ExaminationPaysByTheLevelAtTheEndDirtiesTheRoomAndWithoutCaf
 TEST_F(PatientTest, PatientStillWalkingOutIsRemovedThirtySecondsAfterItsExamination) {
     Customer* customer = MakePatient();
     customer->GetComponent<NavMeshAgent>()->speed = 0.5f; // 25 m to the exit takes 50 s
-    customer->GoToRoom(rooms->GetAvailableRoom<ExaminationRoom>(false));
+    customer->GoToRoom(*rooms->GetAvailableRoom<ExaminationRoom>(false));
     ASSERT_TRUE(RunUntil([&] { return customer->TargetLocation() == LocationType::Exit; }, 15.0));
     Ref<Customer> ref(customer);
     RunSeconds(29.9);
@@ -95,7 +95,7 @@ TEST_F(PatientTest, PatientStillWalkingOutIsRemovedThirtySecondsAfterItsExaminat
 
 TEST_F(PatientTest, EmergencyPatientWaitsWithoutSerumAndStartsInTheFrameSerumArrives) {
     Customer* customer = MakePatient();
-    customer->GoToRoom(rooms->GetAvailableRoom<EmergencyRoom>(false));
+    customer->GoToRoom(*rooms->GetAvailableRoom<EmergencyRoom>(false));
     ASSERT_TRUE(RunUntil([&] { return customer->GetTransform().Parent() == emergency->customerHolder; }, 5.0));
     const Vector3 waitingAt = customer->GetTransform().LocalPosition();
     RunSeconds(10.0);
@@ -149,8 +149,8 @@ namespace {
 TEST_F(PatientTest, PatientsLeavingTogetherAllGetOutInsteadOfJammingAtTheExit) {
     std::vector<Ref<Customer>> leaving;
     for (int i = 0; i < 4; ++i) {
-        GameObject* o = patient->Instantiate(scene, Vector3(-21.0f, 0.0f, -0.6f + 0.4f * static_cast<float>(i)),
-                                             Math::Identity());
+        GameObject* o =
+            patient->Instantiate(scene, Vector3(-21.0f, 0.0f, -0.6f + 0.4f * static_cast<float>(i)), Math::Identity());
         Customer* customer = o->GetComponent<Customer>();
         customer->GoToExit();
         leaving.emplace_back(customer);

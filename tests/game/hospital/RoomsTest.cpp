@@ -97,16 +97,13 @@ TEST_F(RoomsTest, AvailabilityFollowsOpenedCleanAndEmpty) {
 TEST_F(RoomsTest, SearchReservesSoTwoQuickCallsNeverShareARoomAndAThirdFails) {
     AddRoom(RoomArea::Area1);
     AddRoom(RoomArea::Area2);
-    ExaminationRoom& first = manager->GetAvailableRoom<ExaminationRoom>(false);
+    ExaminationRoom& first = *manager->GetAvailableRoom<ExaminationRoom>(false);
     EXPECT_FALSE(first.isEmpty);
-    ExaminationRoom& second = manager->GetAvailableRoom<ExaminationRoom>(false);
+    ExaminationRoom& second = *manager->GetAvailableRoom<ExaminationRoom>(false);
     EXPECT_NE(&first, &second);
-    try {
-        (void)manager->GetAvailableRoom<ExaminationRoom>(false);
-        FAIL() << "a third search found a room";
-    } catch (const RoomNotFoundError& e) {
-        EXPECT_STREQ(e.what(), "Uygun bir oda bulunamadı!");
-    }
+    LogCapture log;
+    EXPECT_EQ(manager->GetAvailableRoom<ExaminationRoom>(false), nullptr) << "a third search found a room";
+    EXPECT_EQ(log.Count("Uygun bir oda bulunamadı!"), 1) << "a miss is an error line, not an end of the game";
     EXPECT_FALSE(manager->HasAvailableAnyRoom<EmergencyRoom>(false));
 }
 
@@ -115,7 +112,7 @@ TEST_F(RoomsTest, SearchPicksEveryFreeRoomSometimes) {
     rooms[1]->isEmpty = false;
     std::set<ExaminationRoom*> picked;
     for (int i = 0; i < 60; ++i) {
-        ExaminationRoom& r = manager->GetAvailableRoom<ExaminationRoom>(false);
+        ExaminationRoom& r = *manager->GetAvailableRoom<ExaminationRoom>(false);
         picked.insert(&r);
         r.isEmpty = true;
         rooms[1]->isEmpty = false;

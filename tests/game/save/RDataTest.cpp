@@ -1,6 +1,10 @@
 // The saved records' edge cases, on the tests' in-memory store (one test on SQLite across a restart).
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include <functional>
+
 #include "game/save/RDataLevel.h"
 #include "game/save/RDataMission.h"
 #include "game/save/RDataMoney.h"
@@ -67,6 +71,31 @@ TEST_F(RDataTest, StarAndStarLevelAddUp) {
     star.StarLevelIncrease(1);
     EXPECT_EQ(star.GetStarValue(), 7);
     EXPECT_EQ(star.GetStarLevelValue(), 1);
+}
+
+// Sums held at the ends of the 32-bit range, for each record an increase writes: a wallet
+// near the top stays at the top instead of turning negative.
+TEST_F(RDataTest, IncreasesSaturateAtTheEndsOfTheIntRange) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        const char* key;
+        std::function<void(int)> increase;
+        int start, add, expected;
+    };
+    const Case cases[] = {
+        {"MONEY", [&](int n) { money.MoneyIncrease(n); }, kMax - 5, 10, kMax},
+        {"MONEY", [&](int n) { money.MoneyIncrease(n); }, kMax, kMax, kMax},
+        {"MONEY", [&](int n) { money.MoneyIncrease(n); }, kMin + 5, -10, kMin},
+        {"MONEY", [&](int n) { money.MoneyIncrease(n); }, kMax, -1, kMax - 1},
+        {"STAR", [&](int n) { star.StarIncrease(n); }, kMax - 1, 2, kMax},
+        {"LEVEL", [&](int n) { star.StarLevelIncrease(n); }, kMax, 1, kMax},
+    };
+    for (const Case& c : cases) {
+        store.SetInt(c.key, c.start);
+        c.increase(c.add);
+        EXPECT_EQ(store.GetInt(c.key, 0), c.expected) << c.key << " " << c.start << " + " << c.add;
+    }
 }
 
 TEST_F(RDataTest, SetMissionValueTwiceOnANewStoreLeavesTwo) {
