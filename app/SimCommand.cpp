@@ -21,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedFingerSource.h"
+#include "game/hospital/TimeAwayPanel.h"
 #include "platform/ads/SimulatedAdMediation.h"
 
 namespace {
@@ -46,6 +47,7 @@ struct SimArgs {
     bool fresh = false;
     bool bot = true;
     bool untilComplete = false;
+    std::optional<double> awayMinutes; // the first session starts as if the player had been away this long
     Profile profile = Profile::Steady;
 };
 
@@ -76,6 +78,10 @@ std::string Parse(const std::vector<std::string>& args, SimArgs& sim) {
             sim.fresh = true;
         } else if (a == "--no-bot") {
             sim.bot = false;
+        } else if (a == "--away-minutes") {
+            if (!value(v) || !ParseNumber(v, number) || number > 525600.0 * 2)
+                return "--away-minutes needs a number of minutes from 0 to two years";
+            sim.awayMinutes = number;
         } else if (a == "--until-complete") {
             sim.untilComplete = true;
         } else if (a == "--profile") {
@@ -169,7 +175,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (std::string problem = Parse(args, sim); !problem.empty()) {
         err << "clinic sim: " << problem << "\n"
             << "usage: clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]\n"
-               "                  [--until-complete] [--profile steady|casual] [--no-bot]\n"
+               "                  [--until-complete] [--profile steady|casual] [--no-bot] [--away-minutes N]\n"
                "                  [--scene NAME] [--script FILE] [--remote-config FILE]\n"
                "                  [--timeline FILE.csv] [--bot-log]\n";
         return 2;
@@ -201,6 +207,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     RunWatch watch;
     SimTimeline timeline;
     GuidanceWatch guidance;
+    std::optional<int> awayEarnings; // what the time-away panel offered at the first start
     auto startSession = [&]() -> int {
         session.host = std::make_unique<GameHost>(options);
         session.ledger = std::make_unique<MoneyLedger>(*session.host->Platform().saveStore);
@@ -209,6 +216,12 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         invariants.NewSession();
         watch.NewSession();
         guidance.NewSession();
+        if (sim.awayMinutes) {
+            // As if the game had last been seen that long ago: the time-away panel's own clock decides.
+            const double lastSeen = static_cast<double>(TimeAwayPanel::NowSeconds()) - *sim.awayMinutes * 60.0;
+            session.ledger->SetInt(TimeAwayPanel::kLastSeenKey, static_cast<std::int32_t>(lastSeen));
+            sim.awayMinutes.reset(); // later sessions of a casual player come back at once
+        }
         if (!session.host->Start()) {
             err << "clinic sim: the scene \"" << sim.scene << "\" could not be loaded (see the log above)\n";
             return 1;
@@ -264,6 +277,9 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         }
         GameHost& host = *session.host;
         host.Tick(kFrame);
+        if (!awayEarnings)
+            if (const auto* away = host.GetWorld().GetScene().FindObjectOfType<TimeAwayPanel>(true); away && away->Checked())
+                awayEarnings = away->Offered(); // its Start ran in this first frame of the main scene
         ++framesDone;
         ++sessionFrames;
         report.Observe(host.GetWorld());
@@ -316,6 +332,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     summary["first_interstitial_seconds"] =
         firstInterstitial ? nlohmann::json(std::round(*firstInterstitial * 1000.0) / 1000.0) : nlohmann::json();
     summary["rewards_granted"] = ads.rewards + last.rewards;
+    summary["away_earnings"] = awayEarnings.value_or(0);
     if (session.bot) {
         summary["bot_goal"] = BotGoalName(session.bot->CurrentGoal().kind);
         summary["bot_goals_given_up"] = session.bot->GoalsGivenUp();

@@ -8,6 +8,7 @@
 #include "game/hospital/EmergencyManager.h"
 #include "game/hospital/EmergencyRoom.h"
 #include "game/hospital/ExaminationRoom.h"
+#include "game/hospital/TimeAwayPanel.h"
 #include "game/hospital/PlayerTakeStack.h"
 #include "game/hospital/ProgressBarController.h"
 #include "game/hospital/ReceptionManager.h"
@@ -28,6 +29,7 @@ void RegisterHospitalComponents(ComponentRegistry& registry) {
     registry.Register<CustomerHolderHandler>("CustomerHolderHandler");
     registry.Register<RoomManager>("RoomManager");
     registry.Register<ExaminationRoom>("ExaminationRoom");
+    registry.Register<TimeAwayPanel>("TimeAwayPanel");
     registry.Register<RoomPart>("RoomPart");
     registry.Register<Doctor>("Doctor");
     registry.Register<EmergencyRoom>("EmergencyRoom");
