@@ -46,7 +46,7 @@ protected:
             cafe->cafeTables.push_back(table);
         }
     }
-    static void AddAnimator(GameObject& o) { AddFigure(o); }
+    static void AddAnimator(GameObject& o) { o.AddComponent<Animator>(); }
     [[nodiscard]] float DistanceTo(const Vector3& p) const {
         Vector3 d = waiter->GetTransform().Position() - p;
         d.y = 0;
@@ -82,18 +82,18 @@ TEST_F(CafeTest, OneOrderPreparesThreeSecondsOfRealTimeThenTheWaiterDeliversAndW
     CafeTable& table = *cafe->GetAvailableTable();
     Task<void> order = cafe->OrderCoffee(table);
     RunSeconds(2.9);
-    EXPECT_TRUE(AnimatorBool(barista->GetGameObject(), "Prepare"));
+    EXPECT_TRUE(barista->GetGameObject().GetComponent<Animator>()->GetBool("Prepare"));
     EXPECT_EQ(cafe->coffeeCount, 0);
     ASSERT_TRUE(RunUntil([&] { return cafe->coffeeCount == 1 || waiter->CarriedCup(); }, 0.2));
-    EXPECT_FALSE(AnimatorBool(barista->GetGameObject(), "Prepare"));
+    EXPECT_FALSE(barista->GetGameObject().GetComponent<Animator>()->GetBool("Prepare"));
     ASSERT_TRUE(RunUntil([&] { return waiter->CarriedCup() != nullptr; }, 10.0));
     EXPECT_EQ(cafe->coffeeCount, 0);
     EXPECT_LT(DistanceTo(cafe->standPoint->Position()), 0.5f);
-    EXPECT_TRUE(AnimatorBool(waiter->GetGameObject(), "Serve"));
+    EXPECT_TRUE(waiter->GetGameObject().GetComponent<Animator>()->GetBool("Serve"));
     ASSERT_TRUE(RunUntil([&] { return order.IsCompleted(); }, 10.0));
     EXPECT_TRUE(order.IsCompletedSuccessfully());
     EXPECT_LT(DistanceTo(table.waiterPoint->Position()), 0.5f);
-    EXPECT_FALSE(AnimatorBool(waiter->GetGameObject(), "Serve"));
+    EXPECT_FALSE(waiter->GetGameObject().GetComponent<Animator>()->GetBool("Serve"));
     EXPECT_EQ(waiter->CarriedCup(), nullptr);
     EXPECT_EQ(cafe->WaiterSemaphore().CurrentCount(), 1);
     EXPECT_TRUE(RunUntil([&] { return DistanceTo(start) < 0.3f; }, 10.0));

@@ -129,10 +129,10 @@ ClinicScene::ClinicScene() {
     GameObject* cafeObject = Make("Cafe", nullptr, Vector3(10, 0, -15));
     Make("Furniture", cafeObject, Vector3(10, 0, -15));
     GameObject* baristaObject = Make("Barista", nullptr, Vector3(12, 0, -19));
-    AddFigure(*baristaObject);
+    baristaObject->AddComponent<Animator>();
     auto* barista = baristaObject->AddComponent<Barista>();
     GameObject* waiterObject = Make("Waiter", nullptr, Vector3(6, 0, -15));
-    AddFigure(*waiterObject);
+    waiterObject->AddComponent<Animator>();
     auto* waiterAgent = waiterObject->AddComponent<NavMeshAgent>();
     waiterAgent->stoppingDistance = 0.2f;
     waiter = waiterObject->AddComponent<Waiter>();

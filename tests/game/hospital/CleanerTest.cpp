@@ -38,7 +38,7 @@ protected:
     Clenaer* AddCleaner(RoomArea area) {
         GameObject* o = Make("Cleaner", nullptr, home);
         o->GetTransform().SetRotation(facing);
-        AddFigure(*o);
+        o->AddComponent<Animator>();
         agent = o->AddComponent<NavMeshAgent>();
         agent->stoppingDistance = 0.2f;
         agent->SetEnabled(false); // as in the template: the cleaner starts it itself
@@ -112,7 +112,7 @@ TEST_F(CleanerTest, AreaCleanerIgnoresOtherAreasButStaysPutWhileOneIsDirtyThenGo
     EXPECT_FALSE(other->roomParts[0]->isClean);
     EXPECT_FALSE(cleaner->IsCleaning());
     EXPECT_LT(FlatDistance(agent->GetTransform().Position(), Vector3(12, 0, 0)), 0.5f);
-    EXPECT_FALSE(AnimatorBool(cleaner->GetGameObject(), "Clean"));
+    EXPECT_FALSE(cleaner->GetGameObject().GetComponent<Animator>()->GetBool("Clean"));
 
     ASSERT_TRUE(PlayerCleans(*other->roomParts[0]));
     ASSERT_TRUE(RunUntil([&] { return DistanceFromHome() < 0.3f; }, 10.0));
@@ -172,7 +172,7 @@ TEST_F(CleanerTest, CleaningTimeFollowsTheFirstActiveLevelObject) {
     // The part counts the cleaner's time: at level 2 it is clean a quarter second after the pose.
     ExaminationRoom* room = AddRoom(RoomArea::Area1, {Vector3(3, 0, -10)});
     room->SetRoomDirty();
-    ASSERT_TRUE(RunUntil([&] { return AnimatorBool(cleaner->GetGameObject(), "Clean"); }, 10.0));
+    ASSERT_TRUE(RunUntil([&] { return cleaner->GetGameObject().GetComponent<Animator>()->GetBool("Clean"); }, 10.0));
     int frames = 0;
     while (!room->roomParts[0]->isClean && frames < 100) {
         Frames(1);

@@ -92,21 +92,3 @@ int HospitalWorld::CountTagged(const std::string& tag) const {
         if (!o->IsDestroyed() && o->ActiveInHierarchy() && o->CompareTag(tag)) ++n;
     return n;
 }
-
-PlayableDirector* AddTreatment(GameObject& object, float duration) {
-    auto* director = object.AddComponent<PlayableDirector>();
-    director->duration = duration;
-    return director;
-}
-bool TreatmentPlaying(const PlayableDirector& director) { return director.IsPlaying(); }
-double TreatmentTime(const PlayableDirector& director) { return director.CurrentTime(); }
-int TreatmentEvaluations(const PlayableDirector& director) { return director.EvaluationCount(); }
-int TriggerCount(GameObject& object, const std::string& trigger) {
-    auto* animator = object.GetComponent<Animator>();
-    return animator ? animator->TriggerCount(trigger) : -1;
-}
-bool AnimatorBool(GameObject& object, const std::string& name) {
-    auto* animator = object.GetComponent<Animator>();
-    return animator && animator->GetBool(name);
-}
-void AddFigure(GameObject& object) { object.AddComponent<Animator>(); }

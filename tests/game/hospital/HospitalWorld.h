@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/PlayableDirector.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
 #include "game/core/IPoolFactory.h"
-
-class PlayableDirector;
 
 constexpr float kFrame = 1.0f / 60.0f; // headless frame, seconds
 
@@ -56,12 +56,9 @@ public:
     std::shared_ptr<Template> patient; // Customer, Animator, disabled NavMeshAgent, hand point "Hand"
 };
 
-// Treatment sequences live in this fixture's own file: a test file that names the game
-// core's brokers cannot also include the animation module's headers (both define Multicast).
-PlayableDirector* AddTreatment(GameObject& object, float duration);
-bool TreatmentPlaying(const PlayableDirector& director);
-double TreatmentTime(const PlayableDirector& director);
-int TreatmentEvaluations(const PlayableDirector& director);
-int TriggerCount(GameObject& object, const std::string& trigger); // on the object's Animator
-bool AnimatorBool(GameObject& object, const std::string& name);
-void AddFigure(GameObject& object); // an Animator
+// A treatment sequence of `duration` seconds on the object, for a room's customerDirector.
+inline PlayableDirector* AddTreatment(GameObject& object, float duration) {
+    auto* director = object.AddComponent<PlayableDirector>();
+    director->duration = duration;
+    return director;
+}

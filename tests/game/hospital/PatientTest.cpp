@@ -69,16 +69,16 @@ TEST_F(PatientTest, ExaminationPaysByTheLevelAtTheEndDirtiesTheRoomAndWithoutCaf
     ASSERT_TRUE(RunUntil([&] { return customer->GetTransform().Parent() == exam->customerHolder; }, 5.0));
     EXPECT_FALSE(exam->isEmpty);
     Frames(10);
-    EXPECT_TRUE(TreatmentPlaying(*examDirector));
+    EXPECT_TRUE(examDirector->IsPlaying());
     exam->roomLevels[2]->SetActive(true); // upgraded during the treatment
     ASSERT_TRUE(RunUntil([&] { return customer->TargetLocation() == LocationType::Exit; }, 1.1));
     EXPECT_EQ(NotesOnFloor(), 7);
     EXPECT_TRUE(exam->isEmpty);
     EXPECT_FALSE(exam->IsAvailable(false) && !exam->roomParts.empty());
     EXPECT_EQ(customer->GetTransform().Parent(), nullptr);
-    EXPECT_FALSE(TreatmentPlaying(*examDirector));
-    EXPECT_DOUBLE_EQ(TreatmentTime(*examDirector), 0.0);
-    EXPECT_EQ(TreatmentEvaluations(*examDirector), 1);
+    EXPECT_FALSE(examDirector->IsPlaying());
+    EXPECT_DOUBLE_EQ(examDirector->CurrentTime(), 0.0);
+    EXPECT_EQ(examDirector->EvaluationCount(), 1);
 }
 
 TEST_F(PatientTest, PatientStillWalkingOutIsRemovedThirtySecondsAfterItsExamination) {
@@ -100,7 +100,7 @@ TEST_F(PatientTest, EmergencyPatientWaitsWithoutSerumAndStartsInTheFrameSerumArr
     const Vector3 waitingAt = customer->GetTransform().LocalPosition();
     RunSeconds(10.0);
     EXPECT_EQ(customer->GetTransform().LocalPosition(), waitingAt);
-    EXPECT_FALSE(TreatmentPlaying(*emergency->customerDirector));
+    EXPECT_FALSE(emergency->customerDirector->IsPlaying());
     EXPECT_FALSE(emergency->isEmpty);
 
     GameObject* serum = pools.Spawn_Object(PoolsEnum::Serum, Vector3(0), Math::Identity(), 0.0f);

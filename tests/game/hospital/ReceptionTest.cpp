@@ -96,8 +96,8 @@ TEST_F(ReceptionTest, IdleUntilRunningThenShowsTheBarAndQueuesPatientsOneUnitApa
     }
     EXPECT_FLOAT_EQ(reception->initialSpacing, -5.0f);
     GameObject& head = reception->customers[0]->GetGameObject();
-    EXPECT_EQ(TriggerCount(head, "InitWalk"), 1);
-    EXPECT_EQ(TriggerCount(head, "Idle"), 1);
+    EXPECT_EQ(head.GetComponent<Animator>()->TriggerCount("InitWalk"), 1);
+    EXPECT_EQ(head.GetComponent<Animator>()->TriggerCount("Idle"), 1);
 }
 
 TEST_F(ReceptionTest, FullQueueSkipsSpawnsAndTheNextAttemptAfterACallFillsMinusSix) {
