@@ -11,7 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/economy/MoneyDrop.h"
 #include "game/economy/MoneySpawner.h"
-#include "game/hospital/Clenaer.h"
+#include "game/hospital/Cleaner.h"
 #include "game/hospital/EmergencyRoom.h"
 #include "game/hospital/ExaminationRoom.h"
 #include "game/hospital/PlayerTakeStack.h"
@@ -193,7 +193,7 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
 
     // A dirty room takes no patient, so cleaning comes before calling; once a cleaner is
     // hired it cleans, and the notes it walks past are the player's to pick up.
-    const bool cleanerHired = scene.FindObjectOfType<Clenaer>() != nullptr;
+    const bool cleanerHired = scene.FindObjectOfType<Cleaner>() != nullptr;
     RoomPart* dirty = Nearest<RoomPart>(scene, at, putAside, now, [](const RoomPart& p) { return !p.isClean; });
     if (dirty && !cleanerHired)
         return Because(Goal(BotGoalKind::RoomPart, dirty->GetGameObject(), true), "a room is dirty");

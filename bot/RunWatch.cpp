@@ -6,7 +6,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "game/cafe/Waiter.h"
 #include "game/economy/MoneyDrop.h"
-#include "game/hospital/Clenaer.h"
+#include "game/hospital/Cleaner.h"
 #include "game/hospital/Customer.h"
 #include "game/hospital/EmergencyRoom.h"
 #include "game/hospital/ExaminationRoom.h"
@@ -173,7 +173,7 @@ void RunWatch::ObserveStaff(World& world) {
         if (!reception->customers.empty() && rooms && rooms->HasAvailableAnyRoom<ExaminationRoom>(false))
             ++_receptionist.busy;
     }
-    for (const Clenaer* cleaner : scene.FindObjectsOfType<Clenaer>()) {
+    for (const Cleaner* cleaner : scene.FindObjectsOfType<Cleaner>()) {
         ++_cleaners.hired;
         if (cleaner->IsCleaning()) ++_cleaners.busy;
     }

@@ -1,14 +1,13 @@
 #include "game/hospital/HospitalComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
-#include "game/hospital/Clenaer.h"
+#include "game/hospital/Cleaner.h"
 #include "game/hospital/Customer.h"
 #include "game/hospital/CustomerHolderHandler.h"
 #include "game/hospital/Doctor.h"
 #include "game/hospital/EmergencyManager.h"
 #include "game/hospital/EmergencyRoom.h"
 #include "game/hospital/ExaminationRoom.h"
-#include "game/hospital/TimeAwayPanel.h"
 #include "game/hospital/PlayerTakeStack.h"
 #include "game/hospital/ProgressBarController.h"
 #include "game/hospital/ReceptionManager.h"
@@ -17,6 +16,7 @@
 #include "game/hospital/SerumStackManager.h"
 #include "game/hospital/Stack.h"
 #include "game/hospital/StackFactory.h"
+#include "game/hospital/TimeAwayPanel.h"
 
 void RegisterHospitalComponents(ComponentRegistry& registry) {
     registry.RegisterRecord<CustomerDataSO>("CustomerDataSO");
@@ -37,6 +37,7 @@ void RegisterHospitalComponents(ComponentRegistry& registry) {
     registry.Register<SerumStackManager>("SerumStackManager");
     registry.Register<StackFactory>("StackFactory");
     registry.Register<PlayerTakeStack>("PlayerTakeStack");
-    registry.Register<Clenaer>("Clenaer");
+    registry.Register<Cleaner>("Cleaner");
+    registry.Register<Cleaner>("Clenaer"); // the old, misspelt name, kept for existing scene files
     registry.Register<EmergencyManager>("EmergencyManager");
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/data/ComponentRegistry.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "game/core/GameEventStateBroker.h"
-#include "game/hospital/Clenaer.h"
+#include "game/hospital/Cleaner.h"
 #include "game/hospital/ExaminationRoom.h"
+#include "game/hospital/HospitalComponents.h"
 #include "game/hospital/RoomManager.h"
 #include "game/hospital/RoomPart.h"
 #include "tests/game/hospital/HospitalWorld.h"
@@ -35,14 +37,14 @@ protected:
     }
 
     // Made after the rooms, like the scene's staff zone that opens last.
-    Clenaer* AddCleaner(RoomArea area) {
+    Cleaner* AddCleaner(RoomArea area) {
         GameObject* o = Make("Cleaner", nullptr, home);
         o->GetTransform().SetRotation(facing);
         o->AddComponent<Animator>();
         agent = o->AddComponent<NavMeshAgent>();
         agent->stoppingDistance = 0.2f;
         agent->SetEnabled(false); // as in the template: the cleaner starts it itself
-        auto* cleaner = o->AddComponent<Clenaer>();
+        auto* cleaner = o->AddComponent<Cleaner>();
         cleaner->targetRoomArea = area;
         cleaner->cleanerDataSO = std::make_shared<CleanerDataSO>();
         cleaner->cleanerDataSO->roomCleanSpeedTimes = {1.0f, 0.5f, 0.25f};
@@ -82,7 +84,7 @@ protected:
 TEST_F(CleanerTest, WaitsASecondThenWalksAtItsMovementSpeedSetEveryFrame) {
     ExaminationRoom* room = AddRoom(RoomArea::Area1, {Vector3(0, 0, 10)});
     room->SetRoomDirty();
-    Clenaer* cleaner = AddCleaner(RoomArea::Area1);
+    Cleaner* cleaner = AddCleaner(RoomArea::Area1);
     RunSeconds(0.95);
     EXPECT_FALSE(agent->Enabled());
     EXPECT_FLOAT_EQ(DistanceFromHome(), 0.0f);
@@ -104,7 +106,7 @@ TEST_F(CleanerTest, AreaCleanerIgnoresOtherAreasButStaysPutWhileOneIsDirtyThenGo
     ExaminationRoom* other = AddRoom(RoomArea::Area2, {Vector3(-10, 0, 0)});
     own->SetRoomDirty();
     other->SetRoomDirty();
-    Clenaer* cleaner = AddCleaner(RoomArea::Area1);
+    Cleaner* cleaner = AddCleaner(RoomArea::Area1);
     ASSERT_TRUE(RunUntil([&] { return own->IsCleanAllRoomParts(); }, 20.0));
     EXPECT_EQ(cleanRooms, 1);
 
@@ -140,7 +142,7 @@ TEST_F(CleanerTest, SharedCleanerCleansRoomsOfEveryAreaThenGoesHome) {
 TEST_F(CleanerTest, PlayerCleaningThePartItWalksToSendsItToTheNextPartOrHome) {
     ExaminationRoom* room = AddRoom(RoomArea::Area1, {Vector3(10, 0, 10), Vector3(-10, 0, 10)});
     room->SetRoomDirty();
-    Clenaer* cleaner = AddCleaner(RoomArea::Area1);
+    Cleaner* cleaner = AddCleaner(RoomArea::Area1);
     ASSERT_TRUE(RunUntil([&] { return cleaner->IsCleaning(); }, 2.2));
     Frames(2);
     EXPECT_LT(FlatDistance(agent->Destination(), Vector3(10, 0, 10)), 0.3f);
@@ -158,7 +160,7 @@ TEST_F(CleanerTest, PlayerCleaningThePartItWalksToSendsItToTheNextPartOrHome) {
 }
 
 TEST_F(CleanerTest, CleaningTimeFollowsTheFirstActiveLevelObject) {
-    Clenaer* cleaner = AddCleaner(RoomArea::Area1);
+    Cleaner* cleaner = AddCleaner(RoomArea::Area1);
     struct Case {
         std::vector<int> active;
         float seconds;
@@ -179,6 +181,21 @@ TEST_F(CleanerTest, CleaningTimeFollowsTheFirstActiveLevelObject) {
         ++frames;
     }
     EXPECT_NEAR(frames, 15, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Scene files written before the cleaner's name was mended still load it.
+TEST(CleanerRegistration, TheOldMisspeltTypeNameMakesACleanerToo) {
+    ComponentRegistry registry;
+    RegisterHospitalComponents(registry);
+    for (const char* name : {"Cleaner", "Clenaer"}) {
+        const ComponentRegistry::ComponentType* type = registry.FindComponent(name);
+        ASSERT_NE(type, nullptr) << name;
+        EXPECT_NE(dynamic_cast<Cleaner*>(type->create().get()), nullptr) << name;
+    }
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "engine/ui/Image.h"
 #include "game/core/GameEventStateBroker.h"
-#include "game/hospital/Clenaer.h"
+#include "game/hospital/Cleaner.h"
 #include "game/hospital/EmergencyRoom.h"
 #include "game/hospital/ExaminationRoom.h"
 #include "game/hospital/ProgressBarController.h"

@@ -20,9 +20,9 @@ class RoomPart;
 // back to where it started once no room anywhere needs a cleaner. Its level objects
 // (switched on by purchases) pick its cleaning time. Finds the room registry by scene
 // search when made, and takes it again if injected.
-class Clenaer : public Component {
+class Cleaner : public Component {
 public:
-    static void Describe(FieldList<Clenaer>& f);
+    static void Describe(FieldList<Cleaner>& f);
     void Inject(IObjectResolver& resolver) override;
     void Constructor(RoomManager* roomManager) { _roomManager = roomManager; }
 
@@ -31,7 +31,7 @@ public:
     void Update() override;
 
     void PrepareForClean(); // enables the agent; the cleaner does nothing before
-    void SetClenaerMovementSpeed();
+    void SetCleanerMovementSpeed();
     // Seconds per part at the level of the first active level object (index 0 when none is).
     [[nodiscard]] float GetCleanerCleanTotalTime() const;
     void RotateFirstRotation();

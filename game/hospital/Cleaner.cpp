@@ -1,4 +1,4 @@
-#include "game/hospital/Clenaer.h"
+#include "game/hospital/Cleaner.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
@@ -7,7 +7,7 @@
 #include "game/hospital/RoomManager.h"
 #include "game/hospital/RoomPart.h"
 
-void Clenaer::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &Clenaer::Constructor); }
+void Cleaner::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &Cleaner::Constructor); }
 
 namespace {
 constexpr float kSearchInterval = 1.0f; // seconds between searches for a dirty room
@@ -22,13 +22,13 @@ RoomPart* FirstDirtyPart(const ExaminationRoom& room) {
 }
 } // namespace
 
-void Clenaer::Describe(FieldList<Clenaer>& f) {
-    f.Field("targetRoomArea", &Clenaer::targetRoomArea)
-        .Field("cleanerDataSO", &Clenaer::cleanerDataSO)
-        .Field("cleanTotalTimeObjs", &Clenaer::cleanTotalTimeObjs);
+void Cleaner::Describe(FieldList<Cleaner>& f) {
+    f.Field("targetRoomArea", &Cleaner::targetRoomArea)
+        .Field("cleanerDataSO", &Cleaner::cleanerDataSO)
+        .Field("cleanTotalTimeObjs", &Cleaner::cleanTotalTimeObjs);
 }
 
-void Clenaer::Awake() {
+void Cleaner::Awake() {
     _firstPosition = GetTransform().Position();
     _firstRotation = GetTransform().Rotation();
     _animator = GetComponentInChildren<Animator>(true);
@@ -36,19 +36,19 @@ void Clenaer::Awake() {
     _agent = GetComponent<NavMeshAgent>();
 }
 
-void Clenaer::Start() {
+void Cleaner::Start() {
     Invoke("PrepareForClean", kStartDelay, [this] { PrepareForClean(); });
 }
 
-void Clenaer::PrepareForClean() {
+void Cleaner::PrepareForClean() {
     if (_agent) _agent->SetEnabled(true);
 }
 
-void Clenaer::SetClenaerMovementSpeed() {
+void Cleaner::SetCleanerMovementSpeed() {
     if (cleanerDataSO) _agent->SetSpeed(cleanerDataSO->movementSpeed);
 }
 
-float Clenaer::GetCleanerCleanTotalTime() const {
+float Cleaner::GetCleanerCleanTotalTime() const {
     size_t level = 0;
     for (size_t i = 0; i < cleanTotalTimeObjs.size(); ++i)
         if (cleanTotalTimeObjs[i] && cleanTotalTimeObjs[i]->ActiveInHierarchy()) {
@@ -57,24 +57,24 @@ float Clenaer::GetCleanerCleanTotalTime() const {
         }
     const std::vector<float>* times = cleanerDataSO ? &cleanerDataSO->roomCleanSpeedTimes : nullptr;
     if (times && level < times->size()) return (*times)[level];
-    Debug::LogError("Clenaer '" + Name() + "': cleanerDataSO.roomCleanSpeedTimes has no entry for level " +
+    Debug::LogError("Cleaner '" + Name() + "': cleanerDataSO.roomCleanSpeedTimes has no entry for level " +
                     std::to_string(level) + "; add one per level object");
     return (times && !times->empty()) ? times->back() : 0.0f;
 }
 
-void Clenaer::RotateFirstRotation() {
+void Cleaner::RotateFirstRotation() {
     // One turn at a time: restarting it every frame would only slow it down.
     if (_turn.IsActive() || Math::Angle(GetTransform().Rotation(), _firstRotation) < 0.01f) return;
     _turn = Tween::Rotate(GetTransform(), _firstRotation, kTurnTime).SetLink(*this);
 }
 
-bool Clenaer::AtDestination() const {
+bool Cleaner::AtDestination() const {
     return !_agent->PathPending() && _agent->RemainingDistance() <= _agent->stoppingDistance;
 }
 
-void Clenaer::Update() {
+void Cleaner::Update() {
     if (!_agent || !_agent->Enabled() || !_roomManager) return;
-    SetClenaerMovementSpeed();
+    SetCleanerMovementSpeed();
     if (_animator) _animator->SetFloat("Movement", _agent->RemainingDistance());
     if (_isCleaning) return;
     _timer += Time().deltaTime;
@@ -87,7 +87,7 @@ void Clenaer::Update() {
     _cleaningRoutine = StartRoutine(CleanRoom(room));
 }
 
-Routine Clenaer::CleanRoom(ExaminationRoom* room) {
+Routine Cleaner::CleanRoom(ExaminationRoom* room) {
     float timer = 0.0f; // seconds standing at the target part
     bool moving = false;
     bool finished = false;
