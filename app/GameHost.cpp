@@ -3,7 +3,11 @@
 #include <cstdlib>
 
 #include "app/Registration.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "platform/IRemoteConfig.h"
 #include "platform/PlatformPump.h"
 #include "platform/ads/FullScreenAdPause.h"
@@ -51,4 +55,36 @@ GameHost::~GameHost() {
 
 bool GameHost::Start() { return _world->LoadSceneNow(_options.firstScene); }
 
-void GameHost::Tick(float dt) { _world->Tick(dt); }
+void GameHost::Tick(float dt) {
+    _world->Tick(dt);
+    if (!_failureShown && !_world->FailedScene().empty()) ShowLoadFailure();
+}
+
+std::string GameHost::LoadFailure() const {
+    const std::string& scene = _world->FailedScene();
+    if (scene.empty()) return {};
+    const std::string& why = _loader->LastSceneError();
+    return "the scene \"" + scene + "\" could not be loaded" + (why.empty() ? std::string() : ": " + why);
+}
+
+void GameHost::ShowLoadFailure() {
+    _failureShown = true;
+    Scene& scene = _world->GetScene();
+    GameObject* screen = scene.CreateGameObject("LoadError");
+    screen->AddComponent<Canvas>();
+    screen->AddComponent<RectTransform>();
+    // Labels draw one line each, wrapped to their rect: a title, the file and why, a hint.
+    // Canvas units of the 1080 x 1920 reference screen: 960 wide keeps clear of a phone's edges.
+    auto addLabel = [&](const char* name, float y, float height, float size, std::string line) {
+        GameObject* label = scene.CreateGameObject(name, &screen->GetTransform());
+        auto* rect = label->AddComponent<RectTransform>();
+        rect->sizeDelta = Vector2(960.0f, height);
+        rect->SetAnchoredPosition(Vector2(0.0f, y));
+        auto* text = label->AddComponent<Text>();
+        text->fontSize = size;
+        text->text = std::move(line);
+    };
+    addLabel("Title", 360.0f, 120.0f, 64.0f, "The game could not start");
+    addLabel("Message", 0.0f, 480.0f, 40.0f, LoadFailure());
+    addLabel("Hint", -380.0f, 160.0f, 36.0f, "Your saved progress is untouched. Update or reinstall the game.");
+}

@@ -32,8 +32,12 @@ public:
 
     // Loads the first scene. False (and a log line) when it cannot be loaded.
     bool Start();
-    // One frame of dt seconds: the world's tick, with the platform pump inside it.
+    // One frame of dt seconds: the world's tick, with the platform pump inside it. After a
+    // scene switch that did not load, the world shows the load-error screen instead.
     void Tick(float dt);
+    // Why the game cannot go on: a scene that did not load, naming its file and the
+    // loader's message. Empty while every scene has loaded. Headless runs stop on it.
+    [[nodiscard]] std::string LoadFailure() const;
 
     [[nodiscard]] World& GetWorld() { return *_world; }
     [[nodiscard]] PlatformServices& Platform() { return *_platform; }
@@ -44,7 +48,12 @@ public:
     [[nodiscard]] static std::filesystem::path DefaultAssetRoot();
 
 private:
+    // Builds one screen into the (empty) world saying which file failed: the window and
+    // the page draw it with the normal renderer, so the player sees why, not a blank game.
+    void ShowLoadFailure();
+
     HostOptions _options;
+    bool _failureShown = false;
     ComponentRegistry _registry;
     std::unique_ptr<PlatformServices> _platform;
     std::unique_ptr<DataLoader> _loader;

@@ -30,6 +30,9 @@ constexpr float kFrame = 1.0f / 60.0f; // headless runs use a fixed frame so a s
 constexpr long kFramesPerSecond = 60;
 constexpr long kCasualSessionFrames = 5 * 60 * kFramesPerSecond; // a casual player's five minutes
 constexpr long kZoneCheckFrames = 30;                            // zones are counted twice a simulated second
+// The longest run asked for: a year of play. Beyond it the frame count would outgrow what
+// the counters are meant for (1e19 s once wrapped to 0 frames and "succeeded").
+constexpr double kMaxSimSeconds = 365.0 * 24.0 * 3600.0;
 constexpr long kProgressFrames = 600;                            // the progress bar moves every ten simulated seconds
 
 enum class Profile { Steady, Casual };
@@ -90,6 +93,9 @@ std::string Parse(const std::vector<std::string>& args, SimArgs& sim) {
         } else if (a == "--seconds" || a == "--minutes") {
             if (!value(v) || !ParseNumber(v, number)) return a + " needs a number of at least 0";
             sim.seconds = a == "--minutes" ? number * 60.0 : number;
+            if (!(sim.seconds <= kMaxSimSeconds))
+                return a + " " + v + " is longer than the longest run, " + std::to_string(static_cast<long>(kMaxSimSeconds)) +
+                       " seconds (a year of play)";
         } else if (a == "--seed") {
             if (!value(v) || !ParseNumber(v, number) || number > 4294967295.0 ||
                 number != static_cast<uint32_t>(number))
@@ -277,6 +283,11 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         }
         GameHost& host = *session.host;
         host.Tick(kFrame);
+        if (const std::string failure = host.LoadFailure(); !failure.empty()) {
+            // An empty world is no game: the run fails rather than reporting nothing as success.
+            err << "clinic sim: " << failure << "\n";
+            return 1;
+        }
         if (!awayEarnings)
             if (const auto* away = host.GetWorld().GetScene().FindObjectOfType<TimeAwayPanel>(true); away && away->Checked())
                 awayEarnings = away->Offered(); // its Start ran in this first frame of the main scene

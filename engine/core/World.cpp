@@ -75,7 +75,7 @@ void World::SwitchRequestedScene() {
     if (_pendingScene.empty()) return;
     const std::string next = std::move(_pendingScene);
     _pendingScene.clear();
-    LoadSceneNow(next);
+    if (!LoadSceneNow(next)) _failedScene = next;
 }
 
 void World::Tick(float dt) {

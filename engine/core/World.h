@@ -50,6 +50,10 @@ public:
     Scene& ResetScene(const std::string& name = "Untitled");
     [[nodiscard]] bool InTick() const { return _inTick; } // inside Tick, before its scene switch
     [[nodiscard]] const std::string& PendingScene() const { return _pendingScene; }
+    // The scene a requested switch could not load (the loader has said why); empty while
+    // every switch has loaded. The world then holds an empty scene: the app must stop or
+    // show the failure, never play on as if the game were there.
+    [[nodiscard]] const std::string& FailedScene() const { return _failedScene; }
 
     // Adds a system; systems run each phase in the order they were added.
     template <class T> T& AddSystem(std::unique_ptr<T> system) {
@@ -134,6 +138,7 @@ private:
     std::unique_ptr<Scene> _scene;
     SceneLoader _sceneLoader;
     std::string _pendingScene;
+    std::string _failedScene; // last requested switch that did not load
     std::map<std::string, int, std::less<>> _pauseReasons; // reason -> holds, each above 0
     double _pausedSeconds = 0.0;
     bool _inTick = false;

@@ -281,15 +281,18 @@ GameObject* DataLoader::Build(Scene& scene, const nlohmann::json& description, c
 
 bool DataLoader::LoadScene(Scene& scene, const std::string& name) {
     const std::string path = "scenes/" + name + ".json";
+    _lastSceneError.clear();
     try {
         return LoadSceneFromJson(scene, ReadJson(path), path);
     } catch (const DataError& e) {
+        _lastSceneError = e.what();
         Debug::LogError(std::string("scene \"") + name + "\" not loaded: " + e.what());
         return false;
     }
 }
 
 bool DataLoader::LoadSceneFromJson(Scene& scene, const nlohmann::json& document, const std::string& fileName) {
+    _lastSceneError.clear();
     std::vector<std::pair<GameObject*, bool>> roots;
     try {
         if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
@@ -310,6 +313,7 @@ bool DataLoader::LoadSceneFromJson(Scene& scene, const nlohmann::json& document,
         scene.Destroy(holder);
         scene.ProcessDestroyQueue(scene.GetWorld().Time().time);
     } catch (const DataError& e) {
+        _lastSceneError = e.what();
         Debug::LogError(e.what());
         for (GameObject* o : scene.RootObjects()) scene.Destroy(o);
         scene.ProcessDestroyQueue(scene.GetWorld().Time().time);

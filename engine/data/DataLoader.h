@@ -49,6 +49,8 @@ public:
     // Builds the scene file "scenes/<name>.json" into `scene`. Logs and returns false
     // on any error; objects built before the error are removed again.
     bool LoadScene(Scene& scene, const std::string& name);
+    // Why the last LoadScene failed ("scenes/MainScene.json: ..."); empty after a success.
+    [[nodiscard]] const std::string& LastSceneError() const { return _lastSceneError; }
     // Builds a scene from a JSON document already in memory (tests, tools).
     bool LoadSceneFromJson(Scene& scene, const nlohmann::json& document, const std::string& fileName);
 
@@ -79,4 +81,5 @@ private:
     std::filesystem::path _assetRoot;
     std::map<std::string, std::shared_ptr<Template>> _templates;
     std::map<std::string, std::shared_ptr<Record>> _records;
+    std::string _lastSceneError;
 };

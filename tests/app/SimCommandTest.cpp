@@ -65,7 +65,8 @@ TEST_F(SimCommandTest, SameSeedSameSummaryButTheWallClock) {
 TEST_F(SimCommandTest, BadArgumentsAreUsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"--seconds"},  {"--seconds", "abc"}, {"--seconds", "-1"},   {"--seed", "1.5"},   {"--bogus"},
-        {"--save-dir"}, {"--profile"},        {"--profile", "lazy"}, {"--minutes", "inf"}};
+        {"--save-dir"}, {"--profile"},        {"--profile", "lazy"}, {"--minutes", "inf"},
+        {"--seconds", "1e19"}, {"--minutes", "1e307"}, {"--seconds", "31536001"}};
     for (const auto& args : cases) {
         const SimRun r = Sim(args);
         EXPECT_EQ(r.code, 2) << args.front();
