@@ -1,9 +1,16 @@
 #include "game/save/SavesCommand.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "game/save/RDataLevel.h"
+#include "game/save/RDataMission.h"
+#include "game/save/RDataMoney.h"
+#include "game/save/RDataOpen.h"
+#include "game/save/RDataStar.h"
 #include "game/save/SaveManager.h"
 #include "platform/SavePaths.h"
 #include "platform/sqlite/SqliteSaveStore.h"
@@ -97,6 +104,26 @@ SaveKeyValuePair* Find(SaveManager& manager, const std::string& key) {
     return it == manager.saveDataList.end() ? nullptr : &*it;
 }
 
+// The type the game's records read a key as, when the key is one of theirs.
+std::optional<SaveValueType> GameKeyType(std::string_view key) {
+    auto withId = [key](std::string_view prefix) {
+        if (key.substr(0, prefix.size()) != prefix) return false;
+        std::string_view id = key.substr(prefix.size());
+        if (!id.empty() && id.front() == '-') id.remove_prefix(1);
+        return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    for (std::string_view name : {RDataMoney::RData::Money, RDataStar::RData::Star, RDataStar::RData::Level,
+                                  RDataMission::RData::Mission, RDataLevel::RData::LevelIndex})
+        if (key == name) return SaveValueType::Int;
+    if (key == RDataLevel::RData::LevelList) return SaveValueType::IntList;
+    // The flags first: "OPEN_DONE_7" also starts with "OPEN_".
+    if (withId(RDataOpen::RData::OptionOpenDone) || withId(RDataOpen::RData::OpenDone) ||
+        withId(RDataOpen::RData::OpenPending))
+        return SaveValueType::Bool;
+    if (withId(RDataOpen::RData::OptionOpen) || withId(RDataOpen::RData::Open)) return SaveValueType::Int;
+    return std::nullopt;
+}
+
 std::string Shown(const std::optional<SaveValue>& value) { return value ? FormatSaveValue(*value) : "null"; }
 
 int Run(const Arguments& args, SqliteSaveStore& store, std::ostream& out, std::ostream& err) {
@@ -104,8 +131,12 @@ int Run(const Arguments& args, SqliteSaveStore& store, std::ostream& out, std::o
     const std::string where = store.DatabaseFile().string();
     SaveManager manager(store);
     manager.LoadSaveData();
-    if (store.IsMemoryFallback()) {
-        err << "error: cannot use the save file " << where << "; nothing was read or written\n";
+    // A file that cannot take writes is still read (from a copy): list and get work, and
+    // set and delete refuse rather than pretend.
+    const bool readOnly = store.IsMemoryFallback();
+    if (readOnly && (command == "set" || command == "delete")) {
+        err << "error: cannot write the save file " << where << " (" << store.Health().detail
+            << "); nothing was written\n";
         return kFailure;
     }
 
@@ -137,8 +168,15 @@ int Run(const Arguments& args, SqliteSaveStore& store, std::ostream& out, std::o
         return kOk;
     }
 
-    // set: an existing key keeps its type unless --type names another.
+    // set: the value is written with the type the key already has, or the type the game
+    // reads it as (OPEN_DONE_1 is a bool even before the game wrote it), unless --type
+    // names another. A value the game would read as the wrong type is refused.
+    if (key.empty() || key.find_first_of("\n\r") != std::string::npos) {
+        err << "error: a key must be a non-empty single line\n";
+        return kUsage;
+    }
     std::optional<SaveValueType> type;
+    const char* typeFrom = nullptr;
     if (args.type) {
         type = TypeFromName(*args.type);
         if (!type) {
@@ -147,13 +185,25 @@ int Run(const Arguments& args, SqliteSaveStore& store, std::ostream& out, std::o
         }
     } else if (pair && pair->value) {
         type = TypeOf(*pair->value);
+        typeFrom = "holds";
+    } else if ((type = GameKeyType(key))) {
+        typeFrom = "is read by the game as";
+    }
+    std::string text = args.words[2];
+    // true/false in any case: TRUE is what people type, and a string "TRUE" reads as false.
+    if (type == SaveValueType::Bool || !type) {
+        std::string lower = text;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (lower == "true" || lower == "false") text = lower;
     }
     std::string problem;
-    std::optional<SaveValue> value = ParseSaveValue(args.words[2], type, problem);
+    std::optional<SaveValue> value = ParseSaveValue(text, type, problem);
     if (!value) {
         err << "error: " << problem;
-        if (!args.type && pair && pair->value)
-            err << "; " << key << " holds " << TypeNameWithArticle(*type) << " (pass --type to store another type)";
+        if (typeFrom)
+            err << "; " << key << " " << typeFrom << " " << TypeNameWithArticle(*type)
+                << " (pass --type to store another type)";
         err << '\n';
         return kUsage;
     }
@@ -204,6 +254,13 @@ int RunSavesCommand(const std::vector<std::string>& input, std::ostream& out, st
     }
 
     LogToStreams logLines(out, err);
-    SqliteSaveStore store(ResolveSaveDirectory(args.saveDir) / kSaveDatabaseFileName);
+    const std::filesystem::path folder = ResolveSaveDirectory(args.saveDir);
+    std::error_code ec;
+    if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+        err << "error: " << folder.string() << " is not a folder; --save-dir names the folder that holds "
+            << kSaveDatabaseFileName << '\n';
+        return kFailure;
+    }
+    SqliteSaveStore store(folder / kSaveDatabaseFileName);
     return Run(args, store, out, err);
 }

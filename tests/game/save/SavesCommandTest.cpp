@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "game/save/RDataMoney.h"
@@ -135,4 +136,40 @@ TEST_F(SavesCommandTest, WithoutTheOptionTheEnvironmentVariableChoosesTheFolder)
         unsetenv("CLINIC_SAVE_DIR");
     EXPECT_EQ(set.code, 0) << set.err;
     EXPECT_EQ(Saves({"get", "STAR"}).out, "4\n");
+}
+
+TEST_F(SavesCommandTest, SetWritesTheTypeTheGameReadsOrRefuses) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::optional<SaveValue> stored; // what the key holds afterwards; none: absent
+    };
+    const Case cases[] = {
+        {{"set", "OPEN_DONE_1", "TRUE"}, 0, SaveValue(true)}, // a bool in any case, not the string "TRUE"
+        {{"set", "OPTION_OPEN_DONE_-3", "False"}, 0, SaveValue(false)},
+        {{"set", "OPEN_DONE_2", "yes"}, 2, std::nullopt},
+        {{"set", "MONEY", "lots"}, 2, std::nullopt},
+        {{"set", "OPEN_7", "[1,2]"}, 2, std::nullopt},
+        {{"set", "LEVEL_LIST", "[1,2]"}, 0, SaveValue(std::vector<std::int32_t>{1, 2})},
+        {{"set", "NOTE", "TRUE"}, 0, SaveValue(true)},
+        {{"set", "", "5"}, 2, std::nullopt},
+        {{"set", "TWO\nLINES", "5"}, 2, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+        const Result r = Saves(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        if (c.code != 0) {
+            EXPECT_FALSE(r.err.empty());
+        }
+        SqliteSaveStore store(dir / "saves.db");
+        EXPECT_EQ(store.GetValue(c.args[1]), c.stored);
+    }
+}
+
+TEST_F(SavesCommandTest, ASaveDirThatIsAFileFailsWithAMessage) {
+    std::ofstream(dir / "a-file") << "x";
+    const Result r = SavesWithoutDir({"list", "--save-dir", (dir / "a-file").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("is not a folder"), std::string::npos) << r.err;
 }
