@@ -58,6 +58,39 @@ bool GameHost::Start() { return _world->LoadSceneNow(_options.firstScene); }
 void GameHost::Tick(float dt) {
     _world->Tick(dt);
     if (!_failureShown && !_world->FailedScene().empty()) ShowLoadFailure();
+    UpdateSaveNotice();
+}
+
+void GameHost::UpdateSaveNotice() {
+    ISaveStore* store = _world->Service<ISaveStore>();
+    const SaveHealth health = store ? store->Health() : SaveHealth{};
+    const std::string line =
+        health.Saving() ? std::string() : "Progress is not being saved: " + std::string(SaveTroubleText(health.trouble));
+    if (line.empty()) {
+        if (Text* shown = _saveNotice.Get()) shown->GetGameObject().SetActive(false);
+        _saveNoticeText.clear();
+        return;
+    }
+    Text* label = _saveNotice.Get();
+    if (!label) {
+        // A scene of its own every time the scene changes: the notice outlives no scene.
+        Scene& scene = _world->GetScene();
+        GameObject* notice = scene.CreateGameObject("SaveNotice");
+        notice->AddComponent<Canvas>();
+        notice->AddComponent<RectTransform>();
+        GameObject* labelObject = scene.CreateGameObject("Line", &notice->GetTransform());
+        auto* rect = labelObject->AddComponent<RectTransform>();
+        rect->sizeDelta = Vector2(1000.0f, 90.0f);     // canvas units of the 1080 x 1920 screen
+        rect->SetAnchoredPosition(Vector2(0.0f, 700.0f)); // under the wallet and the star bar
+        label = labelObject->AddComponent<Text>();
+        label->fontSize = 34.0f;
+        label->color = Color{1.0f, 0.78f, 0.35f, 1.0f}; // amber: a warning, not an error
+        _saveNotice = label;
+        _saveNoticeText.clear();
+        Debug::LogWarning("save store: " + line + (health.detail.empty() ? "" : " (" + health.detail + ")"));
+    }
+    label->GetGameObject().SetActive(true);
+    if (line != _saveNoticeText) label->text = _saveNoticeText = line;
 }
 
 std::string GameHost::LoadFailure() const {

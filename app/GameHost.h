@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/ui/Text.h"
 #include "engine/data/DataLoader.h"
 #include "platform/PlatformServices.h"
 
@@ -51,9 +52,14 @@ private:
     // Builds one screen into the (empty) world saying which file failed: the window and
     // the page draw it with the normal renderer, so the player sees why, not a blank game.
     void ShowLoadFailure();
+    // Keeps a line at the top of the screen while the save store is not saving, saying why,
+    // in every scene; none while it saves. Drawn by the normal renderer (window and page).
+    void UpdateSaveNotice();
 
     HostOptions _options;
     bool _failureShown = false;
+    Ref<Text> _saveNotice;       // the notice's label in the current scene, if shown
+    std::string _saveNoticeText; // what it says
     ComponentRegistry _registry;
     std::unique_ptr<PlatformServices> _platform;
     std::unique_ptr<DataLoader> _loader;

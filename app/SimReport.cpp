@@ -60,6 +60,10 @@ nlohmann::json SimReport::Summary(World& world) const {
     ISaveStore* store = world.Service<ISaveStore>();
     if (!store) return j;
     j["money"] = RDataMoney(*store).GetMoneyValue();
+    // Writes that missed lasting storage (kept in memory only), all of them, not only the logged few.
+    const SaveHealth health = store->Health();
+    j["save_write_failures"] = health.writeFailures;
+    j["save_trouble"] = SaveTroubleName(health.trouble);
     const RDataStar stars(*store);
     j["stars"] = stars.GetStarValue();
     j["star_level"] = stars.GetStarLevelValue();
