@@ -80,8 +80,8 @@ void GameHost::UpdateSaveNotice() {
         notice->AddComponent<RectTransform>();
         GameObject* labelObject = scene.CreateGameObject("Line", &notice->GetTransform());
         auto* rect = labelObject->AddComponent<RectTransform>();
-        rect->sizeDelta = Vector2(1000.0f, 90.0f);     // canvas units of the 1080 x 1920 screen
-        rect->SetAnchoredPosition(Vector2(0.0f, 700.0f)); // under the wallet and the star bar
+        rect->sizeDelta = Vector2(960.0f, 90.0f);        // canvas units of the 1080 x 1920 screen
+        rect->SetAnchoredPosition(Vector2(0.0f, 600.0f)); // under the wallet, the star bar and Settings
         label = labelObject->AddComponent<Text>();
         label->fontSize = 34.0f;
         label->color = Color{1.0f, 0.78f, 0.35f, 1.0f}; // amber: a warning, not an error
