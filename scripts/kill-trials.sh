@@ -101,8 +101,9 @@ for ((trial = 1; trial <= trials; ++trial)); do
     sleep "$(python3 -c "import random; print(round(random.uniform(0.2, 6.0), 2))")"
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    # The restart: a short run without the bot restores every zone and finishes what is due.
-    "$clinic" sim --seconds 2 --no-bot --seed "$trial" --save-dir "$dir" --json >/dev/null 2>"$dir/restart.log" ||
+    # The restart: a short run without the bot, past the 3 s loading scene, restores every
+    # zone and finishes what is due.
+    "$clinic" sim --seconds 6 --no-bot --seed "$trial" --save-dir "$dir" --json >/dev/null 2>"$dir/restart.log" ||
         { echo "trial $trial: the restart failed: $(tail -1 "$dir/restart.log")"; bad=$((bad + 1)); continue; }
     after="$(snapshot)"
     problems="$(check "$before" "$after")"
