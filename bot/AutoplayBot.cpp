@@ -28,6 +28,9 @@ constexpr float Retarget = 0.5f;          // metres a goal may move before it co
 constexpr int PanelTapsBeforeClosing = 3; // a panel that stays after this many taps gets closed
 constexpr double ReturnSeconds = 2.0;     // a goal taken up again this soon keeps its headway clock
 constexpr double NoteAsideSeconds = 60.0; // a note out of reach is left alone this long
+constexpr double SidestepSeconds = 0.6;   // a step aside after getting stuck, about a metre and a half
+constexpr float SidestepMetres = 2.0f;    // how far aside the stick points meanwhile
+constexpr double SerumAsideSeconds = 3.0; // long enough to step back from a serum and walk into it again
 
 float Flat(const Vector3& a, const Vector3& b) { return glm::length(Vector3(a.x - b.x, 0.0f, a.z - b.z)); }
 
@@ -218,6 +221,8 @@ void AutoplayBot::Walk(InputSystem& input, double time) {
             towards = _path[i];
             break;
         }
+    // Pressed against something the path does not know of: a step aside before going on.
+    if (time < _sidestepUntil) towards = at + _sidestep;
     _finger.Steer(_world, input, towards - at);
     CheckHeadway(at, time);
 }
@@ -245,9 +250,17 @@ void AutoplayBot::CheckHeadway(const Vector3& position, double time) {
     if (time - _headwayTime < StuckSeconds) return;
     // No way there for now (a closed door, a crowd): try something else for a while.
     // A note that cannot be reached now (on a bed, behind a counter) stays so for long.
-    const double aside = _goal.kind == BotGoalKind::Note ? NoteAsideSeconds : PutAsideSeconds;
+    const double aside = _goal.kind == BotGoalKind::Note        ? NoteAsideSeconds
+                         : _goal.kind == BotGoalKind::Dispenser ? SerumAsideSeconds
+                                                                : PutAsideSeconds;
     if (_goal.objectId != 0) _putAside[_goal.objectId] = time + aside;
     LogLine(time, std::string("gives up on the ") + BotGoalName(_goal.kind) + ": no headway for a while");
+    // Across the way it could not go, to the left and the right by turns.
+    const Vector3 way = _goal.target - position;
+    Vector3 side(-way.z, 0.0f, way.x);
+    side = glm::length(side) > 0.01f ? glm::normalize(side) : Vector3(1.0f, 0.0f, 0.0f);
+    _sidestep = side * (_givenUp % 2 == 0 ? SidestepMetres : -SidestepMetres);
+    _sidestepUntil = time + SidestepSeconds;
     ++_givenUp;
     _goal = {};
     _nextDecision = time;

@@ -79,5 +79,7 @@ private:
     int _offeredItem = 0;         // instance id of the item on offer
     bool _underAd = false;        // a full-screen ad was on screen in the last poll
     double _pausedSeconds = 0.0;  // the world's paused seconds at the last poll
+    double _sidestepUntil = 0.0;  // game seconds: steering aside until then after getting stuck
+    Vector3 _sidestep{0.0f};      // world direction of that step, metres
     std::ostream* _log = nullptr; // not owned
 };

@@ -46,6 +46,7 @@ namespace {
 constexpr float StandRadius = 0.35f;         // metres: well inside a pad or a room part's volume
 constexpr int PartPaymentWorthTheWalk = 300; // money; about two minutes of income in the second half
 constexpr float WalkRadius = 0.5f;           // metres: a pickup's trigger reaches this far
+constexpr float SerumStepBack = 2.0f;        // metres from a serum the player could not take, to walk in anew
 constexpr float NoteOnTheWay = 2.5f;         // metres: a note this near is taken before anything but serum
 constexpr float NoteHeight = 2.0f;           // metres above or below the player a note can still be picked up
 
@@ -138,9 +139,22 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
         if (!dispenser) return std::nullopt;
         // The dispenser puts a serum out while the player stands there; it is taken by walking into it.
         if (Transform* out = dispenser->targetPosition; out && out->ChildCount() > 0) {
-            BotGoal goal = Goal(BotGoalKind::Dispenser, out->GetChild(0)->GetGameObject(), false);
-            goal.target = out->GetChild(0)->Position();
-            return Because(goal, why + "; a serum is out");
+            const GameObject& serum = out->GetChild(0)->GetGameObject();
+            const Vector3 serumAt = serum.GetTransform().Position();
+            if (!Aside(putAside, serum, now)) {
+                BotGoal goal = Goal(BotGoalKind::Dispenser, serum, false);
+                goal.target = serumAt;
+                return Because(goal, why + "; a serum is out");
+            }
+            // A serum put out where the player already stands is only taken by walking in
+            // again: a step back first.
+            Vector3 away = at - serumAt;
+            away.y = 0.0f;
+            away = glm::length(away) > 0.01f ? glm::normalize(away) : Vector3(1.0f, 0.0f, 0.0f);
+            BotGoal goal = Goal(BotGoalKind::Dispenser, dispenser->GetGameObject(), true);
+            goal.volume = nullptr;
+            goal.target = serumAt + away * SerumStepBack;
+            return Because(goal, why + "; steps back to walk into the serum again");
         }
         return Because(Goal(BotGoalKind::Dispenser, dispenser->GetGameObject(), true), why);
     };

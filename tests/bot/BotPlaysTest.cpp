@@ -62,9 +62,18 @@ TEST_F(BotPlays, AGameStoppedAndStartedAgainGoesOnWhereItStopped) {
     ASSERT_TRUE(first.is_object() && again.is_object());
     EXPECT_GE(first["zones_open"].get<int>(), 1);
     EXPECT_EQ(again["money"], first["money"]);
-    EXPECT_EQ(again["zones_open"], first["zones_open"]);
-    EXPECT_EQ(again["missions_done"], first["missions_done"]);
-    EXPECT_EQ(again["stars"], first["stars"]);
+    // A zone paid in full as the first session stopped, before its opening was done, opens
+    // at the next start: nothing is paid again, and its stars and mission come with it.
+    const int finishedAtStart = again["zones_open"].get<int>() - first["zones_open"].get<int>();
+    EXPECT_GE(finishedAtStart, 0);
+    EXPECT_LE(finishedAtStart, 1);
+    if (finishedAtStart == 0) {
+        EXPECT_EQ(again["missions_done"], first["missions_done"]);
+        EXPECT_EQ(again["stars"], first["stars"]);
+    } else {
+        EXPECT_GT(again["stars"].get<int>(), first["stars"].get<int>());
+        EXPECT_GE(again["missions_done"].get<int>(), first["missions_done"].get<int>());
+    }
     EXPECT_EQ(again["invariant_violations"], 0);
 }
 
