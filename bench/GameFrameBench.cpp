@@ -1,0 +1,220 @@
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameHost.h"
+#include "app/SimCommand.h"
+#include "bot/AutoplayBot.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/PoolFactory.h"
+#include "game/economy/MoneyDrop.h"
+
+// The whole game, headless, on the release build: a late-game frame with and without a
+// thousand banknotes lying about, the bot's frame at minute 1 and minute 30, and a full
+// bot game from the first touch to the last zone. Heap allocations are counted by the
+// replaced global operator new below (this binary only).
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f; // the headless frame
+constexpr uint32_t kSeed = 1;
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+std::filesystem::path BenchDir(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("clinic-bench-" + name + "-" + std::to_string(::getpid()));
+}
+
+// Plays the bot's game from a fresh save to the last zone; the report as JSON.
+nlohmann::json PlayFullGame(const std::filesystem::path& saveDir) {
+    std::filesystem::remove_all(saveDir);
+    std::filesystem::create_directories(saveDir);
+    std::ostringstream out, err;
+    RunSimCommand({"--seed", std::to_string(kSeed), "--until-complete", "--seconds", "7200", "--json", "--save-dir",
+                   saveDir.string()},
+                  out, err);
+    return nlohmann::json::parse(out.str(), nullptr, false);
+}
+
+// A save with every zone open, made once per run of this binary.
+const std::filesystem::path& LateSave() {
+    static const std::filesystem::path dir = [] {
+        const auto path = BenchDir("late-save");
+        PlayFullGame(path);
+        return path;
+    }();
+    return dir;
+}
+
+// The late hospital loaded from a copy of the late save, left without a player at the
+// controls (its staff run it), with `notes` banknotes dropped over its floors and left
+// to settle.
+struct LateHospital {
+    std::filesystem::path dir;
+    std::unique_ptr<GameHost> host;
+
+    explicit LateHospital(int notes, const std::string& name) : dir(BenchDir(name)) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::copy(LateSave(), dir, std::filesystem::copy_options::recursive);
+        Debug::SetMinimumLevel(LogLevel::Warning);
+        HostOptions options;
+        options.seed = kSeed;
+        options.saveDir = dir.string();
+        host = std::make_unique<GameHost>(options);
+        host->Start();
+        Run(5.0); // the loading scene, then the hospital restoring its zones
+        DropNotes(notes);
+        Run(10.0); // notes land and fall asleep; the queue fills
+    }
+    ~LateHospital() {
+        host.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Run(double seconds) {
+        for (double t = 0.0; t < seconds; t += kFrame) host->Tick(kFrame);
+    }
+    void DropNotes(int count) {
+        World& world = host->GetWorld();
+        auto* factory = world.GetScene().FindObjectOfType<PoolFactory>();
+        const NavMeshData& mesh = world.GetSystem<NavigationSystem>()->Nav().Mesh();
+        if (!factory || count == 0) return;
+        // Spread over the walkable floor on a grid, each note dropped from a little height.
+        const glm::vec3 lo = mesh.BoundsMin(), hi = mesh.BoundsMax();
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count) * 3.0)));
+        int dropped = 0;
+        for (int i = 0; i < side * side && dropped < count; ++i) {
+            const float x = lo.x + (hi.x - lo.x) * (static_cast<float>(i % side) + 0.5f) / static_cast<float>(side);
+            const float z = lo.z + (hi.z - lo.z) * (static_cast<float>(i / side) + 0.5f) / static_cast<float>(side);
+            const auto onFloor = world.GetSystem<NavigationSystem>()->Nav().SamplePosition({x, hi.y, z}, 0.5f);
+            if (!onFloor) continue;
+            factory->Spawn_Object(PoolsEnum::Money, Vector3(onFloor->x, onFloor->y + 0.3f, onFloor->z),
+                                  Math::Identity(), 0.0f);
+            ++dropped;
+        }
+    }
+    [[nodiscard]] int RestingNotes() {
+        int resting = 0;
+        for (MoneyDrop* note : host->GetWorld().GetScene().FindObjectsOfType<MoneyDrop>())
+            if (note->rb && note->rb->IsSleeping()) ++resting;
+        return resting;
+    }
+};
+
+// One frame of the late hospital per iteration; allocations counted per frame.
+void LateGameFrame(benchmark::State& state, int notes, const std::string& name) {
+    LateHospital hospital(notes, name);
+    hospital.Run(2.0); // warm-up: scratch and pools have grown to their steady size
+    std::vector<long> allocations;
+    for (auto _ : state) {
+        const long before = gAllocations.load(std::memory_order_relaxed);
+        hospital.host->Tick(kFrame);
+        allocations.push_back(gAllocations.load(std::memory_order_relaxed) - before);
+    }
+    long total = 0;
+    for (long a : allocations) total += a;
+    std::sort(allocations.begin(), allocations.end());
+    state.counters["allocs_per_frame"] = allocations.empty() ? 0.0 : static_cast<double>(total) / static_cast<double>(allocations.size());
+    state.counters["allocs_median"] = allocations.empty() ? 0.0 : static_cast<double>(allocations[allocations.size() / 2]);
+    state.counters["resting_notes"] = hospital.RestingNotes();
+    auto* physics = hospital.host->GetWorld().GetSystem<PhysicsWorld>();
+    state.counters["bodies"] = physics->BodyCount();
+    state.counters["awake_bodies"] = physics->AwakeBodyCount();
+}
+
+void BM_LateGameFrame(benchmark::State& state) { LateGameFrame(state, 1100, "late-notes"); }
+BENCHMARK(BM_LateGameFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+void BM_LateGameFrameNoNotes(benchmark::State& state) { LateGameFrame(state, 0, "late-none"); }
+BENCHMARK(BM_LateGameFrameNoNotes)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+// The bot's own game from a fresh save: CPU time per frame over minute 1 and minute 30.
+void BM_LateGameFrameBotMinutes(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto dir = BenchDir("bot-minutes");
+        std::filesystem::remove_all(dir);
+        Debug::SetMinimumLevel(LogLevel::Warning);
+        HostOptions options;
+        options.seed = kSeed;
+        options.saveDir = dir.string();
+        auto host = std::make_unique<GameHost>(options);
+        host->Start();
+        host->GetWorld().GetSystem<InputSystem>()->AddSource(std::make_unique<AutoplayBot>(host->GetWorld(), kSeed));
+        constexpr int kMinutes = 31;
+        std::vector<double> perMinute(kMinutes, 0.0);
+        std::vector<long> allocsPerMinute(kMinutes, 0);
+        for (int minute = 0; minute < kMinutes; ++minute) {
+            const long allocsBefore = gAllocations.load(std::memory_order_relaxed);
+            const double before = ThreadCpuSeconds();
+            for (int frame = 0; frame < 3600; ++frame) host->Tick(kFrame);
+            perMinute[static_cast<size_t>(minute)] = (ThreadCpuSeconds() - before) / 3600.0;
+            allocsPerMinute[static_cast<size_t>(minute)] = gAllocations.load(std::memory_order_relaxed) - allocsBefore;
+        }
+        state.counters["minute1_us"] = perMinute[1] * 1e6;
+        state.counters["minute10_us"] = perMinute[10] * 1e6;
+        state.counters["minute30_us"] = perMinute[30] * 1e6;
+        state.counters["minute30_over_minute1"] = perMinute[30] / perMinute[1];
+        state.counters["allocs_per_frame_minute30"] = static_cast<double>(allocsPerMinute[30]) / 3600.0;
+        host.reset();
+        std::filesystem::remove_all(dir);
+    }
+}
+BENCHMARK(BM_LateGameFrameBotMinutes)->Unit(benchmark::kSecond)->Iterations(1);
+
+// `clinic sim` as a player would run it, seed 1 from a fresh save to the last zone:
+// simulated seconds per CPU second of this thread.
+void BM_FullGameSim(benchmark::State& state) {
+    for (auto _ : state) {
+        const double before = ThreadCpuSeconds();
+        const nlohmann::json report = PlayFullGame(BenchDir("full-game"));
+        const double cpu = ThreadCpuSeconds() - before;
+        const double simulated = report.value("sim_seconds", 0.0);
+        state.counters["sim_seconds"] = simulated;
+        state.counters["cpu_seconds"] = cpu;
+        state.counters["times_real_time"] = cpu > 0.0 ? simulated / cpu : 0.0;
+        state.counters["invariant_violations"] = report.value("invariant_violations", -1);
+        std::filesystem::remove_all(BenchDir("full-game"));
+    }
+}
+BENCHMARK(BM_FullGameSim)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
