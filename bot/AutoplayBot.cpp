@@ -155,7 +155,7 @@ void AutoplayBot::AnswerPanel(InputSystem& input, double time) {
     Button* best = nullptr;
     int bestAppeal = 0;
     Vector2 bestPoint{0.0f};
-    for (Button* button : _world.GetScene().FindObjectsOfType<Button>()) {
+    for (Button* button : _world.GetScene().ObjectsOfType<Button>()) {
         const Vector3 p = button->GetTransform().Position(); // a screen canvas places UI in pixels
         const Vector2 point(p.x, p.y);
         if (ui->ButtonAt(point) != button) continue;

@@ -82,7 +82,7 @@ template <class T, class Wanted>
 T* Nearest(const Scene& scene, const Vector3& from, const std::map<int, double>& putAside, double now, Wanted wanted) {
     T* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    for (T* candidate : scene.FindObjectsOfType<T>()) {
+    for (T* candidate : scene.ObjectsOfType<T>()) {
         const GameObject& object = candidate->GetGameObject();
         if (!candidate->Enabled() || !wanted(*candidate) || Aside(putAside, object, now)) continue;
         const float d = Distance(from, object.GetTransform().Position());
@@ -180,7 +180,7 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
 
     // The cheapest pad on show that the wallet pays in full.
     OpenScript* pad = nullptr;
-    for (OpenScript* zone : scene.FindObjectsOfType<OpenScript>()) {
+    for (OpenScript* zone : scene.ObjectsOfType<OpenScript>()) {
         if (zone->priceValue <= 0 || zone->IsCountingDown() || !zone->PadActive()) continue;
         if (Aside(putAside, zone->GetGameObject(), now)) continue;
         if (!pad || zone->priceValue < pad->priceValue) pad = zone;

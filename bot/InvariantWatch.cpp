@@ -84,7 +84,7 @@ std::string InvariantWatch::CheckRooms(World& world) {
     Scene& scene = world.GetScene();
     // Each patient's room (its parent) and table, sorted so that two alike sit together.
     _holders.clear();
-    for (Customer* customer : scene.FindObjectsOfType<Customer>()) {
+    for (Customer* customer : scene.ObjectsOfType<Customer>()) {
         if (const Transform* parent = customer->GetTransform().Parent()) _holders.push_back(parent);
         if (customer->TargetLocation() == LocationType::Cafe && customer->TargetCafeTable())
             _holders.push_back(customer->TargetCafeTable());
@@ -99,7 +99,7 @@ std::string InvariantWatch::CheckRooms(World& world) {
             if (room && room->customerHolder && count(room->customerHolder) > 1)
                 return "room '" + room->Name() + "' holds " + std::to_string(count(room->customerHolder)) +
                        " patients";
-    for (Customer* customer : scene.FindObjectsOfType<Customer>()) {
+    for (Customer* customer : scene.ObjectsOfType<Customer>()) {
         const CafeTable* table = customer->TargetLocation() == LocationType::Cafe ? customer->TargetCafeTable() : nullptr;
         if (table && count(table) > 1)
             return "table " + table->customerPoint->GetGameObject().Name() + " serves " + std::to_string(count(table));
@@ -108,9 +108,9 @@ std::string InvariantWatch::CheckRooms(World& world) {
 }
 
 std::string InvariantWatch::CheckAgents(World& world) {
-    for (NavMeshBaker* baker : world.GetScene().FindObjectsOfType<NavMeshBaker>())
+    for (NavMeshBaker* baker : world.GetScene().ObjectsOfType<NavMeshBaker>())
         if (baker->BakePending()) return {};
-    for (NavMeshAgent* agent : world.GetScene().FindObjectsOfType<NavMeshAgent>())
+    for (NavMeshAgent* agent : world.GetScene().ObjectsOfType<NavMeshAgent>())
         if (agent->Enabled() && agent->IsActive() && !agent->IsOnNavMesh())
             return "'" + agent->GetGameObject().Name() + "' stands off the navigation mesh";
     return {};
@@ -118,7 +118,7 @@ std::string InvariantWatch::CheckAgents(World& world) {
 
 namespace {
 template <class T> std::string CheckPooled(Scene& scene, const PoolManager& pools) {
-    for (T* item : scene.FindObjectsOfType<T>(true)) {
+    for (T* item : scene.ObjectsOfType<T>(true)) {
         const GameObject& object = item->GetGameObject();
         const bool spawned = pools.IsSpawned(object);
         if (spawned != object.ActiveSelf())

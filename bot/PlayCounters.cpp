@@ -14,7 +14,7 @@ void PlayCounters::NewSession() {
 void PlayCounters::Observe(World& world) {
     Scene& scene = world.GetScene();
     std::map<int, Seen> alive;
-    for (Customer* customer : scene.FindObjectsOfType<Customer>()) {
+    for (Customer* customer : scene.ObjectsOfType<Customer>()) {
         const int id = customer->GetGameObject().GetInstanceID();
         auto it = _patients.find(id);
         if (it == _patients.end()) ++patientsSpawned;
@@ -32,7 +32,7 @@ void PlayCounters::Observe(World& world) {
     _patients = std::move(alive);
 
     // Every examination leaves its room dirty; cleaning makes it clean again.
-    for (ExaminationRoom* room : scene.FindObjectsOfType<ExaminationRoom>(true)) {
+    for (ExaminationRoom* room : scene.ObjectsOfType<ExaminationRoom>(true)) {
         const bool dirty = !room->IsCleanAllRoomParts();
         auto [it, fresh] = _roomDirty.emplace(room->GetInstanceID(), dirty);
         if (!fresh && dirty != it->second) {
@@ -44,7 +44,7 @@ void PlayCounters::Observe(World& world) {
         it->second = dirty;
     }
     // Serum goes onto the places when it is delivered and one is used up per treatment.
-    for (EmergencyRoom* room : scene.FindObjectsOfType<EmergencyRoom>(true)) {
+    for (EmergencyRoom* room : scene.ObjectsOfType<EmergencyRoom>(true)) {
         const int count = room->serumCount();
         auto [it, fresh] = _serum.emplace(room->GetInstanceID(), count);
         if (!fresh) {

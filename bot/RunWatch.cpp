@@ -82,7 +82,7 @@ void RunWatch::ObservePatients(World& world, double frame) {
     std::map<int, double> waiting;
     int inside = 0;
     int emergency = 0;
-    for (const Customer* customer : scene.FindObjectsOfType<Customer>()) {
+    for (const Customer* customer : scene.ObjectsOfType<Customer>()) {
         ++inside;
         if (customer->TargetLocation() != LocationType::EmergencyRoom) continue;
         const auto* room = dynamic_cast<const EmergencyRoom*>(customer->TargetRoom());
@@ -100,7 +100,7 @@ void RunWatch::ObservePatients(World& world, double frame) {
     _emergencyWaiting = emergency;
 
     int dirty = 0;
-    for (const ExaminationRoom* room : scene.FindObjectsOfType<ExaminationRoom>())
+    for (const ExaminationRoom* room : scene.ObjectsOfType<ExaminationRoom>())
         if (!room->IsCleanAllRoomParts()) ++dirty;
     _dirtyRooms = dirty;
 }
@@ -110,7 +110,7 @@ void RunWatch::ObserveNotes(World& world) {
     const GameObject* player = scene.FindWithTag("Player");
     std::map<int, bool> notes;
     int loose = 0;
-    for (const MoneyDrop* note : scene.FindObjectsOfType<MoneyDrop>()) {
+    for (const MoneyDrop* note : scene.ObjectsOfType<MoneyDrop>()) {
         const int id = note->GetGameObject().GetInstanceID();
         const bool onPlayer = player && note->GetTransform().IsChildOf(player->GetTransform());
         auto it = _notes.find(id);
@@ -133,7 +133,7 @@ void RunWatch::ObserveNotes(World& world) {
 void RunWatch::ObserveSpecialItems(World& world) {
     Scene& scene = world.GetScene();
     // An item is hidden again only by its grant action: shown, then hidden, is a claim.
-    for (const SpecialItem* item : scene.FindObjectsOfType<SpecialItem>(true)) {
+    for (const SpecialItem* item : scene.ObjectsOfType<SpecialItem>(true)) {
         const bool shown = item->GetGameObject().ActiveInHierarchy();
         auto [it, fresh] = _itemShown.emplace(item->GetGameObject().GetInstanceID(), shown);
         if (!fresh && it->second && !shown) ++specialItemsClaimed;
@@ -153,7 +153,7 @@ void RunWatch::ObserveZones(World& world, double runSeconds) {
     if (_lastZoneCheck >= 0.0 && runSeconds - _lastZoneCheck < CheckSeconds) return;
     _lastZoneCheck = runSeconds;
     const RDataOpen open(*store);
-    for (const OpenScript* zone : world.GetScene().FindObjectsOfType<OpenScript>(true)) {
+    for (const OpenScript* zone : world.GetScene().ObjectsOfType<OpenScript>(true)) {
         const bool isOpen = open.GetOpenDone(zone->saveId) && open.GetOpenValue(zone->saveId) == 0;
         auto [it, fresh] = _zoneOpen.emplace(zone->saveId, isOpen);
         // A zone found open at its first look was opened in an earlier run: it has no time here.
@@ -173,11 +173,11 @@ void RunWatch::ObserveStaff(World& world) {
         if (!reception->customers.empty() && rooms && rooms->HasAvailableAnyRoom<ExaminationRoom>(false))
             ++_receptionist.busy;
     }
-    for (const Cleaner* cleaner : scene.FindObjectsOfType<Cleaner>()) {
+    for (const Cleaner* cleaner : scene.ObjectsOfType<Cleaner>()) {
         ++_cleaners.hired;
         if (cleaner->IsCleaning()) ++_cleaners.busy;
     }
-    for (const Waiter* waiter : scene.FindObjectsOfType<Waiter>()) {
+    for (const Waiter* waiter : scene.ObjectsOfType<Waiter>()) {
         ++_waiter.hired;
         const auto* agent = waiter->GetGameObject().GetComponent<NavMeshAgent>();
         const bool walking = agent && agent->IsActive() && glm::length(agent->Velocity()) > MovingSpeed;

@@ -7,10 +7,10 @@
 void AnimationSystem::Animate(World& world, float dt) {
     // Snapshots: a signal may create or destroy directors and animators; destroyed ones
     // are freed only at the end of the frame, so the pointers stay valid for this walk.
-    for (PlayableDirector* director : world.GetScene().FindObjectsOfType<PlayableDirector>())
+    for (PlayableDirector* director : world.GetScene().ObjectsOfType<PlayableDirector>())
         if (!director->IsDestroyed() && director->IsActiveAndEnabled()) director->Advance(dt);
 
     // Signals fired just above set triggers in this frame, so they survive until the next one.
     const long frame = world.Time().frameCount;
-    for (Animator* animator : world.GetScene().FindObjectsOfType<Animator>(true)) animator->ExpireTriggers(frame);
+    for (Animator* animator : world.GetScene().ObjectsOfType<Animator>(true)) animator->ExpireTriggers(frame);
 }

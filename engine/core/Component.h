@@ -39,9 +39,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base hooks do nothing and say so: the scene then drops the component from that
+    // hook's list, so only components that override a hook are walked for it.
+    virtual void FixedUpdate() { _unusedHooks |= kFixedUpdateHook; }
+    virtual void Update() { _unusedHooks |= kUpdateHook; }
+    virtual void LateUpdate() { _unusedHooks |= kLateUpdateHook; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -98,6 +100,8 @@ private:
     bool _started = false;
     bool _destroyed = false; // Destroy was called; freed at the end of the frame
     bool _wasActive = false; // last state notified through OnEnable / OnDisable
+    static constexpr unsigned char kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
+    unsigned char _unusedHooks = 0; // hooks found not overridden (their base ran)
     std::shared_ptr<const char> _alive = std::make_shared<const char>(0);
 };
 

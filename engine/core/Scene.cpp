@@ -96,26 +96,33 @@ void Scene::RunPendingStarts() {
     std::erase_if(_pendingStart, [](Component* c) { return !c || c->_started; });
 }
 
-// The three per-frame walks use a snapshot: components added during the walk get
-// their first call in the next frame, and nothing is freed before the frame ends.
+// The three per-frame walks read their hook's list by index up to its length at the
+// start: components added during the walk get their first call in the next frame, and
+// nothing is freed before the frame ends.
 // A hook that throws disables its component (HookGuard.h); the walk goes on.
-void Scene::CallFixedUpdate() {
-    const std::vector<Component*> snapshot = _components;
-    for (Component* c : snapshot)
-        if (c && c->_started && c->IsActiveAndEnabled()) GuardedHook(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+void Scene::CallHook(int hook, unsigned char bit, const char* name, void (Component::*call)()) {
+    std::vector<Component*>& list = _hookLists[static_cast<size_t>(hook)];
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        if (c->_started && c->IsActiveAndEnabled()) GuardedHook(*c, name, [c, call] { (c->*call)(); });
+        if (c->_unusedHooks & bit) {
+            list[i] = nullptr; // by index: the call may have grown the list
+            _hookListHoles[static_cast<size_t>(hook)] = true;
+        }
+    }
+    if (_hookListHoles[static_cast<size_t>(hook)]) {
+        std::erase(list, nullptr);
+        _hookListHoles[static_cast<size_t>(hook)] = false;
+    }
 }
 
-void Scene::CallUpdate() {
-    const std::vector<Component*> snapshot = _components;
-    for (Component* c : snapshot)
-        if (c && c->_started && c->IsActiveAndEnabled()) GuardedHook(*c, "Update", [c] { c->Update(); });
-}
+void Scene::CallFixedUpdate() { CallHook(0, Component::kFixedUpdateHook, "FixedUpdate", &Component::FixedUpdate); }
 
-void Scene::CallLateUpdate() {
-    const std::vector<Component*> snapshot = _components;
-    for (Component* c : snapshot)
-        if (c && c->_started && c->IsActiveAndEnabled()) GuardedHook(*c, "LateUpdate", [c] { c->LateUpdate(); });
-}
+void Scene::CallUpdate() { CallHook(1, Component::kUpdateHook, "Update", &Component::Update); }
+
+void Scene::CallLateUpdate() { CallHook(2, Component::kLateUpdateHook, "LateUpdate", &Component::LateUpdate); }
 
 void Scene::ProcessDestroyQueue(double now) {
     // OnDestroy may destroy more; those due now go in the same pass.
@@ -137,6 +144,7 @@ void Scene::DestroyNow(Component& component) {
     if (component._awoken) component.OnDestroy();
     _world.NotifyComponentDestroyed(component);
     std::replace(_components.begin(), _components.end(), &component, static_cast<Component*>(nullptr));
+    ForgetHooks(component);
     ++_componentsGeneration;
     std::replace(_pendingStart.begin(), _pendingStart.end(), &component, static_cast<Component*>(nullptr));
     for (auto& p : _destroyQueue)
@@ -166,6 +174,7 @@ void Scene::DestroyNow(GameObject& object) {
             if (c->_awoken) c->OnDestroy();
             _world.NotifyComponentDestroyed(*c);
             std::replace(_components.begin(), _components.end(), c.get(), static_cast<Component*>(nullptr));
+            ForgetHooks(*c);
             ++_componentsGeneration;
             std::replace(_pendingStart.begin(), _pendingStart.end(), c.get(), static_cast<Component*>(nullptr));
         }
@@ -180,8 +189,23 @@ void Scene::DestroyNow(GameObject& object) {
     _needsCompact = true;
 }
 
+void Scene::ForgetHooks(const Component& component) {
+    for (size_t h = 0; h < _hookLists.size(); ++h) {
+        auto& list = _hookLists[h];
+        auto it = std::find(list.begin(), list.end(), &component);
+        if (it == list.end()) continue;
+        *it = nullptr;
+        _hookListHoles[h] = true;
+    }
+}
+
 void Scene::Compact() {
     std::erase(_components, nullptr);
+    for (size_t h = 0; h < _hookLists.size(); ++h) {
+        if (!_hookListHoles[h]) continue;
+        std::erase(_hookLists[h], nullptr);
+        _hookListHoles[h] = false;
+    }
     ++_componentsGeneration;
     _needsCompact = false;
 }

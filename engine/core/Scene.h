@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@ class World;
 // The objects of one loaded scene. Owns every GameObject; keeps the components in
 // creation order, which is the order of their per-frame calls.
 class Scene {
+    using TypedComponents = std::vector<std::pair<Component*, void*>>;
+
 public:
     Scene(World& world, std::string name);
     ~Scene();
@@ -43,6 +46,46 @@ public:
             if (Visible(*c, includeInactive)) return static_cast<T*>(t);
         return nullptr;
     }
+    // The same answer as FindObjectsOfType, read in place from the kept answer instead
+    // of copied: for searches that run every frame. Components of the type added or
+    // removed while walking it may or may not be seen by that walk.
+    template <class T> class View {
+    public:
+        struct End {};
+        class Iterator {
+        public:
+            Iterator(const TypedComponents& items, bool includeInactive) : _items(&items), _all(includeInactive) {
+                Skip();
+            }
+            T* operator*() const { return static_cast<T*>((*_items)[_index].second); }
+            Iterator& operator++() {
+                ++_index;
+                Skip();
+                return *this;
+            }
+            bool operator!=(End) const { return _index < _items->size(); }
+            bool operator==(End) const { return _index >= _items->size(); }
+
+        private:
+            void Skip() {
+                while (_index < _items->size() && !Visible(*(*_items)[_index].first, _all)) ++_index;
+            }
+            const TypedComponents* _items;
+            size_t _index = 0;
+            bool _all;
+        };
+        View(const TypedComponents& items, bool includeInactive) : _items(items), _all(includeInactive) {}
+        [[nodiscard]] Iterator begin() const { return Iterator(_items, _all); }
+        [[nodiscard]] End end() const { return {}; }
+        [[nodiscard]] bool empty() const { return !(begin() != end()); }
+
+    private:
+        const TypedComponents& _items;
+        bool _all;
+    };
+    template <class T> [[nodiscard]] View<T> ObjectsOfType(bool includeInactive = false) const {
+        return View<T>(ComponentsOf<T>(), includeInactive);
+    }
     template <class T> [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& [c, t] : ComponentsOf<T>())
@@ -67,8 +110,11 @@ private:
     friend class GameObject;
     void RegisterComponent(Component& c) {
         _components.push_back(&c);
+        for (auto& list : _hookLists) list.push_back(&c);
         ++_componentsGeneration;
     }
+    // Walks one hook's list; components added meanwhile get their first call next frame.
+    void CallHook(int hook, unsigned char bit, const char* name, void (Component::*call)());
     void QueueStart(Component& c) { _pendingStart.push_back(&c); }
     int ComponentInstanceId(const GameObject& owner, int index);
     static bool Visible(const Component& c, bool includeInactive) {
@@ -78,7 +124,6 @@ private:
     // interfaces not derived from Component fit too). Searches run every frame and a
     // dynamic_cast over every component costs more than the rest of a frame's logic, so
     // the answer is kept until a component is added or removed.
-    using TypedComponents = std::vector<std::pair<Component*, void*>>;
     template <class T> const TypedComponents& ComponentsOf() const {
         TypedList& list = _byType[std::type_index(typeid(T))];
         if (list.generation != _componentsGeneration) {
@@ -91,6 +136,7 @@ private:
     }
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
+    void ForgetHooks(const Component& component);
     void Compact();
 
     struct PendingDestroy {
@@ -103,6 +149,11 @@ private:
     std::string _name;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components; // creation order; null slots compacted at frame end
+    // Per hook (FixedUpdate, Update, LateUpdate), the components that may override it, in
+    // creation order: every new component is listed, and dropped after its first call shows
+    // the base hook ran. Null slots are removed after the walk.
+    std::array<std::vector<Component*>, 3> _hookLists;
+    std::array<bool, 3> _hookListHoles{};
     struct TypedList {
         std::uint64_t generation = UINT64_MAX; // of _components when items was made
         TypedComponents items;

@@ -18,7 +18,7 @@ bool InMask(int layer, int layerMask) {
 std::vector<Collider*> PhysicsWorld::QueryColliders(int layerMask, TriggerQuery triggers) const {
     std::vector<Collider*> out;
     if (!_world) return out;
-    for (Collider* c : _world->GetScene().FindObjectsOfType<Collider>()) {
+    for (Collider* c : _world->GetScene().ObjectsOfType<Collider>()) {
         if (!c->Enabled() || !InMask(c->GetGameObject().Layer(), layerMask)) continue;
         if (c->isTrigger && triggers == TriggerQuery::Ignore) continue;
         out.push_back(c);

@@ -43,7 +43,7 @@ void UiSystem::SetScreenSize(float width, float height) {
     // Anchored positions are what the layout means; read them against the old screen,
     // then write them back against the new one.
     std::vector<std::pair<RectTransform*, Vector2>> anchored;
-    for (RectTransform* rect : _world.GetScene().FindObjectsOfType<RectTransform>(true))
+    for (RectTransform* rect : _world.GetScene().ObjectsOfType<RectTransform>(true))
         if (const auto* canvas = rect->GetComponent<Canvas>(); !canvas || !canvas->IsRootCanvas())
             anchored.emplace_back(rect, rect->AnchoredPosition());
     _screenSize = {width, height};
@@ -52,12 +52,12 @@ void UiSystem::SetScreenSize(float width, float height) {
 }
 
 void UiSystem::PlaceCanvases() {
-    for (Canvas* canvas : _world.GetScene().FindObjectsOfType<Canvas>(true)) canvas->PlaceOnScreen();
+    for (Canvas* canvas : _world.GetScene().ObjectsOfType<Canvas>(true)) canvas->PlaceOnScreen();
 }
 
 std::vector<Canvas*> UiSystem::HitCanvases() const {
     std::vector<Canvas*> canvases;
-    for (Canvas* canvas : _world.GetScene().FindObjectsOfType<Canvas>())
+    for (Canvas* canvas : _world.GetScene().ObjectsOfType<Canvas>())
         if (canvas->Enabled() && canvas->IsScreenSpace() && canvas->IsRootCanvas()) canvases.push_back(canvas);
     std::reverse(canvases.begin(), canvases.end()); // later canvases win ties
     std::stable_sort(canvases.begin(), canvases.end(),

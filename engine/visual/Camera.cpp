@@ -30,7 +30,7 @@ void Camera::Describe(FieldList<Camera>& f) {
 
 Camera* Camera::Main(const Scene& scene) {
     Camera* first = nullptr;
-    for (Camera* camera : scene.FindObjectsOfType<Camera>()) {
+    for (Camera* camera : scene.ObjectsOfType<Camera>()) {
         if (!camera->Enabled()) continue;
         if (camera->IsMain()) return camera;
         if (!first) first = camera;

@@ -164,6 +164,52 @@ TEST_F(ObjectModelTest, SearchesByTypeTagParentAndChildren) {
     EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 2u);
 }
 
+// The view reads the kept answer in place: it must give exactly what the copying search
+// gives, active objects only unless asked, also after the answer is made again.
+TEST_F(ObjectModelTest, ASearchViewGivesTheCopyingSearchsAnswer) {
+    GameObject* a = Make("a");
+    GameObject* off = Make("off");
+    GameObject* b = Make("b");
+    a->AddComponent<Marker>();
+    off->AddComponent<Marker>();
+    off->SetActive(false);
+    b->AddComponent<Marker>();
+    auto viewed = [&](bool all) {
+        std::vector<Marker*> out;
+        for (Marker* m : scene.ObjectsOfType<Marker>(all)) out.push_back(m);
+        return out;
+    };
+    for (bool all : {false, true}) EXPECT_EQ(viewed(all), scene.FindObjectsOfType<Marker>(all)) << all;
+    EXPECT_EQ(viewed(false).size(), 2u);
+    b->SetActive(false);
+    a->AddComponent<Marker>(); // a change: the kept answer is made again
+    EXPECT_EQ(viewed(false), scene.FindObjectsOfType<Marker>());
+    EXPECT_EQ(viewed(false).size(), 2u);
+    EXPECT_TRUE(scene.ObjectsOfType<Recorder>().empty());
+}
+
+// Only components that override a hook stay in its walk; one whose object comes back
+// after being off is still called.
+TEST_F(ObjectModelTest, HookWalksKeepWhatOverridesThemInCreationOrder) {
+    GameObject* a = Make("a");
+    a->AddComponent<Marker>(); // overrides nothing
+    a->AddComponent<Recorder>(&journal);
+    GameObject* b = Make("b");
+    b->AddComponent<Recorder>(&journal);
+    for (int i = 0; i < 3; ++i) world.Tick(1.0f / 60.0f);
+    b->SetActive(false);
+    world.Tick(1.0f / 60.0f);
+    b->SetActive(true);
+    journal.clear();
+    world.Tick(1.0f / 60.0f);
+    const auto updates = std::count(journal.begin(), journal.end(), "a.Update") +
+                         std::count(journal.begin(), journal.end(), "b.Update");
+    EXPECT_EQ(updates, 2) << ::testing::PrintToString(journal);
+    const auto firstA = std::find(journal.begin(), journal.end(), "a.Update");
+    const auto firstB = std::find(journal.begin(), journal.end(), "b.Update");
+    EXPECT_LT(firstA - journal.begin(), firstB - journal.begin());
+}
+
 TEST_F(ObjectModelTest, DisablingAComponentStopsItsUpdatesOnly) {
     GameObject* a = Make("a");
     auto* r = a->AddComponent<Recorder>(&journal);
