@@ -73,6 +73,26 @@ void BM_RebuildHospitalFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildHospitalFloor)->Unit(benchmark::kMillisecond);
 
+// The build after one zone opens: the hospital as above with one more room of floor
+// beside it (a 10 x 8 m annex through a door), from the mesh without it.
+void BM_IncrementalRebuildOneZone(benchmark::State& state) {
+    const NavMeshGeometry before = Hospital();
+    NavMeshGeometry after = before;
+    NavBox annex;
+    annex.center = {kFloorX * 0.5f - 5.0f, -0.1f, kFloorZ * 0.5f + 4.0f};
+    annex.halfExtents = {5.0f, 0.1f, 4.0f};
+    after.AddWalkableBox(annex);
+    NavWorld world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Rebuild(before);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(world.Rebuild(after));
+    }
+    state.counters["tiles"] = static_cast<double>(world.Mesh().TileCount());
+}
+BENCHMARK(BM_IncrementalRebuildOneZone)->Unit(benchmark::kMillisecond);
+
 void BM_UpdateWalkingAgents(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     NavWorld world;
