@@ -23,6 +23,9 @@ public:
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
     [[nodiscard]] int DrawCallCount() const override { return _drawCalls; }
     void ForgetContext() override;
+    void Finish() override {
+        if (!_contextGone) glFinish();
+    }
 
     // Draws into a framebuffer of its own from now on; false (after a log line) when the
     // driver refuses it. Pixels, both above 0.

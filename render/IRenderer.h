@@ -22,4 +22,6 @@ public:
     // The graphics context is gone, and every object made in it: forget them without
     // deleting (their names mean nothing now) and draw nothing until replaced.
     virtual void ForgetContext() {}
+    // Waits until the GPU has finished every Draw so far, so a draw can be timed.
+    virtual void Finish() {}
 };

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -171,9 +172,10 @@ private:
 
 // The last frame's draw calls and the counts behind them, on one line: key=value pairs, or
 // one JSON object.
-void PrintStats(const FrameList& frame, int drawCalls, bool json, std::ostream& out) {
+void PrintStats(const FrameList& frame, int drawCalls, double frameMs, bool json, std::ostream& out) {
     const nlohmann::ordered_json stats = {
         {"draw_calls", drawCalls},
+        {"frame_ms", std::round(frameMs * 100.0) / 100.0},
         {"batches", frame.DrawCalls()},
         {"cubes", frame.meshes[static_cast<size_t>(Primitive::Cube)].size()},
         {"cylinders", frame.meshes[static_cast<size_t>(Primitive::Cylinder)].size()},
@@ -195,6 +197,21 @@ void PrintStats(const FrameList& frame, int drawCalls, bool json, std::ostream& 
         separator = " ";
     }
     out << "\n";
+}
+
+// Milliseconds of one render step of the frame on screen (building the frame from the scene,
+// drawing it and waiting for the GPU), the mean of a few, after one to warm the caches.
+double TimeRenderStep(RenderSystem& render, World& world) {
+    constexpr int kRuns = 20; // enough to steady a software rasteriser's figure
+    render.Render(world);
+    render.Renderer().Finish();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRuns; ++i) {
+        render.Render(world);
+        render.Renderer().Finish();
+    }
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / kRuns;
 }
 
 } // namespace
@@ -268,7 +285,9 @@ int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out
     }
     out << "wrote " << shot.out << " (" << shot.width << " x " << shot.height << ", " << frames << " frames, scene "
         << world.GetScene().Name() << ")\n";
-    if (shot.stats)
-        PrintStats(session->Render().LastFrame(), session->Render().Renderer().DrawCallCount(), shot.json, out);
+    if (shot.stats) {
+        const int drawCalls = session->Render().Renderer().DrawCallCount();
+        PrintStats(session->Render().LastFrame(), drawCalls, TimeRenderStep(session->Render(), world), shot.json, out);
+    }
     return 0;
 }
