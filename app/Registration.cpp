@@ -74,7 +74,11 @@ void AddEngineSystems(World& world) {
     world.AddSystem(std::make_unique<InputSystem>());
     world.AddSystem(std::make_unique<TweenManager>());
     world.AddSystem(std::make_unique<AnimationSystem>());
-    world.AddSystem(std::make_unique<NavigationSystem>());
+    // The mesh keeps walkers this far from walls and furniture: the nurse's arms reach
+    // 0.41 m sideways, and Recast rounds the radius up to 3 voxels (0.45 m).
+    NavWorldSettings navigation;
+    navigation.mesh.agentRadius = 0.4f; // metres
+    world.AddSystem(std::make_unique<NavigationSystem>(navigation));
     world.AddSystem(std::make_unique<PoolManager>(world));
     world.AddSystem(std::make_unique<TaskRunner>());
 }

@@ -32,6 +32,7 @@ constexpr PoseRow kPoses[] = {
     {Pose::CarryWalk, 1.8f, {0, 30, 0}, {0, 30, 0.5f}, {75, 4, 0}, {75, 4, 0.5f}, 0.02f},
     {Pose::Clean, 1.5f, {}, {}, {55, 25, 0}, {55, 25, 0.5f}, 0.0f},
     {Pose::Pedal, 1.2f, {70, 30, 0}, {70, 30, 0.5f}, {60, 0, 0}, {60, 0, 0}, 0.0f},
+    {Pose::Lie, 0.3f, {}, {}, {0, 2, 0}, {0, 2, 0.5f}, 0.0f},
 };
 
 // One-shot poses started by a trigger and how long each holds.
@@ -82,13 +83,14 @@ float LimbAngles::Of(Limb limb) const {
     return 0.0f;
 }
 
-Pose CharacterPose::Choose(const Animator* animator, double now) {
-    if (!animator || !animator->IsActiveAndEnabled()) return Pose::Idle;
+Pose CharacterPose::Choose(const Animator* animator, double now, bool onBed) {
+    if (!animator || !animator->IsActiveAndEnabled()) return onBed ? Pose::Lie : Pose::Idle;
     for (const OneShot& shot : kOneShots)
         if (animator->LastTrigger() == shot.trigger && animator->LastTriggerTime() >= 0.0 &&
             now - animator->LastTriggerTime() < shot.seconds)
             return shot.pose;
     const bool walking = Walking(*animator);
+    if (onBed && !walking) return Pose::Lie;
     for (const Held& held : kHeld)
         if (BoolValue(*animator, held.parameter))
             return held.pose == Pose::Carry && walking ? Pose::CarryWalk : held.pose;

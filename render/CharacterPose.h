@@ -6,7 +6,7 @@ class Animator;
 // The body parts a figure's pose moves. Everything else of a figure stays put.
 enum class Limb { None, LeftLeg, RightLeg, LeftArm, RightArm };
 
-enum class Pose { Idle, Walk, RaiseHand, Drink, Carry, CarryWalk, Clean, Pedal };
+enum class Pose { Idle, Walk, RaiseHand, Drink, Carry, CarryWalk, Clean, Pedal, Lie };
 
 // Swing angles of the limbs at one moment, degrees forward from hanging straight down.
 struct LimbAngles {
@@ -26,7 +26,8 @@ public:
     // The pose the parameters ask for at game time `now` (seconds): a one-shot trigger
     // ("RaiseHand", "Drink") holds for its row's duration, then the held bools ("ToPedal",
     // "Clean", "Carrying") in that order, then walking ("Moving" or a "Movement" distance).
-    [[nodiscard]] static Pose Choose(const Animator* animator, double now);
+    // A figure `onBed` (placed at a bed's patient place) lies, unless it is walking.
+    [[nodiscard]] static Pose Choose(const Animator* animator, double now, bool onBed = false);
     // Limb angles of `pose` at `time` seconds; `seed` shifts the phase so a crowd does not march in step.
     [[nodiscard]] static LimbAngles Angles(Pose pose, double time, float seed);
 };

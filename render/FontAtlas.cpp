@@ -12,9 +12,11 @@ namespace {
 // The glyphs take the top of the atlas; the last rows hold the white patch and the disc.
 constexpr int kExtrasTop = 896; // pixel row
 constexpr int kWhiteSize = 8;   // pixels square, so linear filtering stays inside it
-constexpr int kShapeSize = 128; // pixels square, smooth enough for a shadow a metre wide
-constexpr int kShapesLeft = 64; // pixel column of the first shape
-constexpr int kShapeGap = 8;    // pixels between shapes, so linear filtering never mixes two
+constexpr int kShapeSize = 120; // pixels square, smooth enough for a shadow a metre wide
+constexpr int kShapesLeft = 16; // pixel column of the first shape, clear of the white patch
+constexpr int kShapeGap = 4;    // pixels between shapes, so linear filtering never mixes two
+static_assert(kShapesLeft + kAtlasShapeCount * (kShapeSize + kShapeGap) <= FontAtlas::kWidth, "shapes fit a row");
+static_assert(kExtrasTop + kShapeSize <= FontAtlas::kHeight, "shapes fit under the glyphs");
 constexpr int kSamples = 4;     // per pixel side: the polygon shapes' edges are smoothed 4 x 4
 
 int ShapeLeft(AtlasShape shape) { return kShapesLeft + static_cast<int>(shape) * (kShapeSize + kShapeGap); }
@@ -47,6 +49,76 @@ float BanknoteCoverage(float x, float y) {
     if (std::hypot(qx, qy) > kCorner) return 0.0f;
     const float ex = (x - 0.5f) / 0.14f, ey = (y - 0.5f) / 0.18f;
     return ex * ex + ey * ey <= 1.0f ? 0.55f : 1.0f; // the emblem lets the colour show paler
+}
+
+// The drawn icons are unions of a few simple pieces, measured by their distance from the
+// point (unit square, y down): negative inside.
+float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float Ring(float x, float y, float cx, float cy, float r, float thickness) {
+    return std::abs(Circle(x, y, cx, cy, r)) - thickness * 0.5f;
+}
+float Segment(float x, float y, float ax, float ay, float bx, float by, float thickness) {
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(x - ax - t * dx, y - ay - t * dy) - thickness * 0.5f;
+}
+float RoundBox(float x, float y, float cx, float cy, float hw, float hh, float corner) {
+    const float qx = std::abs(x - cx) - hw + corner, qy = std::abs(y - cy) - hh + corner;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - corner;
+}
+
+// A pointing hand: the index finger up, three folded fingers and the thumb on the palm.
+bool InHand(float x, float y) {
+    float d = Segment(x, y, 0.42f, 0.1f, 0.42f, 0.5f, 0.13f);               // index finger
+    d = std::min(d, RoundBox(x, y, 0.55f, 0.68f, 0.2f, 0.2f, 0.09f));      // palm and folded fingers
+    d = std::min(d, Segment(x, y, 0.36f, 0.62f, 0.22f, 0.5f, 0.11f));      // thumb
+    d = std::min(d, RoundBox(x, y, 0.57f, 0.92f, 0.15f, 0.07f, 0.02f));    // cuff
+    const float crease = std::min(Segment(x, y, 0.5f, 0.56f, 0.72f, 0.56f, 0.02f),
+                                  Segment(x, y, 0.5f, 0.68f, 0.72f, 0.68f, 0.02f));
+    return d < 0.0f && crease > 0.0f;
+}
+
+// A bicycle from the side: two wheels, the frame's triangle, the saddle and the bar.
+bool InBicycle(float x, float y) {
+    float d = std::min(Ring(x, y, 0.24f, 0.64f, 0.17f, 0.05f), Ring(x, y, 0.76f, 0.64f, 0.17f, 0.05f));
+    d = std::min(d, Segment(x, y, 0.24f, 0.64f, 0.45f, 0.42f, 0.05f));
+    d = std::min(d, Segment(x, y, 0.45f, 0.42f, 0.7f, 0.42f, 0.05f));
+    d = std::min(d, Segment(x, y, 0.7f, 0.42f, 0.76f, 0.64f, 0.05f));
+    d = std::min(d, Segment(x, y, 0.24f, 0.64f, 0.5f, 0.64f, 0.05f));
+    d = std::min(d, Segment(x, y, 0.5f, 0.64f, 0.45f, 0.42f, 0.05f));
+    d = std::min(d, Segment(x, y, 0.45f, 0.42f, 0.42f, 0.32f, 0.05f));
+    d = std::min(d, Segment(x, y, 0.34f, 0.3f, 0.5f, 0.3f, 0.07f));    // saddle
+    d = std::min(d, Segment(x, y, 0.7f, 0.42f, 0.66f, 0.27f, 0.05f));
+    d = std::min(d, Segment(x, y, 0.6f, 0.25f, 0.74f, 0.25f, 0.06f));  // handlebar
+    return d < 0.0f;
+}
+
+// A money box: a chest with a lid, a coin slot and a lock, a coin dropping in.
+bool InMoneyBox(float x, float y) {
+    const float body = RoundBox(x, y, 0.5f, 0.66f, 0.38f, 0.22f, 0.05f);
+    const float lid = RoundBox(x, y, 0.5f, 0.38f, 0.4f, 0.07f, 0.03f);
+    const float slot = RoundBox(x, y, 0.5f, 0.38f, 0.12f, 0.02f, 0.01f);
+    const float lock = RoundBox(x, y, 0.5f, 0.56f, 0.06f, 0.07f, 0.02f);
+    const float coin = Circle(x, y, 0.5f, 0.16f, 0.1f);
+    return (body < 0.0f && lock > 0.0f) || (lid < 0.0f && slot > 0.0f) || coin < 0.0f;
+}
+
+// A room seen from the side: a bed with its pillow and a chair; the deluxe one adds a
+// potted plant and a rug.
+bool InRoom(float x, float y, bool deluxe) {
+    float d = RoundBox(x, y, 0.42f, 0.62f, 0.3f, 0.06f, 0.02f);             // mattress
+    d = std::min(d, RoundBox(x, y, 0.2f, 0.53f, 0.08f, 0.04f, 0.03f));      // pillow
+    d = std::min(d, Segment(x, y, 0.13f, 0.45f, 0.13f, 0.82f, 0.05f));      // headboard
+    d = std::min(d, Segment(x, y, 0.7f, 0.62f, 0.7f, 0.82f, 0.04f));        // foot
+    d = std::min(d, Segment(x, y, 0.8f, 0.66f, 0.92f, 0.66f, 0.04f));       // chair seat
+    d = std::min(d, Segment(x, y, 0.92f, 0.5f, 0.92f, 0.82f, 0.04f));       // chair back and leg
+    d = std::min(d, Segment(x, y, 0.8f, 0.66f, 0.8f, 0.82f, 0.04f));
+    if (deluxe) {
+        d = std::min(d, RoundBox(x, y, 0.5f, 0.9f, 0.42f, 0.025f, 0.01f));  // rug
+        d = std::min(d, Circle(x, y, 0.82f, 0.22f, 0.12f));                  // plant
+        d = std::min(d, RoundBox(x, y, 0.82f, 0.38f, 0.06f, 0.06f, 0.01f)); // pot
+    }
+    return d < 0.0f;
 }
 
 // Latin letters with the accents of the game's Turkish messages, digits and signs.
@@ -143,7 +215,7 @@ void FontAtlas::BakeExtras() {
             // Full inside 0.9, fading to nothing at the rim: a round image keeps a crisp edge,
             // and a shadow drawn with low alpha reads soft.
             put(AtlasShape::Disc, x, y, (1.0f - d) / 0.1f);
-            float star = 0.0f, note = 0.0f;
+            float star = 0.0f, note = 0.0f, hand = 0.0f, bike = 0.0f, box = 0.0f, plain = 0.0f, deluxe = 0.0f;
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
                     // Row 0 of the square is the bottom of a UI image (its rect maps min to min),
@@ -152,7 +224,18 @@ void FontAtlas::BakeExtras() {
                     const float v = 1.0f - (static_cast<float>(y) + (sy + 0.5f) / kSamples) / kShapeSize;
                     star += InStar(u, v) ? 1.0f : 0.0f;
                     note += BanknoteCoverage(u, v);
+                    hand += InHand(u, v) ? 1.0f : 0.0f;
+                    bike += InBicycle(u, v) ? 1.0f : 0.0f;
+                    box += InMoneyBox(u, v) ? 1.0f : 0.0f;
+                    plain += InRoom(u, v, false) ? 1.0f : 0.0f;
+                    deluxe += InRoom(u, v, true) ? 1.0f : 0.0f;
                 }
+            constexpr float kAll = kSamples * kSamples;
+            put(AtlasShape::Hand, x, y, hand / kAll);
+            put(AtlasShape::Bicycle, x, y, bike / kAll);
+            put(AtlasShape::MoneyBox, x, y, box / kAll);
+            put(AtlasShape::RoomPlain, x, y, plain / kAll);
+            put(AtlasShape::RoomDeluxe, x, y, deluxe / kAll);
             put(AtlasShape::Star, x, y, star / (kSamples * kSamples));
             put(AtlasShape::Banknote, x, y, note / (kSamples * kSamples));
         }
@@ -171,6 +254,11 @@ std::optional<AtlasShape> FontAtlas::ShapeOfSprite(const std::string& sprite) {
     if (sprite == "Circle") return AtlasShape::Disc;
     if (sprite == "Star") return AtlasShape::Star;
     if (sprite == "Banknote") return AtlasShape::Banknote;
+    if (sprite == "Hand") return AtlasShape::Hand;
+    if (sprite == "Bicycle") return AtlasShape::Bicycle;
+    if (sprite == "MoneyBox") return AtlasShape::MoneyBox;
+    if (sprite == "RoomPlain") return AtlasShape::RoomPlain;
+    if (sprite == "RoomDeluxe") return AtlasShape::RoomDeluxe;
     return std::nullopt;
 }
 

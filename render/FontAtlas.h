@@ -16,8 +16,10 @@ struct GlyphQuad {
 };
 
 // The shapes baked beside the glyphs, each in a square of its own: UI images name one by
-// their sprite ("Circle", "Star", "Banknote"); the disc also makes the ground shadows.
-enum class AtlasShape { Disc, Star, Banknote };
+// their sprite ("Circle", "Star", "Banknote", "Hand", "Bicycle", "MoneyBox", "RoomPlain",
+// "RoomDeluxe"); the disc also makes the ground shadows.
+enum class AtlasShape { Disc, Star, Banknote, Hand, Bicycle, MoneyBox, RoomPlain, RoomDeluxe };
+inline constexpr int kAtlasShapeCount = 8;
 
 // The single-channel texture every text, plain rectangle and ground shadow is drawn from:
 // the glyphs of one TrueType font baked with stb_truetype, a white patch (plain rectangles

@@ -23,8 +23,9 @@ struct QuadVertex {
 };
 
 // Everything one frame draws, in drawing order: the lit meshes, then the world batch (ground
-// shadows, world-space canvases and labels, blended over the meshes), then the UI batch over
-// everything. Built by the RenderSystem from the scene, drawn by an IRenderer; plain data,
+// shadows, world-space canvases and labels, blended over the meshes), then the figures (people
+// are drawn after the labels, so a name or a price never covers a head), then the UI batch
+// over everything. Built by the RenderSystem from the scene, drawn by an IRenderer; plain data,
 // so a frame can be checked without a GPU.
 struct FrameList {
     Vector2 screenSize{1.0f}; // pixels
@@ -34,6 +35,7 @@ struct FrameList {
     Vector3 lightDirection{0.0f, -1.0f, 0.0f}; // unit, the way the light travels
     std::array<std::vector<MeshInstance>, kPrimitiveCount> meshes;
     std::vector<QuadVertex> world; // depth-tested against the meshes, not written
+    std::array<std::vector<MeshInstance>, kPrimitiveCount> figures; // lit like the meshes, after the world batch
     std::vector<QuadVertex> ui;    // screen pixels, origin bottom-left
 
     // What went into the batches, for `clinic screenshot --stats` and for tests that check
@@ -42,22 +44,29 @@ struct FrameList {
     int labels = 0;                // world labels with text
     int bursts = 0;                // particle bursts playing
     int uiElements = 0;            // images and texts of canvases, screen and world space
+    int cutWalls = 0;              // walls cut down because they stood between the camera and the player
 
     void Clear() {
         for (auto& list : meshes) list.clear();
+        for (auto& list : figures) list.clear();
         world.clear();
         ui.clear();
         drawnVisuals.clear();
-        labels = bursts = uiElements = 0;
+        labels = bursts = uiElements = cutWalls = 0;
         hasCamera = false;
     }
-    [[nodiscard]] size_t MeshCount() const { return meshes[0].size() + meshes[1].size() + meshes[2].size(); }
+    [[nodiscard]] size_t MeshCount() const {
+        size_t count = 0;
+        for (size_t i = 0; i < meshes.size(); ++i) count += meshes[i].size() + figures[i].size();
+        return count;
+    }
     // The draw calls of a batching back-end: one per non-empty batch, the world batch only
     // with a camera to see it through. The GL back-end makes exactly these.
     [[nodiscard]] int DrawCalls() const {
         int calls = 0;
         for (const auto& list : meshes) calls += list.empty() ? 0 : 1;
         if (hasCamera && !world.empty()) ++calls;
+        for (const auto& list : figures) calls += list.empty() ? 0 : 1;
         if (!ui.empty()) ++calls;
         return calls;
     }

@@ -138,8 +138,9 @@ void GlRenderer::Draw(const FrameList& frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (frame.hasCamera) {
-        DrawMeshes(frame);
+        DrawMeshes(frame, frame.meshes);
         DrawQuads(frame.world, frame.viewProjection, true);
+        DrawMeshes(frame, frame.figures);
     }
     const Matrix4 pixels = glm::ortho(0.0f, frame.screenSize.x, 0.0f, frame.screenSize.y, -1.0f, 1.0f);
     DrawQuads(frame.ui, pixels, false);
@@ -147,7 +148,8 @@ void GlRenderer::Draw(const FrameList& frame) {
     _drawn = true;
 }
 
-void GlRenderer::DrawMeshes(const FrameList& frame) {
+void GlRenderer::DrawMeshes(const FrameList& frame,
+                            const std::array<std::vector<MeshInstance>, kPrimitiveCount>& batches) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -156,7 +158,7 @@ void GlRenderer::DrawMeshes(const FrameList& frame) {
                        glm::value_ptr(frame.viewProjection));
     glUniform3fv(glGetUniformLocation(_meshProgram, "uLightDirection"), 1, glm::value_ptr(frame.lightDirection));
     for (size_t i = 0; i < _meshes.size(); ++i) {
-        const std::vector<MeshInstance>& instances = frame.meshes[i];
+        const std::vector<MeshInstance>& instances = batches[i];
         if (instances.empty()) continue;
         MeshBuffers& m = _meshes[i];
         glBindVertexArray(m.vao);

@@ -38,7 +38,7 @@ private:
         GLuint instances = 0;
         GLsizei vertexCount = 0;
     };
-    void DrawMeshes(const FrameList& frame);
+    void DrawMeshes(const FrameList& frame, const std::array<std::vector<MeshInstance>, kPrimitiveCount>& batches);
     void DrawQuads(const std::vector<QuadVertex>& quads, const Matrix4& matrix, bool depthTest);
 
     GLuint _meshProgram = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/ParticleBurst.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/visual/Camera.h"
@@ -9,6 +10,7 @@
 #include "engine/visual/Visual.h"
 #include "render/CharacterPose.h"
 #include "render/Composites.h"
+#include "render/Contrast.h"
 #include "render/FontAtlas.h"
 #include "render/QuadWriter.h"
 
@@ -42,10 +44,37 @@ float PhaseSeed(int instanceId) {
 }
 } // namespace
 
+bool SceneBatcher::SegmentHitsBox(const Vector3& from, const Vector3& to, const Vector3& boxMin,
+                                  const Vector3& boxMax) {
+    float enter = 0.0f, leave = 1.0f;
+    const Vector3 d = to - from;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(d[axis]) < 1e-6f) {
+            if (from[axis] < boxMin[axis] || from[axis] > boxMax[axis]) return false;
+            continue;
+        }
+        float t0 = (boxMin[axis] - from[axis]) / d[axis], t1 = (boxMax[axis] - from[axis]) / d[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
 void SceneBatcher::Build(const Scene& scene, const Camera& camera, FrameList& frame) const {
     const double time = scene.GetWorld().Time().time;
+    Focus focus;
+    if (const GameObject* player = scene.FindWithTag("Player")) {
+        const Vector3 feet = player->GetTransform().Position();
+        focus.present = true;
+        focus.eye = camera.GetTransform().Position();
+        focus.points[0] = feet + Vector3(0, 0.3f, 0);
+        focus.points[1] = feet + Vector3(0, 1.0f, 0);
+        focus.points[2] = feet + Vector3(0, 1.8f, 0);
+    }
     for (const Visual* visual : scene.FindObjectsOfType<Visual>())
-        if (visual->Enabled()) AddVisual(*visual, time, frame);
+        if (visual->Enabled()) AddVisual(*visual, time, focus, frame);
     for (const ParticleBurst* burst : scene.FindObjectsOfType<ParticleBurst>())
         if (burst->Enabled() && burst->GetGameObject().ActiveInHierarchy() && burst->IsPlaying()) {
             AddBurst(*burst, camera, time, frame);
@@ -59,16 +88,50 @@ void SceneBatcher::Build(const Scene& scene, const Camera& camera, FrameList& fr
         }
 }
 
-void SceneBatcher::AddVisual(const Visual& visual, double time, FrameList& frame) const {
+void SceneBatcher::AddVisual(const Visual& visual, double time, const Focus& focus, FrameList& frame) const {
     const Transform& transform = visual.GetTransform();
     const Matrix4 objectToWorld = transform.LocalToWorldMatrix();
-    const Matrix4 shapeToWorld = glm::translate(objectToWorld, visual.offset); // origin at the shape's bottom centre
+    Matrix4 shapeToWorld = glm::translate(objectToWorld, visual.offset); // origin at the shape's bottom centre
 
     frame.drawnVisuals.push_back(visual.GetInstanceID());
     LimbAngles angles;
-    if (visual.shape == VisualShape::Person)
-        angles = CharacterPose::Angles(CharacterPose::Choose(visual.GetComponent<Animator>(), time), time,
-                                       PhaseSeed(visual.GetInstanceID()));
+    Pose pose = Pose::Idle;
+    const bool figure = visual.shape == VisualShape::Person;
+    if (figure) {
+        // A patient held by a bed's place lies down once it has stepped onto it; one still
+        // waiting beside the bed (an emergency without serum) stands.
+        constexpr float kOnPlace = 0.3f; // metres from the place
+        const Transform* parent = transform.Parent();
+        const bool onBed = parent && parent->GetGameObject().CompareTag(kLyingPlaceTag) &&
+                           glm::length(transform.LocalPosition()) < kOnPlace;
+        pose = CharacterPose::Choose(visual.GetComponent<Animator>(), time, onBed);
+        angles = CharacterPose::Angles(pose, time, PhaseSeed(visual.GetInstanceID()));
+        if (pose == Pose::Lie) {
+            // On the back along the place's -z, feet to +z, centred on the place: the bed's
+            // place faces the foot end, so the head lands on the pillow.
+            constexpr float kSink = 0.06f; // metres into the mattress, so the back touches the sheet
+            shapeToWorld = glm::translate(shapeToWorld, Vector3(0, visual.size.z * 0.5f - kSink, visual.size.y * 0.5f));
+            shapeToWorld = glm::rotate(shapeToWorld, -Math::Pi * 0.5f, Vector3(1, 0, 0));
+        }
+    }
+    auto& batches = figure ? frame.figures : frame.meshes;
+
+    if (visual.cutaway && focus.present) {
+        Vector3 lo(1e9f), hi(-1e9f);
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 local((corner & 1 ? 0.5f : -0.5f) * visual.size.x, (corner & 2 ? 1.0f : 0.0f) * visual.size.y,
+                                (corner & 4 ? 0.5f : -0.5f) * visual.size.z);
+            const Vector3 world = Vector3(shapeToWorld * glm::vec4(local, 1.0f));
+            lo = glm::min(lo, world);
+            hi = glm::max(hi, world);
+        }
+        bool hides = false;
+        for (const Vector3& point : focus.points) hides = hides || SegmentHitsBox(focus.eye, point, lo, hi);
+        if (hides && visual.size.y > kCutHeight) {
+            shapeToWorld = glm::scale(shapeToWorld, Vector3(1, kCutHeight / visual.size.y, 1));
+            ++frame.cutWalls;
+        }
+    }
 
     for (const ShapePart& part : ShapeParts(visual.shape)) {
         const Vector3 center = part.center * visual.size + Vector3(0, angles.bob * visual.size.y, 0);
@@ -85,8 +148,9 @@ void SceneBatcher::AddVisual(const Visual& visual, double time, FrameList& frame
         if (part.roll != 0.0f) m = glm::rotate(m, part.roll * Math::Deg2Rad, Vector3(0, 0, 1));
         m = glm::scale(m, part.extent * visual.size);
         if (part.sideways) m = glm::rotate(m, Math::Pi * 0.5f, Vector3(0, 0, 1));
-        frame.meshes[static_cast<size_t>(part.primitive)].push_back({m, PartColor(part, visual.color)});
+        batches[static_cast<size_t>(part.primitive)].push_back({m, PartColor(part, visual.color)});
     }
+    if (pose == Pose::Clean) AddMop(shapeToWorld, time, frame);
 
     if (!visual.castShadow) return;
     // The blob covers the shape's footprint as scaled in the world, a little wider than it.
@@ -101,6 +165,24 @@ void SceneBatcher::AddVisual(const Visual& visual, double time, FrameList& frame
                _atlas.DiscUvMax(), {0, 0, 0, kShadowAlpha});
 }
 
+void SceneBatcher::AddMop(const Matrix4& shapeToWorld, double time, FrameList& frame) const {
+    // The mop sweeps side to side in front of the cleaner, in step with the arms' scrubbing.
+    constexpr float kSweepDegrees = 25.0f;
+    constexpr float kSweepsPerSecond = 1.5f; // the Clean pose's arm frequency
+    const float sweep = kSweepDegrees * static_cast<float>(std::sin(2.0 * Math::Pi * kSweepsPerSecond * time));
+    const glm::vec4 handle{0.55f, 0.42f, 0.3f, 1.0f}, head{0.85f, 0.9f, 0.95f, 1.0f};
+    // Pivot at the hands (about a metre up, half a metre in front), the stick leaning forward to the floor.
+    Matrix4 hands = glm::translate(shapeToWorld, Vector3(0, 1.0f, 0.3f));
+    hands = glm::rotate(hands, sweep * Math::Deg2Rad, Vector3(0, 1, 0));
+    hands = glm::rotate(hands, 35.0f * Math::Deg2Rad, Vector3(1, 0, 0));
+    const Matrix4 stick = glm::scale(glm::translate(hands, Vector3(0, -0.6f, 0)), Vector3(0.05f, 1.2f, 0.05f));
+    frame.figures[static_cast<size_t>(Primitive::Cylinder)].push_back({stick, handle});
+    Matrix4 mopHead = glm::translate(hands, Vector3(0, -1.2f, 0));
+    mopHead = glm::rotate(mopHead, -35.0f * Math::Deg2Rad, Vector3(1, 0, 0));
+    mopHead = glm::scale(glm::translate(mopHead, Vector3(0, 0.04f, 0)), Vector3(0.45f, 0.08f, 0.16f));
+    frame.figures[static_cast<size_t>(Primitive::Cube)].push_back({mopHead, head});
+}
+
 void SceneBatcher::AddLabel(const Label& label, const Camera& camera, FrameList& frame) const {
     const Transform& transform = label.GetTransform();
     const Vector3 anchor = transform.Position() + label.offset;
@@ -113,13 +195,23 @@ void SceneBatcher::AddLabel(const Label& label, const Camera& camera, FrameList&
         up = glm::normalize(transform.Up());
     }
     const float width = _atlas.Width(label.text);
+    // A text longer than its room shrinks to fit it, whole, rather than spilling over the edge.
+    float size = label.size;
+    if (label.maxWidth > 0.0f && width * size > label.maxWidth) size = label.maxWidth / width;
     // Centred on the anchor both ways, the way price tags and names sit over their objects.
     const Vector2 origin(-width * 0.5f, -(_atlas.Ascent() - _atlas.Descent()) * 0.5f);
-    const glm::vec4 color = ToVec4(label.color);
+    auto at = [&](float x, float y) { return anchor + (right * (origin.x + x) + up * (origin.y + y)) * size; };
+    glm::vec4 color = ToVec4(label.color);
+    if (label.plate) {
+        const Contrast::Styled styled = Contrast::PlateFor(color);
+        color = styled.text;
+        constexpr float kPad = 0.18f; // line heights of plate around the text
+        const float top = _atlas.Ascent() + kPad, bottom = -_atlas.Descent() - kPad;
+        const Vector2 white = _atlas.WhiteUv();
+        AppendQuad(frame.world, at(-kPad, top), at(width + kPad, top), at(width + kPad, bottom), at(-kPad, bottom),
+                   white, white, {styled.plate.r, styled.plate.g, styled.plate.b, styled.plate.a * label.color.a});
+    }
     for (const GlyphQuad& g : _atlas.Layout(label.text)) {
-        auto at = [&](float x, float y) {
-            return anchor + (right * (origin.x + x) + up * (origin.y + y)) * label.size;
-        };
         // uv v runs down the bitmap while y runs up: the glyph's top edge samples uvMin.y.
         AppendQuad(frame.world, at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y), at(g.min.x, g.min.y),
                    g.uvMin, g.uvMax, color);

@@ -19,16 +19,30 @@ public:
     // Fills the mesh lists and the world batch of `frame` as `camera` sees the scene.
     void Build(const Scene& scene, const Camera& camera, FrameList& frame) const;
 
+    // True when the segment from `from` to `to` passes through the box of a cut-away wall
+    // (world axes, metres): the wall hides what is at `to`.
+    [[nodiscard]] static bool SegmentHitsBox(const Vector3& from, const Vector3& to, const Vector3& boxMin,
+                                             const Vector3& boxMax);
+
     static constexpr float kShadowAlpha = 0.28f;  // dark enough to ground an object, light enough to see the floor
     static constexpr float kShadowHeight = 0.01f; // metres above the floor, so the blob does not fight with it
     static constexpr int kBurstSparks = 16;       // per burst: reads as a sparkle without hiding the room part
+    static constexpr float kCutHeight = 0.25f;    // metres a cut-away wall keeps: its outline stays on the floor
+    static constexpr const char* kLyingPlaceTag = "PatientPlace"; // a figure at a place with this tag lies on it
 
     // Where spark `index` of a burst is `age` seconds after its start, from the burst's origin
     // (metres, world axes): up and outwards, then falling. `seed` picks the burst's pattern.
     [[nodiscard]] static Vector3 SparkOffset(int index, unsigned seed, float age);
 
 private:
-    void AddVisual(const Visual& visual, double time, FrameList& frame) const;
+    // What the camera must see: the player's feet, middle and head, world metres.
+    struct Focus {
+        bool present = false;
+        Vector3 eye{0.0f};
+        Vector3 points[3];
+    };
+    void AddVisual(const Visual& visual, double time, const Focus& focus, FrameList& frame) const;
+    void AddMop(const Matrix4& shapeToWorld, double time, FrameList& frame) const;
     void AddLabel(const Label& label, const Camera& camera, FrameList& frame) const;
     void AddBurst(const ParticleBurst& burst, const Camera& camera, double time, FrameList& frame) const;
 

@@ -173,19 +173,23 @@ private:
 // The last frame's draw calls and the counts behind them, on one line: key=value pairs, or
 // one JSON object.
 void PrintStats(const FrameList& frame, int drawCalls, double frameMs, bool json, std::ostream& out) {
+    auto count = [&](Primitive p) {
+        return frame.meshes[static_cast<size_t>(p)].size() + frame.figures[static_cast<size_t>(p)].size();
+    };
     const nlohmann::ordered_json stats = {
         {"draw_calls", drawCalls},
         {"frame_ms", std::round(frameMs * 100.0) / 100.0},
         {"batches", frame.DrawCalls()},
-        {"cubes", frame.meshes[static_cast<size_t>(Primitive::Cube)].size()},
-        {"cylinders", frame.meshes[static_cast<size_t>(Primitive::Cylinder)].size()},
-        {"spheres", frame.meshes[static_cast<size_t>(Primitive::Sphere)].size()},
+        {"cubes", count(Primitive::Cube)},
+        {"cylinders", count(Primitive::Cylinder)},
+        {"spheres", count(Primitive::Sphere)},
         {"world_triangles", frame.world.size() / 3},
         {"ui_triangles", frame.ui.size() / 3},
         {"visuals", frame.drawnVisuals.size()},
         {"labels", frame.labels},
         {"bursts", frame.bursts},
         {"ui_elements", frame.uiElements},
+        {"cut_walls", frame.cutWalls},
     };
     if (json) {
         out << stats.dump() << "\n";

@@ -11,5 +11,14 @@ void Label::Describe(FieldList<Label>& f) {
                 })
         .Field("color", &Label::color)
         .Field("offset", &Label::offset)
-        .Field("billboard", &Label::billboard);
+        .Field("billboard", &Label::billboard)
+        .Custom("maxWidth",
+                [](Label& l, const nlohmann::json& j, LoadContext& ctx) {
+                    float width = 0.0f;
+                    FieldReader<float>::Read(j, ctx, width);
+                    if (width < 0.0f)
+                        FieldDetail::Fail("a label's maxWidth must be 0 (no limit) or above, found " + j.dump());
+                    l.maxWidth = width;
+                })
+        .Field("plate", &Label::plate);
 }

@@ -17,6 +17,8 @@ public:
     Vector3 offset{0.0f}; // metres, in world axes, from the object's position
     bool billboard =
         true; // faces the camera; otherwise stands in the object's own x-y plane (turn the object to lay it down)
+    float maxWidth = 0.0f; // metres; a longer text is drawn smaller to fit (a pad's name inside its pad); 0: no limit
+    bool plate = true;     // a dark or light plate behind the text, so it reads on any floor or furniture
 
     static void Describe(FieldList<Label>& f);
 };

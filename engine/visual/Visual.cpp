@@ -13,5 +13,6 @@ void Visual::Describe(FieldList<Visual>& f) {
                 })
         .Field("color", &Visual::color)
         .Field("offset", &Visual::offset)
-        .Field("castShadow", &Visual::castShadow);
+        .Field("castShadow", &Visual::castShadow)
+        .Field("cutaway", &Visual::cutaway);
 }

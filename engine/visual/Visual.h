@@ -42,6 +42,7 @@ public:
     Color color;            // main colour; composites shade their parts from it
     Vector3 offset{0.0f};   // metres, in the object's frame: from the pivot to the bottom centre of the shape
     bool castShadow = true; // a ground blob under it; off for flat things on the floor
+    bool cutaway = false;   // a wall: drawn cut down to a low stub while it stands between the camera and the player
 
     static void Describe(FieldList<Visual>& f);
 

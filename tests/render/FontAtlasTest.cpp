@@ -72,6 +72,15 @@ TEST(FontAtlasTest, SpritesNameShapesThatLookLikeThem) {
         {"banknote body", AtlasShape::Banknote, 0.2f, 0.5f, 1.0f, 1.0f},
         {"banknote emblem", AtlasShape::Banknote, 0.5f, 0.5f, 0.4f, 0.7f},
         {"banknote above its edge", AtlasShape::Banknote, 0.5f, 0.9f, 0.0f, 0.0f},
+        {"hand's raised finger", AtlasShape::Hand, 0.42f, 0.85f, 1.0f, 1.0f},
+        {"hand beside its finger", AtlasShape::Hand, 0.7f, 0.85f, 0.0f, 0.0f},
+        {"bicycle wheel's rim", AtlasShape::Bicycle, 0.24f, 0.19f, 0.9f, 1.0f},
+        {"bicycle wheel between rim and hub", AtlasShape::Bicycle, 0.16f, 0.36f, 0.0f, 0.0f},
+        {"money box body", AtlasShape::MoneyBox, 0.25f, 0.34f, 1.0f, 1.0f},
+        {"money box lock's hole", AtlasShape::MoneyBox, 0.5f, 0.44f, 0.0f, 0.0f},
+        {"plain room's mattress", AtlasShape::RoomPlain, 0.42f, 0.38f, 1.0f, 1.0f},
+        {"plain room has no plant", AtlasShape::RoomPlain, 0.82f, 0.78f, 0.0f, 0.0f},
+        {"deluxe room's plant", AtlasShape::RoomDeluxe, 0.82f, 0.78f, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         const float got = coverage(c.shape, c.u, c.v);
@@ -81,6 +90,12 @@ TEST(FontAtlasTest, SpritesNameShapesThatLookLikeThem) {
     EXPECT_EQ(FontAtlas::ShapeOfSprite("Circle"), AtlasShape::Disc);
     EXPECT_EQ(FontAtlas::ShapeOfSprite("Star"), AtlasShape::Star);
     EXPECT_EQ(FontAtlas::ShapeOfSprite("Banknote"), AtlasShape::Banknote);
+    // The pictures the special-item, room-upgrade and hand images name in the scene.
+    EXPECT_EQ(FontAtlas::ShapeOfSprite("Hand"), AtlasShape::Hand);
+    EXPECT_EQ(FontAtlas::ShapeOfSprite("Bicycle"), AtlasShape::Bicycle);
+    EXPECT_EQ(FontAtlas::ShapeOfSprite("MoneyBox"), AtlasShape::MoneyBox);
+    EXPECT_EQ(FontAtlas::ShapeOfSprite("RoomPlain"), AtlasShape::RoomPlain);
+    EXPECT_EQ(FontAtlas::ShapeOfSprite("RoomDeluxe"), AtlasShape::RoomDeluxe);
     EXPECT_FALSE(FontAtlas::ShapeOfSprite("").has_value()) << "no sprite: a plain rectangle";
     EXPECT_FALSE(FontAtlas::ShapeOfSprite("circle").has_value());
 }

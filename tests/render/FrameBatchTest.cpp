@@ -101,8 +101,9 @@ TEST_F(HeadlessFrame, EveryShapePutsItsPartsIntoTheMeshBatches) {
 }
 
 // A frame is a handful of batches however many objects there are: a hundred desks and
-// their labels and a canvas of counters still make one call per primitive, one for the
-// world layer and one for the screen.
+// their labels, a hundred patients and a canvas of counters still make one call per
+// primitive for the scenery and one for the figures, one for the world layer and one for
+// the screen.
 TEST_F(HeadlessFrame, AFrameIsAHandfulOfDrawCallsWhateverTheObjectCount) {
     for (int i = 0; i < 100; ++i) {
         Visual* desk = AddVisual("Desk");
@@ -124,7 +125,7 @@ TEST_F(HeadlessFrame, AFrameIsAHandfulOfDrawCallsWhateverTheObjectCount) {
     EXPECT_EQ(frame.drawnVisuals.size(), 200u);
     EXPECT_EQ(frame.labels, 100);
     EXPECT_EQ(frame.uiElements, 40);
-    EXPECT_LE(frame.DrawCalls(), kPrimitiveCount + 2);
+    EXPECT_LE(frame.DrawCalls(), 2 * kPrimitiveCount + 2);
     EXPECT_EQ(render->Renderer().DrawCallCount(), frame.DrawCalls());
 }
 

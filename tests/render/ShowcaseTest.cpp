@@ -51,7 +51,7 @@ TEST_F(RenderFixture, EveryShapeShowsWhereTheCameraProjectsIt) {
         ++i;
     }
     GameObject* sign = world->GetScene().CreateGameObject("Sign");
-    sign->GetTransform().SetPosition({0, 3, -3});
+    sign->GetTransform().SetPosition({0, 0.5f, -5.5f}); // in front of the rows: its plate covers no shape
     Label* label = sign->AddComponent<Label>();
     label->text = "Reception";
     label->color = {0.1f, 0.1f, 0.3f, 1};

@@ -74,7 +74,10 @@ def write(rel, doc):
         json.dump(doc, f, indent=1, ensure_ascii=False)
         f.write("\n")
 
-# Colours of the level
+# Colours of the level; each room kind has a floor of its own (examination rooms mint, the
+# emergency bay rose, the cafe warm, the reception's patch amber)
+EXAM_FLOOR, ER_FLOOR, FRAME = "#CDEBDF", "#F6D3D7", "#5D7383"
+
 TILE, TILE2, WALL, WOOD, BED, GREEN, PAD, DOCTOR, NURSE = (
     "#E8ECEF", "#D5DEE6", "#9AA7B4", "#B07A4A", "#F4F4F4", "#4CAF50", "#2E7D32", "#FFFFFF", "#F48FB1")
 PLAYER_C, PATIENT_C, CAFE_C, ER_C = "#1E88E5", "#FFB74D", "#8D6E63", "#E53935"
@@ -89,11 +92,29 @@ def floor_tile(id, center, size, color=TILE, active=None):
         V("Box", [size[0], 0.1, size[1]], color, offset=[0, -0.1, 0], shadow=False)])
 
 def wall(id, center, size, active=None, color=WALL):
-    """A wall: carves the navigation mesh and is drawn; height 2.2 m."""
+    """A wall: carves the navigation mesh and is drawn; height 2.2 m. Cut down to a stub while
+    it stands between the camera and the player."""
+    v = V("Box", [size[0], 2.2, size[1]], color)
+    if v: v["cutaway"] = True
     return O(id, pos=[center[0], 0, center[1]], active=active, comps=[
         C("NavMeshBox", area="Obstacle", center=[0, 1.1, 0], size=[size[0], 2.2, size[1]]),
         C("BoxCollider", center=[0, 1.1, 0], size=[size[0], 2.2, size[1]]),  # dropped notes bounce off it
-        V("Box", [size[0], 2.2, size[1]], color)])
+        v])
+
+def solid(id, at, size, active=None):
+    """Furniture nobody walks through, as the navigation surface sees it: an obstacle box
+    over the footprint of a visual of `size` standing at `at` (x, z). It lies below the
+    surface with the walls; furniture a zone opens is switched on by the same zone.
+    Only the footprint counts: the box is as tall as a wall, so nobody stands on it."""
+    return O(id, "Solid", pos=[at[0], 0, at[1]], active=active, comps=[
+        C("NavMeshBox", area="Obstacle", center=[0, 1.1, 0], size=[size[0], 2.2, size[1]])])
+
+# What stands in each examination room at its centre (x, z): the bed and the cabinet corner
+# (the cabinet of level 1 and the shelf of level 2 share it).
+def room_solids(id, center):
+    x, z = center
+    return O(id + "_solid", "RoomSolids", active=False, children=[
+        solid(id + "_solidBed", [x, z], [1.0, 2.0]), solid(id + "_solidShelf", [x - 1.3, z - 1.6], [1.2, 0.4])])
 
 def hwall(id, x0, x1, z, active=None):
     return wall(id, [(x0 + x1) / 2, z], [abs(x1 - x0), 0.3], active)
@@ -330,9 +351,12 @@ def zone(id, save_id, kind, price, pos, open_list, close_list=None, stars=5, wal
           startDelay=0.02, saveId=save_id, **({"startCloseWall": wall} if wall else {}))],
         children=[
             O(id + "_pad", "Pad", active=pad_active, comps=[
-                V("Box", [2.0, 0.05, 2.0], PAD, shadow=False),
-                L(title, 0.35, "#FFFFFF", offset=[0, 0.05, -0.6], billboard=False) if title else None],
-              children=[O(id + "_canvas", "PriceCanvas", pos=[0, 0.08, 0.2], rot=[90, 0, 0], scale=[0.01, 0.01, 0.01],
+                V("Box", [2.0, 0.05, 2.0], PAD, shadow=False)],
+              children=([
+                  # The name lies on the pad's near edge, inside it whatever its length.
+                  O(id + "_name", "PadName", pos=[0, 0.07, -0.62], rot=[90, 0, 0], comps=[
+                      dict(L(title, 0.3, "#FFFFFF", billboard=False), maxWidth=1.7, plate=False)])]
+                  if title and VIS else []) + [O(id + "_canvas", "PriceCanvas", pos=[0, 0.08, 0.2], rot=[90, 0, 0], scale=[0.01, 0.01, 0.01],
                           comps=[C("Canvas", renderMode="WorldSpace"), C("RectTransform", sizeDelta=[200, 100])],
                           children=[O(id + "_price", "Price", comps=[
                               C("RectTransform", sizeDelta=[200, 100]),
@@ -352,16 +376,39 @@ def zone(id, save_id, kind, price, pos, open_list, close_list=None, stars=5, wal
 #   cafe        x -8..8,   z 10..20   unlocked by NewArea2, the cafe bought inside
 #   annex       x -20..-8, z 10..20   Area3, two rooms, unlocked by NewArea3
 ROOM_Z = [-6.5, 0.0, 6.5]
+ROOM_CENTRES = ([("L%d" % (i + 1), (-16.5, z)) for i, z in enumerate(ROOM_Z)]
+                + [("R%d" % (i + 1), (16.5, z)) for i, z in enumerate(ROOM_Z)]
+                + [("A%d" % (i + 1), (-16.5, z)) for i, z in enumerate([12.5, 17.5])])
 
 def room_walls(prefix, side, active=None):
     """Outer wall and partitions of a wing; rooms open to the wing's corridor."""
     xo = -20 if side < 0 else 20
     xi = -13 if side < 0 else 13
+    frames = []
+    for i, z in enumerate(ROOM_Z):
+        frames += door_frame("%s_door%d" % (prefix, i), xi, z, 3.6, 6.5 - 0.3, side, active)
     return [vwall(prefix + "_outer", xo, -10, 10, active),
             hwall(prefix + "_south", -20 if side < 0 else 8, -8 if side < 0 else 20, -10, active),
-            hwall(prefix + "_p1", xo, xi, -3.25, active), hwall(prefix + "_p2", xo, xi, 3.25, active)]
+            hwall(prefix + "_p1", xo, xi, -3.25, active), hwall(prefix + "_p2", xo, xi, 3.25, active)] + frames
 
-def exam_room(id, area, center, level_count=2, options=False):
+def door_frame(id, x, z, opening, depth, side, active=None):
+    """The room's side on the corridor: wall stubs either side of a doorway `opening` metres
+    wide, and a frame (posts and lintel) around it; `depth` is the room's length along z."""
+    stub = (depth - opening) / 2
+    out = []
+    for s, name in ((-1, "S"), (1, "N")):
+        zc = z + s * (opening / 2 + stub / 2)
+        out.append(wall(id + "_stub" + name, [x, zc], [0.3, stub], active))
+        out.append(O(id + "_post" + name, "DoorPost", active=active, pos=[x, 0, z + s * (opening / 2 + 0.1)],
+                     comps=[V("Box", [0.4, 2.4, 0.2], FRAME)]))
+    out.append(O(id + "_lintel", "DoorLintel", active=active, pos=[x, 2.2, z],
+                 comps=[V("Box", [0.4, 0.2, opening + 0.4], FRAME)]))
+    # A threshold in the frame's colour marks the way in on the floor.
+    out.append(O(id + "_sill", "DoorSill", active=active, pos=[x - side * 0.35, 0, z],
+                 comps=[V("Box", [0.4, 0.012, opening], FRAME, shadow=False)]))
+    return out
+
+def exam_room(id, area, center, level_count=2, options=False, depth=6.5):
     """An examination room; with options, its interior carries two furnishings to choose from
     when its zone opens: option 0 plain, option 1 (a rewarded ad) nicer. Both start off."""
     x, z = center
@@ -376,8 +423,9 @@ def exam_room(id, area, center, level_count=2, options=False):
     inside = O(id + "_inside", "Interior", active=False, comps=[
         C("RoomOptionalUpgrade", _rooms=[id + "_opt0", id + "_opt1"], _roomTextures=["RoomPlain", "RoomDeluxe"])
         if options else None], children=furnishings + [
+        O(id + "_floor", "RoomFloor", comps=[V("Box", [6.7, 0.01, depth - 0.3], EXAM_FLOOR, shadow=False)]),
         O(id + "_bed", "Bed", pos=[0, 0, 0], comps=[V("Bed", [1.0, 0.6, 2.0], BED)]),
-        O(id + "_holder", "PatientPlace", pos=[0, 0.6, 0], rot=[0, 180, 0]),
+        O(id + "_holder", "PatientPlace", tag="PatientPlace", pos=[0, 0.6, 0], rot=[0, 180, 0]),
         O(id + "_doctor", "Doctor", pos=[1.2, 0, 0.3], rot=[0, -90, 0], comps=[
             C("Animator", parameters=[{"name": n, "type": "Trigger"} for n in ("Idle", "Examine", "Write")]),
             H(C("Doctor", idleAnim="Idle")), V("Person", [0.6, 1.8, 0.4], DOCTOR)]),
@@ -432,7 +480,8 @@ def main_scene():
         O("annexArea", "AnnexArea", active=False, children=[
             floor_tile("annexFloor", [-14, 15], [12, 10], TILE2),
             hwall("annex_north", -20, -8, 20), vwall("annex_west", -20, 10, 20), vwall("annex_east", -8, 10, 20),
-            hwall("annex_p", -20, -13, 15)]),
+            hwall("annex_p", -20, -13, 15)]
+            + door_frame("annex_door0", -13, 12.5, 3.0, 5.0 - 0.3, -1) + door_frame("annex_door1", -13, 17.5, 3.0, 5.0 - 0.3, -1)),
     ] + room_walls("lw", -1) + [
         # The hall: south wall with the entrance, wing walls with their doorways (z -2..2).
         hwall("hall_south_w", -8, -1.5, -10), hwall("hall_south_e", 1.5, 8, -10),
@@ -442,7 +491,15 @@ def main_scene():
         hwall("hall_n_w", -8, -2, 10), hwall("hall_n_e", 2, 8, 10),
         hwall("cafeDoorClosed", -2, 2, 10),
         hwall("lw_north_w", -20, -12, 10), hwall("annexDoorClosed", -12, -8, 10),
-    ])
+        # Furniture: the reception desk and the plants always; the rest with its zone.
+        solid("deskSolid", [0, 0], [3.0, 1.0]),
+        solid("plant1Solid", [-7, -9], [0.6, 0.6]), solid("plant2Solid", [7, -9], [0.6, 0.6]),
+        O("erSolid", "EmergencySolids", active=False, children=[
+            solid("erBedSolid", [-5, 6.5], [1.0, 2.0]), solid("erStandSolid", [-6.3, 6.5], [0.4, 1.6]),
+            solid("shelfSolid", [-7.2, 2.5], [0.6, 1.8]), solid("dispenserSolid", [-7.0, 5.0], [0.8, 0.8])]),
+        O("cafeSolid", "CafeSolids", active=False, children=[solid("counterSolid", [0, 18], [4.0, 1.0])] + [
+            solid("table%dSolid" % i, at, [1.0, 1.0]) for i, at in enumerate([(-5, 12.5), (-5, 16.5), (5, 12.5), (5, 16.5)])]),
+    ] + [room_solids(id, c) for id, c in ROOM_CENTRES])
     objs.append(floor)
     objs.append(O("doorLeft", "LeftRoom Doorway", tag="LeftRoom", pos=[-8, 0, 0], comps=[
         C("BoxCollider", isTrigger=True, center=[0, 1, 0], size=[1.2, 2, 4])]))
@@ -458,7 +515,7 @@ def main_scene():
             r, inside, up = exam_room("%s%d" % (prefix, i + 1), area, [side * 16.5, z], options=(i == 1))
             rooms.append(r); insides[r["id"]] = inside; upgrades[r["id"]] = up
     for i, z in enumerate([12.5, 17.5]):
-        r, inside, up = exam_room("A%d" % (i + 1), "Area3", [-16.5, z])
+        r, inside, up = exam_room("A%d" % (i + 1), "Area3", [-16.5, z], depth=5.0)
         rooms.append(r); insides[r["id"]] = inside; upgrades[r["id"]] = up
     objs.append(O("rooms", "RoomManager", comps=[H(C("RoomManager", rooms=[r["id"] for r in rooms] + ["emergencyRoom"]))],
                   children=rooms))
@@ -484,6 +541,11 @@ def main_scene():
         ("zA1", 17, "Room", 1250, [-10.5, 12.5], [insides["A1"]], [], "Room", None),
         ("zA2", 18, "Room", 1300, [-10.5, 17.5], [insides["A2"]], [], "Room", None),
     ]
+    # A zone that opens furniture also switches on what it carves of the navigation mesh.
+    solids = {insides[r]: r + "_solid" for r in insides}
+    solids.update({"erInside": "erSolid", "cafeInside": "cafeSolid"})
+    Z = [(id, sid, kind, price, pos, opens + [solids[o] for o in opens if o in solids], closes, title, wall_id)
+         for (id, sid, kind, price, pos, opens, closes, title, wall_id) in Z]
     zones = []
     for n, (id, sid, kind, price, pos, opens, closes, title, wall_id) in enumerate(Z):
         nxt = [Z[n + 1][0] + "_pad"] if n + 1 < len(Z) else []
@@ -516,7 +578,7 @@ def main_scene():
         C("CafeManager", waiter="waiter", barista="barista", coffeeCount=0, cafeTables=tables,
           coffeeStackPoints=["cupPlace%d" % i for i in range(6)], standPoint="waiterStand")],
         children=[O("cafeInside", "Cafe", active=False, children=[
-            O("counter", "Counter", comps=[V("Desk", [4.0, 1.1, 1.0], CAFE_C)], children=[sign("cafeSign", "Cafe", [0, 1.8, 0], 0.5, CAFE_C)]),
+            O("counter", "Counter", comps=[V("Desk", [4.0, 1.1, 1.0], CAFE_C)], children=[sign("cafeSign", "Cafe", [0, 0.6, -0.62], 0.45, CAFE_C)]),
             O("barista", "Barista", pos=[0, 0, 1.0], rot=[0, 180, 0], comps=[
                 C("Animator", parameters=[{"name": "Prepare", "type": "Bool"}]),
                 C("Barista"), V("Person", [0.6, 1.8, 0.4], "#6D4C41")]),
@@ -530,8 +592,9 @@ def main_scene():
         C("EmergencyRoom", isEmpty=True, area="Shared", customerHolder="erHolder", customerDirector="erDirector",
           serumStackPoints=["erSerum0", "erSerum1", "erSerum2"], serumProgressBar="erBar")],
         children=[O("erInside", "Interior", active=False, children=[
+            O("erFloor", "RoomFloor", comps=[V("Box", [4.4, 0.01, 3.6], ER_FLOOR, shadow=False, offset=[-0.4, 0, 0])]),
             O("erBed", "Bed", comps=[V("Bed", [1.0, 0.6, 2.0], "#FFCDD2")], children=[sign("erSign", "Emergency", [0, 2.4, 0], 0.4, ER_C)]),
-            O("erHolder", "PatientPlace", pos=[0, 0.6, 0], rot=[0, 180, 0]),
+            O("erHolder", "PatientPlace", tag="PatientPlace", pos=[0, 0.6, 0], rot=[0, 180, 0]),
             O("erDoctor", "Doctor", pos=[1.2, 0, 0.3], rot=[0, -90, 0], comps=[
                 C("Animator", parameters=[{"name": "Idle", "type": "Trigger"}, {"name": "Inject", "type": "Trigger"}]),
                 C("Doctor", idleAnim="Idle"), V("Person", [0.6, 1.8, 0.4], DOCTOR)]),
@@ -655,7 +718,7 @@ def hand():
     """The hand pointer on the running canvas: follows the finger, presses while it is down."""
     return O("hand", "Hand", comps=[
         C("RectTransform", anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0.3, 1], sizeDelta=[110, 130]),
-        C("Image", color="#FFE0B2", raycastTarget=False),
+        C("Image", color="#E8A06A", sprite="Hand", raycastTarget=False),
         C("Animator", parameters=[{"name": "Click", "type": "Bool"}]),
         C("HandClick", isOn=True, offset=[20, -20, 0])])
 
@@ -733,7 +796,7 @@ def special_item_panel():
         text("specialName", "ItemName", "Bonus", 380, 72),
         O("specialPicture", "ItemPicture", comps=[
             C("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[0, 90], sizeDelta=[360, 360]),
-            C("Image", color="#FFB74D", raycastTarget=False)]),
+            C("Image", color="#E65100", raycastTarget=False)]),
         text("specialReward", "ItemReward", "", -170, 52),
         button("specialClaim", "ClaimButton", "Watch ad", "#43A047", "specialItemManager", "OnClickSpecialItemButton",
                at=(0, -340)),
@@ -742,19 +805,23 @@ def special_item_panel():
     ], 30)
 
 def upgrade_room_panel():
-    def option(i, color, label, name, method_arg):
+    def option(i, color, label, name, method_arg, gives):
         x = -210 + 420 * i
         return [O("upOpt%d_img" % i, "OptionPicture%d" % i, comps=[
-                    C("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[x, 120],
-                      sizeDelta=[380, 380]), C("Image", color=color, raycastTarget=False)]),
+                    C("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[x, 160],
+                      sizeDelta=[340, 340]), C("Image", color=color, raycastTarget=False)]),
+                O("upOpt%d_gives" % i, "OptionGives%d" % i, comps=[
+                    C("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[x, -60],
+                      sizeDelta=[400, 90]),
+                    C("Text", text=gives, fontSize=36, color="#263238", alignment="MiddleCenter")]),
                 button("upOpt%d_btn" % i, name, label, "#43A047" if i else "#546E7A", "upgradeRoomManager",
                        "ShowOptionRoom", method_arg, size=(380, 140), at=(x, -200))]
     title = O("upTitle", "Title", comps=[
         C("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], anchoredPosition=[0, 400], sizeDelta=[800, 110]),
         C("Text", text="Furnish your room", fontSize=64, color="#263238", alignment="MiddleCenter")])
     return panel_canvas("upgradeCanvas", "UpgradeRoomCanvas", "upgradePanel",
-                        [title] + option(0, "#B0BEC5", "Take", "PlainOption", "0")
-                        + option(1, "#FFB300", "Watch ad", "DeluxeOption", "1"), 31)
+                        [title] + option(0, "#546E7A", "Take", "PlainOption", "0", "Chair")
+                        + option(1, "#E65100", "Watch ad", "DeluxeOption", "1", "Gold chair, plant, rug"), 31)
 
 def mission_panel():
     return O("missionPanel", "MissionPanel", comps=[
@@ -781,7 +848,7 @@ def static_dressing():
     """What is always there and does nothing: desk, entrance mat, plants, the receptionist."""
     return [
         O("desk", "Reception Desk", pos=[0, 0, 0], comps=[V("Desk", [3.0, 1.1, 1.0], WOOD)],
-          children=[sign("deskSign", "Reception", [0, 1.6, 0])]),
+          children=[sign("deskSign", "Reception", [0, 0.6, -0.62])]),
         O("receptionist", "Receptionist", active=False, pos=[0, 0, 1.2], rot=[0, 180, 0], comps=[V("Person", [0.6, 1.7, 0.4], NURSE)]),
         O("entrance", "Entrance", pos=[0, 0, -10], comps=[V("Box", [3.0, 0.02, 1.2], "#607D8B", shadow=False)],
           children=[sign("entranceSign", "Entrance", [0, 2.4, 0.8])]),
