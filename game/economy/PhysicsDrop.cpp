@@ -5,7 +5,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include "engine/pool/PoolManager.h"
 #include "game/economy/CollectionUpdater.h"
 
@@ -38,7 +42,34 @@ void PhysicsDrop::PhysicJump(float jumpForce, float spreadForce, float maxRotati
         rb->AddForce(direction * spreadForce, ForceMode::Impulse);
         rb->AddTorque(Vector3(spinX, spinY, spinZ), ForceMode::Impulse);
     }
+    _flying = rb != nullptr;
+    _flightTime = 0.0f;
     if (instantCollect) OnCollect(collectDelay);
+}
+
+void PhysicsDrop::Settle() {
+    _flying = false;
+    Transform& t = GetTransform();
+    const Vector3 at = t.Position();
+    // The ground is under the lowest corner of the collider as it lies now; flat, the
+    // drop's centre sits half its thickness above that.
+    float halfHeight = 0.0f, flatHalfHeight = 0.0f;
+    if (const auto* box = GetComponent<BoxCollider>()) {
+        const glm::mat3 axes = glm::mat3_cast(t.Rotation());
+        const Vector3 half = box->size * 0.5f;
+        for (int i = 0; i < 3; ++i) halfHeight += std::abs(axes[i].y) * half[i];
+        flatHalfHeight = half.y;
+    }
+    // Flat: only the heading it spun to is kept.
+    const Vector3 forward = t.Rotation() * Vector3(0, 0, 1);
+    const float yaw = std::atan2(forward.x, forward.z);
+    t.SetPosition(at - Vector3(0, halfHeight - flatHalfHeight, 0));
+    t.SetRotation(glm::angleAxis(yaw, Vector3(0, 1, 0)));
+    if (rb) {
+        // Still a body (the pickup volume meets it as before); at rest, so it sleeps.
+        rb->velocity = Vector3(0.0f);
+        rb->angularVelocity = Vector3(0.0f);
+    }
 }
 
 void PhysicsDrop::OnCollect(float delay) {
@@ -53,6 +84,11 @@ void PhysicsDrop::DelayCollect() {
 }
 
 void PhysicsDrop::FixedUpdate() {
+    constexpr float kLiftOff = 0.1f; // seconds: the launch itself may start on the ground
+    if (_flying && rb && !rb->isKinematic) {
+        _flightTime += Time().deltaTime;
+        if (_flightTime > kLiftOff && rb->IsGrounded()) Settle();
+    }
     if (GetTransform().Position().y >= LostBelowY) return;
     CancelInvoke("DelayCollect");
     PoolManager::For(GetWorld()).Despawn(&GetGameObject());

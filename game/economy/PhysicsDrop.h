@@ -21,8 +21,13 @@ public:
     // Runs DelayCollect once, `delay` seconds from now.
     void OnCollect(float delay);
     // A drop that left the level (thrown past every floor) goes back to its pool unpaid,
-    // as a note left lying is lost at a restart; it must not fall for ever.
+    // as a note left lying is lost at a restart; it must not fall for ever. A drop that
+    // touches the ground settles there at once, lying flat: it neither rolls onto an edge
+    // nor slides away from where it fell.
     void FixedUpdate() override;
+    // Lays the drop flat where it is, on the ground under it, and stops its flight.
+    void Settle();
+    [[nodiscard]] bool Flying() const { return _flying; }
     static constexpr float LostBelowY = -20.0f; // metres; far below any floor of the level
     // Hides the drop, flies its icon and returns the drop to its pool.
     void DelayCollect();
@@ -35,4 +40,6 @@ protected:
 
 private:
     CollectionUpdater* _collectionUpdater = nullptr;
+    bool _flying = false; // launched and not yet settled
+    float _flightTime = 0.0f; // seconds since the launch
 };

@@ -244,8 +244,9 @@ def player(at, room_triggers=True):
         V("Person", [0.6, 1.8, 0.4], PLAYER_C)],
         children=[
             # Catches loose banknotes while the player walks; untagged, so zones ignore it.
-            # Generous: notes that land against a bed or a wall stay within reach.
-            O("moneyTrigger", "MoneyTrigger", comps=[C("SphereCollider", isTrigger=True, radius=1.4,
+            # Generous: notes that land on a bed or against a wall stay within reach of a
+            # nurse kept 0.45 m from the furniture.
+            O("moneyTrigger", "MoneyTrigger", comps=[C("SphereCollider", isTrigger=True, radius=1.8,
                                                        center=[0, 0.5, 0])]),
             O("bicycle", "Bicycle", active=False, comps=[V("Bicycle", [0.5, 1.0, 1.6], "#FF7043")]),
             O("stackPoint", "StackPoint", pos=[0, 1.0, -0.45]),
@@ -318,7 +319,9 @@ def managers(pile_target=None, panels=False):
             C("JoystickSystem", JoystickDirection="Both", joystickTemplate="templates/Joystick.json", HandleLimit=1.0,
               canvasManager="canvas", playerAnimator="player")]),
         O("dropManager", "DropManager", comps=[
-            C("DropManager", jumpForce=2.0, spreadForce=1.5, maxRotationForce=60, withDelay=True, delayTime=0.05)]),
+            # Gentle: a fee's notes land within about half a metre of the patient, and settle
+            # flat where they touch the floor.
+            C("DropManager", jumpForce=1.2, spreadForce=0.3, maxRotationForce=60, withDelay=True, delayTime=0.05)]),
         O("economy", "GameEconomyManager", comps=[
             C("GameEconomyManager", gameEconomySO="records/GameEconomy.json")]),
         # The scope registers both panels' managers; their panels, images and rewarded ad
@@ -408,6 +411,10 @@ def door_frame(id, x, z, opening, depth, side, active=None):
                  comps=[V("Box", [0.4, 0.012, opening], FRAME, shadow=False)]))
     return out
 
+# The mattress as the drops see it: a treated patient's fee lands on the bed, in sight and
+# in reach, instead of falling through to the floor under it.
+BED_TOP = C("BoxCollider", center=[0, 0.18, 0], size=[1.0, 0.36, 2.0])
+
 def exam_room(id, area, center, level_count=2, options=False, depth=6.5):
     """An examination room; with options, its interior carries two furnishings to choose from
     when its zone opens: option 0 plain, option 1 (a rewarded ad) nicer. Both start off."""
@@ -424,7 +431,7 @@ def exam_room(id, area, center, level_count=2, options=False, depth=6.5):
         C("RoomOptionalUpgrade", _rooms=[id + "_opt0", id + "_opt1"], _roomTextures=["RoomPlain", "RoomDeluxe"])
         if options else None], children=furnishings + [
         O(id + "_floor", "RoomFloor", comps=[V("Box", [6.7, 0.01, depth - 0.3], EXAM_FLOOR, shadow=False)]),
-        O(id + "_bed", "Bed", pos=[0, 0, 0], comps=[V("Bed", [1.0, 0.6, 2.0], BED)]),
+        O(id + "_bed", "Bed", pos=[0, 0, 0], comps=[BED_TOP, V("Bed", [1.0, 0.6, 2.0], BED)]),
         O(id + "_holder", "PatientPlace", tag="PatientPlace", pos=[0, 0.6, 0], rot=[0, 180, 0]),
         O(id + "_doctor", "Doctor", pos=[1.2, 0, 0.3], rot=[0, -90, 0], comps=[
             C("Animator", parameters=[{"name": n, "type": "Trigger"} for n in ("Idle", "Examine", "Write")]),
@@ -593,7 +600,7 @@ def main_scene():
           serumStackPoints=["erSerum0", "erSerum1", "erSerum2"], serumProgressBar="erBar")],
         children=[O("erInside", "Interior", active=False, children=[
             O("erFloor", "RoomFloor", comps=[V("Box", [4.4, 0.01, 3.6], ER_FLOOR, shadow=False, offset=[-0.4, 0, 0])]),
-            O("erBed", "Bed", comps=[V("Bed", [1.0, 0.6, 2.0], "#FFCDD2")], children=[sign("erSign", "Emergency", [0, 2.4, 0], 0.4, ER_C)]),
+            O("erBed", "Bed", comps=[BED_TOP, V("Bed", [1.0, 0.6, 2.0], "#FFCDD2")], children=[sign("erSign", "Emergency", [0, 2.4, 0], 0.4, ER_C)]),
             O("erHolder", "PatientPlace", tag="PatientPlace", pos=[0, 0.6, 0], rot=[0, 180, 0]),
             O("erDoctor", "Doctor", pos=[1.2, 0, 0.3], rot=[0, -90, 0], comps=[
                 C("Animator", parameters=[{"name": "Idle", "type": "Trigger"}, {"name": "Inject", "type": "Trigger"}]),

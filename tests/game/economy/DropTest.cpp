@@ -89,3 +89,37 @@ TEST_F(DropTest, ANoteThatLeftTheLevelGoesBackToItsPoolUnpaid) {
 }
 
 } // namespace
+
+namespace {
+
+// Notes thrown with the level's drop values land flat (never on an edge) and stay within
+// a small area around where they burst out, spinning or not.
+TEST_F(DropTest, NotesSettleFlatCloseToWhereTheyFell) {
+    GameObject* floor = world.GetScene().CreateGameObject("Floor");
+    floor->AddComponent<BoxCollider>()->size = Vector3(40.0f, 0.1f, 40.0f);
+    floor->GetTransform().SetPosition(Vector3(0, -0.05f, 0));
+    constexpr float kJump = 1.2f, kSpread = 0.3f, kSpin = 60.0f; // DropManager's values in the level
+    const Vector3 from(0, 1.2f, 0);                                 // a patient's middle
+    std::vector<GameObject*> notes;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* note = world.GetScene().CreateGameObject("Banknote");
+        note->GetTransform().SetPosition(from);
+        auto* body = note->AddComponent<Rigidbody>();
+        note->AddComponent<BoxCollider>()->size = Vector3(0.5f, 0.06f, 0.26f);
+        auto* drop = note->AddComponent<MoneyDrop>();
+        drop->rb = body;
+        drop->PhysicJump(kJump, kSpread, kSpin, false, 2.0f);
+        notes.push_back(note);
+    }
+    Run(3.0);
+    for (GameObject* note : notes) {
+        const Transform& t = note->GetTransform();
+        EXPECT_GT((t.Rotation() * Vector3(0, 1, 0)).y, 0.999f) << "lies flat";
+        EXPECT_NEAR(t.Position().y, 0.03f, 0.02f) << "on the floor, half its thickness up";
+        const Vector3 offset = t.Position() - from;
+        EXPECT_LT(std::hypot(offset.x, offset.z), 1.0f) << "within a metre of where it burst out";
+        EXPECT_FALSE(note->GetComponent<MoneyDrop>()->Flying());
+    }
+}
+
+} // namespace
