@@ -49,7 +49,8 @@ TEST(BotChoices, SpecialItemsAreClaimedOrDeclinedBySeed) {
         bool claims;
     };
     for (const Case& c : {Case{"1", false}, Case{"2", true}}) {
-        const SimRun run = Sim({"--seconds", "40", "--seed", c.seed, "--json", "--bot-log", "--remote-config", config});
+        // Long enough for the ad of an offer claimed at about 25 s to end and grant its reward.
+        const SimRun run = Sim({"--seconds", "45", "--seed", c.seed, "--json", "--bot-log", "--remote-config", config});
         ASSERT_TRUE(run.last.is_object()) << run.log;
         EXPECT_GE(run.last["special_items_offered"].get<int>(), 1) << "seed " << c.seed;
         EXPECT_EQ(run.last["special_items_claimed"].get<int>() > 0, c.claims) << "seed " << c.seed;
@@ -65,7 +66,7 @@ TEST(BotChoices, SpecialItemsAreClaimedOrDeclinedBySeed) {
 TEST(BotChoices, NoFingerOnTheScreenWhileAFullScreenAdShows) {
     const TempSaveDir temp;
     HostOptions options;
-    options.seed = 2; // claims its first special item: a rewarded ad at about 17 s
+    options.seed = 2; // claims its first special item: a rewarded ad at about 25 s
     options.inMemorySave = true;
     options.remoteConfig = QuickItemsConfig(temp).string();
     GameHost host(options);
@@ -76,7 +77,7 @@ TEST(BotChoices, NoFingerOnTheScreenWhileAFullScreenAdShows) {
     ASSERT_NE(ads, nullptr);
     int framesUnderAd = 0;
     bool adBefore = false;
-    for (int frame = 0; frame < 30 * 60; ++frame) {
+    for (int frame = 0; frame < 35 * 60; ++frame) {
         host.Tick(1.0f / 60.0f);
         const bool ad = ads->GetShownAd().has_value();
         // The ad appears after the input step of its first frame; the next one lets go.
