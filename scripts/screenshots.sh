@@ -33,3 +33,18 @@ done
 # A rewarded ad over the game, with its countdown.
 "$clinic" screenshot --save-dir "$saves" --script assets/scripts/screenshot_play.json --seconds 12 --ad rewarded \
     --out "$out/rewarded_ad.png"
+
+# The look book: fixed moments of a new game played by the autoplay bot, and of the full
+# hospital, each at the phone's size and at a tall phone's native size.
+for size in 540x960 1170x2532; do
+    tag=${size/x/-}
+    # The first purchase: the bot walks onto the first room's pad.
+    "$clinic" screenshot --bot --seconds 9 --size "$size" --out "$out/look-first-purchase-$tag.png"
+    # A patient lying in the first room while the doctor examines.
+    "$clinic" screenshot --bot --seconds 34 --size "$size" --out "$out/look-patient-in-room-$tag.png"
+    # The nurse cleaning a room after a visit.
+    "$clinic" screenshot --bot --seconds 60 --size "$size" --out "$out/look-cleaning-$tag.png"
+    # The full hospital late in the game: the cafe, the emergency room and its serum.
+    "$clinic" screenshot --save-dir "$saves" --bot --seconds 45 --size "$size" --out "$out/look-late-game-$tag.png"
+    "$clinic" screenshot --save-dir "$saves" --bot --seconds 90 --size "$size" --out "$out/look-late-game-b-$tag.png"
+done
