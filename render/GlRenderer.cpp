@@ -1,5 +1,7 @@
 #include "render/GlRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -8,6 +10,7 @@
 #include "render/FontAtlas.h"
 #include "render/GlShaders.h"
 #include "render/MeshLibrary.h"
+#include "render/WorldResolution.h"
 
 namespace {
 void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); } // NOLINT: GL takes buffer offsets as pointers
@@ -25,6 +28,10 @@ GlRenderer::~GlRenderer() {
     glDeleteFramebuffers(1, &_framebuffer);
     glDeleteRenderbuffers(1, &_colorBuffer);
     glDeleteRenderbuffers(1, &_depthBuffer);
+    glDeleteFramebuffers(1, &_worldTarget);
+    glDeleteTextures(1, &_worldColor);
+    glDeleteRenderbuffers(1, &_worldDepth);
+    glDeleteProgram(_copyProgram);
     glDeleteProgram(_meshProgram);
     glDeleteProgram(_quadProgram);
 }
@@ -34,6 +41,8 @@ void GlRenderer::ForgetContext() {
     _meshes = {};
     _quadVao = _quadBuffer = _atlasTexture = 0;
     _framebuffer = _colorBuffer = _depthBuffer = 0;
+    _copyProgram = _worldTarget = _worldColor = _worldDepth = 0;
+    _worldWidth = _worldHeight = 0;
     _drawCalls = 0;
     _drawn = false;
     _contextGone = true;
@@ -130,8 +139,15 @@ void GlRenderer::Draw(const FrameList& frame) {
     _width = static_cast<int>(frame.screenSize.x);
     _height = static_cast<int>(frame.screenSize.y);
     _drawCalls = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    glViewport(0, 0, _width, _height);
+    const int worldWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(_width) * _worldScale)));
+    const int worldHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(_height) * _worldScale)));
+    const bool scaled = frame.hasCamera && _worldScale < 1.0f && BindWorldTarget(worldWidth, worldHeight);
+    if (scaled) {
+        glViewport(0, 0, worldWidth, worldHeight);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+        glViewport(0, 0, _width, _height);
+    }
     glDisable(GL_CULL_FACE); // the camera mirrors x, and the low-poly meshes are cheap to draw both ways
     glDepthMask(GL_TRUE);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
@@ -142,6 +158,7 @@ void GlRenderer::Draw(const FrameList& frame) {
         DrawQuads(frame.world, frame.viewProjection, true);
         DrawMeshes(frame, frame.figures);
     }
+    if (scaled) CopyWorldToTarget();
     const Matrix4 pixels = glm::ortho(0.0f, frame.screenSize.x, 0.0f, frame.screenSize.y, -1.0f, 1.0f);
     DrawQuads(frame.ui, pixels, false);
     glBindVertexArray(0);
@@ -191,6 +208,57 @@ void GlRenderer::DrawQuads(const std::vector<QuadVertex>& quads, const Matrix4& 
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size()));
     ++_drawCalls;
     glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::SetWorldScale(float scale) { _worldScale = std::clamp(scale, WorldResolution::kLowest, 1.0f); }
+
+bool GlRenderer::BindWorldTarget(int width, int height) {
+    if (!_copyProgram) _copyProgram = GlShaders::Build(GlShaders::kCopyVertex, GlShaders::kCopyFragment, "copy");
+    if (!_copyProgram) {
+        _worldScale = 1.0f; // the log said why; every pixel is drawn as before
+        return false;
+    }
+    if (!_worldTarget) {
+        glGenFramebuffers(1, &_worldTarget);
+        glGenTextures(1, &_worldColor);
+        glGenRenderbuffers(1, &_worldDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _worldTarget);
+    if (width == _worldWidth && height == _worldHeight) return true;
+    glBindTexture(GL_TEXTURE_2D, _worldColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, _worldDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _worldColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _worldDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Debug::LogError("Renderer: the driver refuses a world target of " + std::to_string(width) + " x " +
+                        std::to_string(height) + " pixels; drawing the world at full resolution");
+        _worldScale = 1.0f;
+        _worldWidth = _worldHeight = 0;
+        return false;
+    }
+    _worldWidth = width;
+    _worldHeight = height;
+    return true;
+}
+
+void GlRenderer::CopyWorldToTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glViewport(0, 0, _width, _height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(_copyProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _worldColor);
+    glUniform1i(glGetUniformLocation(_copyProgram, "uImage"), 0);
+    glBindVertexArray(_quadVao); // the triangle's corners come from gl_VertexID; core GL still wants a VAO
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++_drawCalls;
 }
 
 bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {

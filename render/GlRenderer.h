@@ -31,6 +31,12 @@ public:
     // driver refuses it. Pixels, both above 0.
     bool UseOffscreenTarget(int width, int height);
 
+    // The world's share of the target's pixels each way (WorldResolution decides it), from
+    // WorldResolution::kLowest to 1: below 1 the world is drawn into a smaller texture and
+    // stretched over the screen, and the UI is drawn on top at every pixel.
+    void SetWorldScale(float scale);
+    [[nodiscard]] float WorldScale() const { return _worldScale; }
+
 private:
     struct MeshBuffers {
         GLuint vao = 0;
@@ -40,6 +46,8 @@ private:
     };
     void DrawMeshes(const FrameList& frame, const std::array<std::vector<MeshInstance>, kPrimitiveCount>& batches);
     void DrawQuads(const std::vector<QuadVertex>& quads, const Matrix4& matrix, bool depthTest);
+    bool BindWorldTarget(int width, int height); // false: drawing at full scale from now on
+    void CopyWorldToTarget();
 
     GLuint _meshProgram = 0;
     GLuint _quadProgram = 0;
@@ -50,6 +58,13 @@ private:
     GLuint _framebuffer = 0; // 0: the window's
     GLuint _colorBuffer = 0;
     GLuint _depthBuffer = 0;
+    float _worldScale = 1.0f;
+    GLuint _copyProgram = 0; // made with the first scaled frame
+    GLuint _worldTarget = 0;
+    GLuint _worldColor = 0; // texture
+    GLuint _worldDepth = 0;
+    int _worldWidth = 0; // pixels of the world texture
+    int _worldHeight = 0;
     int _width = 0; // pixels of the last Draw
     int _height = 0;
     int _drawCalls = 0;

@@ -66,6 +66,25 @@ void main() {
 }
 )";
 
+const char* const GlShaders::kCopyVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+    vUv = corner * 0.5 + 0.5;
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+const char* const GlShaders::kCopyFragment = R"(
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uImage, vUv).rgb, 1.0);
+}
+)";
+
 namespace {
 GLuint Compile(GLenum kind, const char* header, const char* source, const std::string& name) {
     const GLuint shader = glCreateShader(kind);

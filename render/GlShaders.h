@@ -11,6 +11,9 @@ public:
     static const char* const kMeshFragment;
     static const char* const kQuadVertex;
     static const char* const kQuadFragment;
+    // A full-screen triangle showing a texture: the world drawn at a lower resolution.
+    static const char* const kCopyVertex;
+    static const char* const kCopyFragment;
 
     // Compiles and links with a version header in front (the back-end's unless told, e.g. a
     // test compiling the browser's way); 0 after a log line on failure.

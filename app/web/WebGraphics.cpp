@@ -59,7 +59,9 @@ std::unique_ptr<WebGraphics> WebGraphics::Open(World& world, const char* canvasS
     emscripten_webgl_make_context_current(context);
 
     std::unique_ptr<WebGraphics> graphics(new WebGraphics());
-    std::unique_ptr<RenderSystem> render = RenderSystem::Create(std::make_unique<GlRenderer>());
+    auto gl = std::make_unique<GlRenderer>();
+    GlRenderer* backEnd = gl.get();
+    std::unique_ptr<RenderSystem> render = RenderSystem::Create(std::move(gl));
     if (!render) {
         Debug::LogError("Renderer: WebGL2 is there but the renderer did not start; the game runs on without drawing");
         emscripten_webgl_destroy_context(context);
@@ -67,6 +69,7 @@ std::unique_ptr<WebGraphics> WebGraphics::Open(World& world, const char* canvasS
         return nullptr;
     }
     graphics->_render = &world.AddSystem(std::move(render));
+    graphics->_gl = backEnd;
     // Handling the loss (EM_TRUE: the default prevented) is what lets the browser give it back.
     emscripten_set_webglcontextlost_callback(canvasSelector, graphics.get(), EM_TRUE,
                                              [](int, const void*, void* self) -> EM_BOOL {
@@ -102,10 +105,20 @@ void WebGraphics::OnContextRestored() {
     _lost = false;
     ++_restores;
     // Every buffer, texture and shader of the old renderer went with the old context.
-    if (_render->ReplaceRenderer(std::make_unique<GlRenderer>()))
+    auto gl = std::make_unique<GlRenderer>();
+    GlRenderer* backEnd = gl.get();
+    if (_render->ReplaceRenderer(std::move(gl))) {
+        _gl = backEnd;
+        _gl->SetWorldScale(_worldScale);
         Debug::Log("Renderer: the graphics context is back; drawing again");
+    }
 }
 
 void WebGraphics::SetScreenSize(int width, int height) {
     if (_render) _render->SetScreenSize(width, height);
+}
+
+void WebGraphics::SetWorldScale(float scale) {
+    _worldScale = scale;
+    if (_gl) _gl->SetWorldScale(scale);
 }

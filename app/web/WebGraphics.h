@@ -4,6 +4,7 @@
 class World;
 class RenderSystem;
 class FrameCapture;
+class GlRenderer;
 
 // What the browser draws and plays: a WebGL2 context on the page's canvas, the render
 // system drawing the world into it (added to the world last, so it draws after everything
@@ -26,6 +27,11 @@ public:
     // Drawing-buffer pixels of the canvas; ignored while either is 0.
     void SetScreenSize(int width, int height);
 
+    // The world's share of the canvas's pixels each way (the HUD keeps them all); kept across
+    // a lost context for the renderer that follows.
+    void SetWorldScale(float scale);
+    [[nodiscard]] float WorldScale() const { return _worldScale; }
+
     // Phones take the graphics context away (a tab in the background, a GPU reset) and give
     // it back empty: drawing pauses meanwhile and a new renderer starts on the returned one.
     [[nodiscard]] bool ContextLost() const { return _lost; }
@@ -37,6 +43,8 @@ private:
     void OnContextRestored();
 
     RenderSystem* _render = nullptr; // owned by the world
+    GlRenderer* _gl = nullptr;       // the render system's current back-end
+    float _worldScale = 1.0f;
     std::unique_ptr<FrameCapture> _capture;
     World* _world = nullptr; // holds _capture as its IScreenCapture service
     bool _lost = false;

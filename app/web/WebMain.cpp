@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "app/GameHost.h"
 #include "app/web/WebAudio.h"
@@ -11,6 +12,7 @@
 #include "app/web/WebTouch.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiSystem.h"
+#include "render/WorldResolution.h"
 
 // The browser's clinic: one GameHost ticked by the page's animation frames. The browser
 // gives no blocking loop, so main returns and the frame callback carries the game.
@@ -44,6 +46,7 @@ struct WebGame {
     std::unique_ptr<WebGraphics> graphics; // null: the page cannot draw, the game plays on
     PageClock clock;
     double lastFrame = 0.0; // seconds on the page clock
+    WorldResolution resolution; // the world's pixels, from how long frames take
     int width = 0;          // drawing-buffer pixels last told to the UI and the renderer
     int height = 0;
     bool stopped = false; // the page stopped the game for good (another tab plays, or an error screen)
@@ -74,6 +77,10 @@ void Frame() {
     FollowCanvasSize(game);
     const double now = game.clock.Seconds();
     const float dt = std::min(static_cast<float>(now - game.lastFrame), kLongestFrame);
+    // Slow frames on a big screen are mostly pixels: draw fewer of the world's until they keep up.
+    if (game.graphics)
+        if (const std::optional<float> scale = game.resolution.AddFrame(now - game.lastFrame))
+            game.graphics->SetWorldScale(*scale);
     game.lastFrame = now;
     game.host->Tick(dt);
     WebTestHookFrame();

@@ -98,7 +98,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* clinic_test_state() {
         auto* render = world.GetSystem<RenderSystem>();
         j["graphics"] = {{"context_lost", state.graphics->ContextLost()},
                          {"context_restores", state.graphics->ContextRestores()},
-                         {"draw_calls", render ? render->Renderer().DrawCallCount() : 0}};
+                         {"draw_calls", render ? render->Renderer().DrawCallCount() : 0},
+                         {"world_scale", state.graphics->WorldScale()}};
     }
     return Answer(j);
 }

@@ -24,7 +24,8 @@ TEST_F(RenderFixture, EveryShaderPairBuildsUnderTheDesktopAndTheBrowserVersionLi
         const char* fragment;
     };
     const Pair pairs[] = {{"mesh", GlShaders::kMeshVertex, GlShaders::kMeshFragment},
-                          {"quad", GlShaders::kQuadVertex, GlShaders::kQuadFragment}};
+                          {"quad", GlShaders::kQuadVertex, GlShaders::kQuadFragment},
+                          {"copy", GlShaders::kCopyVertex, GlShaders::kCopyFragment}};
     for (const char* header : {kGlslCoreHeader, kGlslEsHeader}) {
         if (header == kGlslEsHeader && !DriverCompilesEs3())
             GTEST_SKIP() << "this driver cannot compile GLSL ES 3.00, so the browser's shaders go unchecked here";

@@ -205,9 +205,10 @@ async function walkFps(browser, url, phone) {
   const pad = start.pads.reduce((best, p) => (!best || p.price < best.price ? p : best), null);
   const began = { at: Date.now(), frames: start.main_scene_frames };
   await stick.walkTo(pad.at, kOnPad, 60_000);
-  const fps = (1000 * ((await state(page)).main_scene_frames - began.frames)) / (Date.now() - began.at);
+  const end = await state(page);
+  const fps = (1000 * (end.main_scene_frames - began.frames)) / (Date.now() - began.at);
   await stick.close();
-  return { fps, page, context };
+  return { fps, page, context, worldScale: end.graphics.world_scale };
 }
 
 // The page's own SHA-256 (phones on plain http have no crypto.subtle) against Node's, at the
@@ -298,7 +299,9 @@ async function main() {
     if (after.money <= 0) fail(`the wallet starts empty (${after.money})`);
     const walkStarted = { at: Date.now(), frames: after.main_scene_frames };
     const reached = await stick.walkTo(pad.at, kOnPad, 60_000);
-    const walkFrames = (await state(page)).main_scene_frames - walkStarted.frames;
+    const walked_ = await state(page);
+    const walkFrames = walked_.main_scene_frames - walkStarted.frames;
+    const worldScale = walked_.graphics.world_scale;
     const fps = (1000 * walkFrames) / (Date.now() - walkStarted.at);
     if (!reached) fail(`the nurse did not reach the pad at (${pad.at.x}, ${pad.at.z})`);
     const paid = await waitForState(page, "a payment into the pad", (s) => s.money < after.money, 15_000);
@@ -392,8 +395,9 @@ async function main() {
     // page caps the pixel ratio and lowers the world's resolution when frames run slow.
     const small = await walkFps(browser, url, kSmallPhone);
     const ratio = fps / small.fps;
-    step(`walking: ${fps.toFixed(1)} frames a second at ${kViewport.width}x${kViewport.height}@${kScale}, ` +
-      `${small.fps.toFixed(1)} at ${kSmallPhone.width}x${kSmallPhone.height}@${kSmallPhone.scale} (${ratio.toFixed(2)}x)`);
+    step(`walking: ${fps.toFixed(1)} frames a second at ${kViewport.width}x${kViewport.height}@${kScale} (world scale ` +
+      `${worldScale.toFixed(2)}), ${small.fps.toFixed(1)} at ${kSmallPhone.width}x${kSmallPhone.height}@${kSmallPhone.scale} ` +
+      `(world scale ${small.worldScale.toFixed(2)}): ${ratio.toFixed(2)}x`);
     if (ratio < 0.9) fail(`the 3x phone walks at ${ratio.toFixed(2)} of the 2x phone's frame rate`);
 
     // A game that stops after it started (a wasm abort) shows the same error screen.
@@ -413,6 +417,8 @@ async function main() {
       slow_network_first_frame_ms: Math.round(slow.firstFrameMs),
       slow_network_kb: Math.round(slow.wireBytes / 1024),
       frames_per_second_walking_small_phone: Number(small.fps.toFixed(1)),
+      world_scale_walking: worldScale,
+      world_scale_walking_small_phone: small.worldScale,
       time_to_first_frame_ms: Math.round(firstFrameMs),
       reload_time_to_first_frame_ms: Math.round(reloadFirstFrameMs),
       joystick_walk_m: Number(moved.toFixed(2)),
