@@ -1,5 +1,6 @@
 #include "game/player/JoystickSystem.h"
 
+#include "engine/core/GameTime.h"
 #include "engine/core/World.h"
 #include "engine/di/IObjectResolver.h"
 #include "engine/ui/UiSystem.h"
@@ -46,17 +47,47 @@ void JoystickSystem::StartCheck() {
 void JoystickSystem::OnFingerDown(long fingerId, const Vector2& screenPosition, bool isOverGui) {
     // Any first touch starts the game, on a button or beside a finger already steering.
     StartCheck();
-    if (myFinger || isOverGui || !OnStickSide(screenPosition)) return;
+    if (isOverGui || !OnStickSide(screenPosition)) return;
+    if (myFinger) {
+        _waitingFingers[fingerId] = screenPosition;
+        return;
+    }
+    TakeControl(fingerId, screenPosition);
+}
+
+void JoystickSystem::TakeControl(long fingerId, const Vector2& touchDown) {
     myFinger = fingerId;
     IsControlling = true;
-    JoyPosition = screenPosition;
-    ShowBackgroundAt(screenPosition);
+    JoyPosition = touchDown;
+    ShowBackgroundAt(touchDown);
     SetHandlePosition(Vector2(0.0f));
     input = Vector2(0.0f);
+    _controlStill = touchDown;
+    _controlMovedAt = Time().realTime;
+    _heldHeading.reset(); // a new finger is a new push of the stick
+}
+
+bool JoystickSystem::TakeOverFromRestingFinger(long fingerId, const Vector2& screenPosition) {
+    const auto waiting = _waitingFingers.find(fingerId);
+    if (waiting == _waitingFingers.end() || glm::distance(screenPosition, waiting->second) < StillPixels ||
+        Time().realTime - _controlMovedAt < RestingSeconds)
+        return false;
+    const Vector2 touchDown = waiting->second;
+    _waitingFingers.erase(waiting); // the resting finger is ignored from now on, as any second finger
+    TakeControl(fingerId, touchDown);
+    return true;
 }
 
 void JoystickSystem::OnFingerUpdate(long fingerId, const Vector2& screenPosition) {
-    if (IsFocus(currentGameState) || !myFinger || *myFinger != fingerId) return;
+    if (IsFocus(currentGameState) || !myFinger) return;
+    if (*myFinger == fingerId) {
+        if (glm::distance(screenPosition, _controlStill) >= StillPixels) {
+            _controlStill = screenPosition;
+            _controlMovedAt = Time().realTime;
+        }
+    } else if (!TakeOverFromRestingFinger(fingerId, screenPosition)) {
+        return;
+    }
     const JoystickReading reading = ReadJoystick(screenPosition - JoyPosition, CanvasScaleFactor(), BackgroundWidth(),
                                                  HandleLimit, JoystickDirection);
     const GameSettings* settings = GetWorld().Service<GameSettings>();
@@ -82,6 +113,7 @@ bool JoystickSystem::OnStickSide(const Vector2& screenPosition) const {
 }
 
 void JoystickSystem::OnFingerUp(long fingerId) {
+    _waitingFingers.erase(fingerId);
     if (!myFinger || *myFinger != fingerId) return;
     ResetFinger();
     normalizedInput = 0.0f;
@@ -100,6 +132,7 @@ float JoystickSystem::SteeringHeading(float cameraHeading) {
 void JoystickSystem::ResetFinger() {
     myFinger.reset();
     _heldHeading.reset();
+    _waitingFingers.clear();
     IsControlling = false;
     input = Vector2(0.0f);
     SetHandlePosition(Vector2(0.0f));

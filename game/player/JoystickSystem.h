@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,10 @@ public:
 
     static constexpr const char* Moving = "Moving"; // bool parameter of the player's animator
     static constexpr float ShowSeconds = 0.15f;     // background's scale-in on touch-down
+    // A resting finger (a palm or an edge touch) must not lock the stick: a new finger that
+    // moves takes over from a controlling finger that has not moved for RestingSeconds.
+    static constexpr double RestingSeconds = 0.5;
+    static constexpr float StillPixels = 4.0f; // closer than this to where it was, a finger has not moved
 
     static void Describe(FieldList<JoystickSystem>& f);
 
@@ -79,6 +84,9 @@ private:
     void ResetFinger();
     // Whether a touch there may steer, by the player's stick-side setting (none: anywhere).
     [[nodiscard]] bool OnStickSide(const Vector2& screenPosition) const;
+    void TakeControl(long fingerId, const Vector2& touchDown);
+    // True when fingerId, waiting beside the controlling finger, took the stick over.
+    bool TakeOverFromRestingFinger(long fingerId, const Vector2& screenPosition);
     [[nodiscard]] static bool IsFocus(GameState state);
 
     // The graphic and the engine's input; see JoystickView.cpp.
@@ -102,4 +110,7 @@ private:
     Ref<RectTransform> _background;
     Ref<RectTransform> _handle;
     std::unique_ptr<FingerSubscription> _fingers; // while enabled
+    std::map<long, Vector2> _waitingFingers;      // other fingers down off the UI: where they touched down
+    Vector2 _controlStill{0.0f};                  // where the controlling finger last moved to
+    double _controlMovedAt = 0.0;                 // real time of that move
 };

@@ -175,6 +175,45 @@ TEST_F(JoystickSystemTest, SecondFingerNeitherMovesNorReleases) {
     ExpectInput({0.5f, 0});
 }
 
+// A finger resting on the glass (a palm, the phone's edge) holds the stick; a new finger that
+// moves takes over once the resting one has been still for half a second, and not before.
+TEST_F(JoystickSystemTest, AMovingFingerTakesOverOnlyFromAFingerThatRests) {
+    struct Case {
+        const char* what;
+        double firstStillFor; // seconds the controlling finger has not moved when the second moves
+        float secondMoves;    // pixels the second finger moves from where it touched down
+        bool takesOver;
+    };
+    const Case cases[] = {
+        {"resting finger, moving newcomer", 0.6, 50.0f, true},
+        {"finger that moved just now keeps the stick", 0.3, 50.0f, false},
+        {"a newcomer that only rests changes nothing", 0.6, 2.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load();
+        const Vector2 second = Centre + Vector2(0, 300);
+        Down(0, Centre);
+        MoveTo(0, Centre + Vector2(-100, 0)); // steering left, then resting there
+        Down(1, second);
+        world.RunFor(c.firstStillFor, Frame);
+        MoveTo(1, second + Vector2(c.secondMoves, 0));
+        if (c.takesOver) {
+            ExpectInput({0.5f, 0});
+            EXPECT_EQ(joystick->JoyPosition, second) << "the stick sits where the new finger touched down";
+            Up(0);
+            EXPECT_TRUE(joystick->IsControlling) << "lifting the resting finger no longer releases";
+            Up(1);
+            EXPECT_FALSE(joystick->IsControlling);
+        } else {
+            ExpectInput({-1.0f, 0});
+            Up(1);
+            Up(0);
+            EXPECT_FALSE(joystick->IsControlling);
+        }
+    }
+}
+
 TEST_F(JoystickSystemTest, FocusHidesTheGraphicAndFreezesInputUntilTheFingerLifts) {
     Load();
     Down(0, Centre);
