@@ -19,6 +19,7 @@
 #include "game/progression/OpenScript.h"
 #include "game/save/RDataMoney.h"
 #include "platform/ISaveStore.h"
+#include "platform/SaveHealth.h"
 #include "render/RenderSystem.h"
 
 namespace {
@@ -78,7 +79,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* clinic_test_state() {
     j["scene"] = scene.Name();
     j["game_time"] = world.Time().time;     // seconds the scene has ticked
     j["real_time"] = world.Time().realTime; // seconds on the page clock, which stops while hidden
-    if (ISaveStore* store = world.Service<ISaveStore>()) j["money"] = RDataMoney(*store).GetMoneyValue();
+    if (ISaveStore* store = world.Service<ISaveStore>()) {
+        j["money"] = RDataMoney(*store).GetMoneyValue();
+        j["save_trouble"] = std::string(SaveTroubleName(store->Health().trouble));
+    }
     if (auto* system = scene.FindObjectOfType<GameSystem>(true))
         j["game_state"] = GameStateName(system->CurrentState());
     if (GameObject* player = scene.FindWithTag("Player")) j["player"] = Point(player->GetTransform().Position());

@@ -17,10 +17,17 @@ std::string ItemName(std::string_view key) { return WebSaveStore::kItemPrefix + 
 
 WebSaveStore::WebSaveStore() {
     if (!WebStorageIsPersistent()) {
-        Debug::LogWarning("save store: this browser refuses localStorage (private mode or storage turned off); "
-                          "progress lasts until the page is closed. Allow site data to keep it.");
+        Debug::LogWarning("save store: " + std::string(SaveTroubleText(SaveTrouble::StorageBlocked)) +
+                          "; progress lasts until the page is closed. Allow site data to keep it.");
         NoteTrouble(SaveTrouble::StorageBlocked, "localStorage refused");
         return;
+    }
+    // Storage that reads but refuses a write still holds the player's save: it is read, and
+    // the notice says why nothing new is kept.
+    if (const SaveTrouble refused = WebStorageOpenTrouble(); refused != SaveTrouble::None) {
+        Debug::LogWarning("save store: " + std::string(SaveTroubleText(refused)) +
+                          "; the saved game is read, new progress is not saved until the browser has room");
+        NoteTrouble(refused, "a probe write to localStorage was refused");
     }
     ReplayJournal();
 }
@@ -36,11 +43,18 @@ void WebSaveStore::ReplayJournal() {
         WebStorageRemove(kJournal);
         return;
     }
+    bool whole = true;
     for (const auto& [name, text] : items.items())
         if (text.is_string())
-            (void)WebStorageSet(name, text.get<std::string>());
+            whole = WebStorageSet(name, text.get<std::string>()) && whole;
         else
             WebStorageRemove(name);
+    if (!whole) {
+        // A full storage refused part of it: the journal stays for the next start, so the change is not lost.
+        Debug::LogWarning("save store: a save that was cut short could not be finished (the browser refused a write); "
+                          "it is kept and finished on a later start");
+        return;
+    }
     WebStorageRemove(kJournal);
     Debug::Log("save store: finished a save that was cut short (" + std::to_string(items.size()) + " values)");
 }
@@ -51,14 +65,15 @@ void WebSaveStore::MarkWritten() {
 }
 
 bool WebSaveStore::StoreItem(std::string_view key, const std::string& name, const std::string& text) {
-    if (WebStorageSet(name, text)) {
+    const SaveTrouble refused = WebStorageWrite(name, text);
+    if (refused == SaveTrouble::None) {
         if (WebStorageIsPersistent()) NoteSaved();
         return true;
     }
-    NoteWriteFailure(SaveTrouble::QuotaFull, "localStorage refused \"" + name + "\"");
+    NoteWriteFailure(refused, "localStorage refused \"" + name + "\"");
     if (++_loggedFailures <= kLoggedWriteFailures)
-        Debug::LogWarning("save store: the browser refused to store key \"" + std::string(key) +
-                          "\" (storage full?); the game goes on, free site data to keep saving");
+        Debug::LogWarning("save store: the browser refused to store key \"" + std::string(key) + "\" (" +
+                          std::string(SaveTroubleText(refused)) + "); the game goes on, free site data to keep saving");
     return false;
 }
 

@@ -7,15 +7,36 @@
 #include <cstdlib>
 
 // clang-format off
+// Opens the page's storage once: localStorage whenever the browser lets the page read it, even
+// when a probe write fails (a full quota still holds the player's save); a page-lifetime map
+// only when localStorage cannot be reached at all (site data blocked). Returns the problem
+// the probe found, 0 for none.
 EM_JS(int, ClinicStorageOpen, (), {
-    if (Module.clinicStorage) return Module.clinicStoragePersistent ? 1 : 0;
+    if (Module.clinicStorage) return Module.clinicStorageProblem;
+    // Why a write was refused: 1 full, 2 blocked, 3 private mode (see Trouble below). A
+    // quota error with (nearly) nothing stored is a browser that gives the site no room at
+    // all, as private windows of some browsers do; with items filling it, it is full.
+    Module.clinicStorageRefusal = (error) => {
+        const quota = error && (error.name === "QuotaExceededError" || error.name === "NS_ERROR_DOM_QUOTA_REACHED" ||
+                                error.code === 22 || error.code === 1014);
+        if (!quota) return 2;
+        let stored = 0;
+        try {
+            for (let i = 0; i < Module.clinicStorage.length; ++i) {
+                const name = Module.clinicStorage.key(i);
+                stored += name.length + (Module.clinicStorage.getItem(name) || "").length;
+            }
+        } catch (e) {}
+        return stored < 1024 ? 3 : 1;
+    };
+    let storage = null;
     try {
-        const probe = "PocketClinic.probe";
-        window.localStorage.setItem(probe, "1");
-        window.localStorage.removeItem(probe);
-        Module.clinicStorage = window.localStorage;
-        Module.clinicStoragePersistent = true;
+        storage = window.localStorage;
+        storage.getItem("PocketClinic.probe");
     } catch (e) {
+        storage = null;
+    }
+    if (!storage) {
         const map = new Map();
         Module.clinicStorage = {
             getItem: (k) => (map.has(k) ? map.get(k) : null),
@@ -25,8 +46,19 @@ EM_JS(int, ClinicStorageOpen, (), {
             get length() { return map.size; },
         };
         Module.clinicStoragePersistent = false;
+        Module.clinicStorageProblem = 2;
+        return 2;
     }
-    return Module.clinicStoragePersistent ? 1 : 0;
+    Module.clinicStorage = storage;
+    Module.clinicStoragePersistent = true;
+    Module.clinicStorageProblem = 0;
+    try {
+        storage.setItem("PocketClinic.probe", "1");
+        storage.removeItem("PocketClinic.probe");
+    } catch (e) {
+        Module.clinicStorageProblem = Module.clinicStorageRefusal(e);
+    }
+    return Module.clinicStorageProblem;
 });
 
 // A malloc'ed UTF-8 copy of the item, or 0 when it is absent; the caller frees it.
@@ -39,12 +71,13 @@ EM_JS(char*, ClinicStorageGet, (const char* name), {
     return copy;
 });
 
+// 0 when stored, else the WebStorageProblem that refused it.
 EM_JS(int, ClinicStorageSet, (const char* name, const char* text), {
     try {
         Module.clinicStorage.setItem(UTF8ToString(name), UTF8ToString(text));
-        return 1;
-    } catch (e) {
         return 0;
+    } catch (e) {
+        return Module.clinicStorageRefusal(e);
     }
 });
 
@@ -68,7 +101,24 @@ EM_JS(char*, ClinicStorageNames, (const char* prefix), {
 });
 // clang-format on
 
-bool WebStorageIsPersistent() { return ClinicStorageOpen() != 0; }
+namespace {
+// The bridge's numbers for the browser's refusals.
+SaveTrouble Trouble(int refusal) {
+    switch (refusal) {
+    case 0: return SaveTrouble::None;
+    case 1: return SaveTrouble::QuotaFull;
+    case 3: return SaveTrouble::PrivateMode;
+    default: return SaveTrouble::StorageBlocked;
+    }
+}
+} // namespace
+
+SaveTrouble WebStorageOpenTrouble() { return Trouble(ClinicStorageOpen()); }
+
+bool WebStorageIsPersistent() {
+    ClinicStorageOpen();
+    return EM_ASM_INT({ return Module.clinicStoragePersistent ? 1 : 0; }) != 0;
+}
 
 std::optional<std::string> WebStorageGet(const std::string& name) {
     ClinicStorageOpen();
@@ -79,9 +129,13 @@ std::optional<std::string> WebStorageGet(const std::string& name) {
     return copy;
 }
 
-bool WebStorageSet(const std::string& name, const std::string& text) {
+SaveTrouble WebStorageWrite(const std::string& name, const std::string& text) {
     ClinicStorageOpen();
-    return ClinicStorageSet(name.c_str(), text.c_str()) != 0;
+    return Trouble(ClinicStorageSet(name.c_str(), text.c_str()));
+}
+
+bool WebStorageSet(const std::string& name, const std::string& text) {
+    return WebStorageWrite(name, text) == SaveTrouble::None;
 }
 
 void WebStorageRemove(const std::string& name) {

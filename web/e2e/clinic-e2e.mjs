@@ -338,6 +338,29 @@ async function main() {
     if (!activated.length) fail(`no activated remote values kept in the page's storage (${kept})`);
     step(`remote values kept for the next launch: ${activated.length} keys`);
 
+    // Another site's data (or the game's own junk) fills the storage quota: the reload still
+    // reads the save as it was, and the store says why new progress is not being saved.
+    const junk = await page.evaluate(() => {
+      let items = 0;
+      for (const size of [256 * 1024, 4 * 1024, 64])
+        try {
+          for (;;) localStorage.setItem(`junk/${items++}`, "x".repeat(size));
+        } catch {
+          // full at this size; the next, smaller one fills what is left
+        }
+      return items;
+    });
+    await page.reload({ waitUntil: "load" });
+    await waitForMainScene(page);
+    const full = await state(page);
+    if (full.money !== left.money) fail(`with the storage full the wallet reads ${full.money}, not the saved ${left.money}`);
+    if (full.save_trouble !== "quota_full") fail(`with the storage full the store reports "${full.save_trouble}", not quota_full`);
+    await page.screenshot({ path: join(buildDir, "e2e-storage-full.png") });
+    step(`storage filled with ${junk} junk items: the save still reads (wallet ${full.money}); the store reports ${full.save_trouble}`);
+    await page.evaluate(() => {
+      for (const name of Object.keys(localStorage)) if (name.startsWith("junk/")) localStorage.removeItem(name);
+    });
+
     // The player switches apps: the page is hidden for a while. The game stands still
     // meanwhile and goes on from where it stopped, with no jump in game time.
     // The music stops with it: the audio context is suspended while hidden and runs again after.

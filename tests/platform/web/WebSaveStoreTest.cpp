@@ -95,3 +95,40 @@ TEST_F(WebSaveStoreTest, ATransactionStoresNothingBeforeItsCommit) {
     EXPECT_EQ(WebStorageGet("PocketClinic/MONEY"), std::optional<std::string>("int:40"));
     EXPECT_TRUE(page.Health().Saving());
 }
+
+// A browser that refuses writes still lets the page read: the save is read as it was, and the
+// store's health says why nothing new is kept, in the browser's terms.
+TEST(WebSaveStoreRefusals, TheSaveIsReadAndTheRefusalNamed) {
+    struct Case {
+        const char* what;
+        int otherItems;     // another site's data already in the storage
+        bool saveFirst;     // the player's save is there before the quota fills
+        bool blocked;       // the page cannot reach localStorage at all
+        SaveTrouble trouble;
+        std::int32_t money; // read back after a write of 8000 (longer than the 70 stored, so it needs room)
+    };
+    const Case cases[] = {
+        {"a quota filled by other data", 30, true, false, SaveTrouble::QuotaFull, 70},
+        {"no room at all (private mode)", 0, false, false, SaveTrouble::PrivateMode, 50},
+        {"site data blocked", 0, false, true, SaveTrouble::StorageBlocked, 8000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallRefusingLocalStorage(c.otherItems, c.blocked);
+        if (c.saveFirst) {
+            WebSaveStore before;
+            before.SetInt("MONEY", 70);
+        }
+        if (!c.blocked) FreezeTestStorageQuota();
+        LogCapture log;
+        WebSaveStore page;
+        EXPECT_EQ(page.GetInt("MONEY", 50), c.saveFirst ? 70 : 50) << "the save is read whenever it can be";
+        EXPECT_EQ(page.Health().trouble, c.trouble) << "known when the page opens, before any write";
+        page.SetInt("MONEY", 8000);
+        EXPECT_EQ(page.Health().trouble, c.trouble);
+        EXPECT_EQ(page.GetInt("MONEY", 50), c.money);
+        EXPECT_FALSE(page.Health().Saving());
+        EXPECT_TRUE(log.Contains(std::string(SaveTroubleText(c.trouble)))) << "the log gives the same reason";
+    }
+    ResetTestLocalStorage();
+}

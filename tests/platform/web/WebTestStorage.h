@@ -6,6 +6,12 @@
 
 // A localStorage for Node, which has none (WebTestStorage.cpp); does nothing in a browser.
 void InstallTestLocalStorage();
+// A storage already holding itemsStored items of about a hundred characters, whose quota
+// FreezeTestStorageQuota sets to what it holds then; blocked: one the page cannot reach at all.
+void InstallRefusingLocalStorage(int itemsStored, bool blocked);
+void FreezeTestStorageQuota();
+// Back to an empty, unlimited storage for the next test.
+void ResetTestLocalStorage();
 
 // Every item the web store may have left, so that the next store starts on an empty page.
 inline void ClearWebSaveItems() {
