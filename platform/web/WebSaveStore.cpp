@@ -67,7 +67,11 @@ void WebSaveStore::MarkWritten() {
 bool WebSaveStore::StoreItem(std::string_view key, const std::string& name, const std::string& text) {
     const SaveTrouble refused = WebStorageWrite(name, text);
     if (refused == SaveTrouble::None) {
-        if (WebStorageIsPersistent()) NoteSaved();
+        // A full storage takes a write that needs no room (the same length again); the trouble
+        // ends only when there is room for more.
+        const SaveTrouble trouble = Health().trouble;
+        const bool wasFull = trouble == SaveTrouble::QuotaFull || trouble == SaveTrouble::PrivateMode;
+        if (WebStorageIsPersistent() && (!wasFull || WebStorageRoomCheck() == SaveTrouble::None)) NoteSaved();
         return true;
     }
     NoteWriteFailure(refused, "localStorage refused \"" + name + "\"");

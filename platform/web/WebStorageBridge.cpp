@@ -51,14 +51,23 @@ EM_JS(int, ClinicStorageOpen, (), {
     }
     Module.clinicStorage = storage;
     Module.clinicStoragePersistent = true;
-    Module.clinicStorageProblem = 0;
-    try {
-        storage.setItem("PocketClinic.probe", "1");
-        storage.removeItem("PocketClinic.probe");
-    } catch (e) {
-        Module.clinicStorageProblem = Module.clinicStorageRefusal(e);
-    }
+    // A write that needs room: a full storage still takes one that only replaces an item of
+    // the same length, so only this tells whether there is room.
+    Module.clinicStorageProbe = () => {
+        try {
+            storage.setItem("PocketClinic.probe", "room for one more item");
+            storage.removeItem("PocketClinic.probe");
+            return 0;
+        } catch (e) {
+            return Module.clinicStorageRefusal(e);
+        }
+    };
+    Module.clinicStorageProblem = Module.clinicStorageProbe();
     return Module.clinicStorageProblem;
+});
+
+EM_JS(int, ClinicStorageProbe, (), {
+    return Module.clinicStorageProbe ? Module.clinicStorageProbe() : 2;
 });
 
 // A malloc'ed UTF-8 copy of the item, or 0 when it is absent; the caller frees it.
@@ -114,6 +123,11 @@ SaveTrouble Trouble(int refusal) {
 } // namespace
 
 SaveTrouble WebStorageOpenTrouble() { return Trouble(ClinicStorageOpen()); }
+
+SaveTrouble WebStorageRoomCheck() {
+    ClinicStorageOpen();
+    return Trouble(ClinicStorageProbe());
+}
 
 bool WebStorageIsPersistent() {
     ClinicStorageOpen();

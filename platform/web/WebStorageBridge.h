@@ -15,6 +15,8 @@
 // What a probe write found when the storage opened: None, QuotaFull, PrivateMode (a quota
 // error with nothing stored: the browser gives the site no room) or StorageBlocked.
 [[nodiscard]] SaveTrouble WebStorageOpenTrouble();
+// The same check again: a small write that needs room, removed at once.
+[[nodiscard]] SaveTrouble WebStorageRoomCheck();
 [[nodiscard]] std::optional<std::string> WebStorageGet(const std::string& name);
 // None when stored, else why the browser refused it (QuotaFull, PrivateMode, StorageBlocked).
 [[nodiscard]] SaveTrouble WebStorageWrite(const std::string& name, const std::string& text);

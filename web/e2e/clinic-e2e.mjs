@@ -151,12 +151,15 @@ async function brokenDownloads(browser, url, faults) {
 // what the first saved.
 async function twoTabs(context, first, url) {
   const second = await context.newPage();
+  if (process.env.CLINIC_E2E_VERBOSE) second.on("console", (m) => console.log(`second tab: ${m.text()}`));
   await second.goto(url, { waitUntil: "load" });
   const notice = await visibleText(second, "#elsewhere", kStepTimeout);
   await second.waitForTimeout(1000);
   if (await second.evaluate(() => !!(window.Module && Module.clinicState))) fail("a second tab started a game beside the first");
   step(`a second tab waits: "${notice.split("\n")[0]}"`);
   const saved = await state(first);
+  // The player looks at the second tab: it has the focus (a page without it pauses its game).
+  await second.bringToFront();
   await second.tap("#play-here");
   await waitForMainScene(second);
   const told = await visibleText(first, "#elsewhere", 10_000);
@@ -340,21 +343,39 @@ async function main() {
 
     // Another site's data (or the game's own junk) fills the storage quota: the reload still
     // reads the save as it was, and the store says why new progress is not being saved.
-    const junk = await page.evaluate(() => {
-      let items = 0;
-      for (const size of [256 * 1024, 4 * 1024, 64])
+    // The page's own limit is a little below the storage's (Chromium lets a page's cache run
+    // over by a margin), so the junk is topped up over reloads until a fresh page finds no room.
+    let junk = 0;
+    let stillFull = false;
+    for (let round = 0; round < 3 && !stillFull; ++round) {
+      junk += await page.evaluate(() => {
+        let items = 0;
+        for (const size of [256 * 1024, 4 * 1024, 64, 1])
+          try {
+            for (;;) localStorage.setItem(`junk/${Date.now()}-${items++}`, "x".repeat(size));
+          } catch {
+            // full at this size; the next, smaller one fills what is left
+          }
+        return items;
+      });
+      await page.waitForTimeout(1000); // the browser hands the writes to its storage process in batches
+      await page.reload({ waitUntil: "load" });
+      await waitForMainScene(page);
+      stillFull = await page.evaluate(() => {
         try {
-          for (;;) localStorage.setItem(`junk/${items++}`, "x".repeat(size));
+          localStorage.setItem("junk/probe", "room for one more item");
+          localStorage.removeItem("junk/probe");
+          return false;
         } catch {
-          // full at this size; the next, smaller one fills what is left
+          return true;
         }
-      return items;
-    });
-    await page.reload({ waitUntil: "load" });
-    await waitForMainScene(page);
+      });
+    }
+    if (!stillFull) fail("the junk did not fill the storage for a reloaded page; the scenario is not what it claims");
     const full = await state(page);
     if (full.money !== left.money) fail(`with the storage full the wallet reads ${full.money}, not the saved ${left.money}`);
-    if (full.save_trouble !== "quota_full") fail(`with the storage full the store reports "${full.save_trouble}", not quota_full`);
+    if (full.save_trouble !== "quota_full")
+      fail(`with the storage full (${junk} junk items) the store reports "${full.save_trouble}", not quota_full`);
     await page.screenshot({ path: join(buildDir, "e2e-storage-full.png") });
     step(`storage filled with ${junk} junk items: the save still reads (wallet ${full.money}); the store reports ${full.save_trouble}`);
     await page.evaluate(() => {

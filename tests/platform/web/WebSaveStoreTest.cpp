@@ -108,7 +108,7 @@ TEST(WebSaveStoreRefusals, TheSaveIsReadAndTheRefusalNamed) {
         std::int32_t money; // read back after a write of 8000 (longer than the 70 stored, so it needs room)
     };
     const Case cases[] = {
-        {"a quota filled by other data", 30, true, false, SaveTrouble::QuotaFull, 70},
+        {"a quota filled by other data", 30, true, false, SaveTrouble::QuotaFull, 60},
         {"no room at all (private mode)", 0, false, false, SaveTrouble::PrivateMode, 50},
         {"site data blocked", 0, false, true, SaveTrouble::StorageBlocked, 8000},
     };
@@ -124,6 +124,10 @@ TEST(WebSaveStoreRefusals, TheSaveIsReadAndTheRefusalNamed) {
         WebSaveStore page;
         EXPECT_EQ(page.GetInt("MONEY", 50), c.saveFirst ? 70 : 50) << "the save is read whenever it can be";
         EXPECT_EQ(page.Health().trouble, c.trouble) << "known when the page opens, before any write";
+        if (c.saveFirst) {
+            page.SetInt("MONEY", 60); // stored: it needs no more room than the 70 before it
+            EXPECT_EQ(page.Health().trouble, c.trouble) << "still full for anything that needs room";
+        }
         page.SetInt("MONEY", 8000);
         EXPECT_EQ(page.Health().trouble, c.trouble);
         EXPECT_EQ(page.GetInt("MONEY", 50), c.money);
