@@ -3,6 +3,7 @@
 #include <AL/alc.h>
 
 #include "engine/core/Log.h"
+#include "platform/audio/QuietAlsa.h"
 
 AudioDevice::~AudioDevice() {
     if (_context) {
@@ -13,7 +14,10 @@ AudioDevice::~AudioDevice() {
 }
 
 bool AudioDevice::Open() {
-    _device = alcOpenDevice(nullptr);
+    {
+        const QuietAlsa quiet; // no sound card: one line below instead of alsa-lib's dozen
+        _device = alcOpenDevice(nullptr);
+    }
     if (!_device) {
         Debug::Log("Audio: no output device; playing silently");
         return false;
