@@ -41,7 +41,9 @@ void GuidanceWatch::Observe(World& world) {
     for (NavMeshAgent* agent : scene.FindObjectsOfType<NavMeshAgent>()) {
         if (!agent->Enabled() || !agent->IsActive() || !agent->HasPath() || agent->PathPending()) continue;
         const auto* customer = agent->GetComponent<Customer>();
-        const float arrival = customer ? customer->ArrivalDistance() : agent->stoppingDistance;
+        // Staff count as there within their radius, as their own arrival checks do.
+        const float arrival =
+            customer ? customer->ArrivalDistance() : std::max(agent->stoppingDistance, agent->radius);
         if (agent->RemainingDistance() <= arrival) continue;
         const Vector3 v = agent->Velocity();
         if (v.x * v.x + v.z * v.z >= StillSpeed * StillSpeed) continue;

@@ -1,5 +1,7 @@
 #include "game/cafe/Waiter.h"
 
+#include <algorithm>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -66,7 +68,10 @@ Routine Waiter::CheckIfAgentReachedDestination(TaskCompletionSource<bool> tcs, l
             tcs.SetResult(false);
             co_return;
         }
-        if (!_agent || (!_agent->PathPending() && _agent->RemainingDistance() <= _agent->stoppingDistance)) {
+        // Within its own radius it is there: the crowd may hold it a hand's breadth short of
+        // a table's spot, and waiting for the last centimetres kept the coffee in its hand.
+        if (!_agent ||
+            (!_agent->PathPending() && _agent->RemainingDistance() <= std::max(_agent->stoppingDistance, _agent->radius))) {
             tcs.SetResult(true);
             co_return;
         }

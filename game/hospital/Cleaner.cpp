@@ -1,5 +1,7 @@
 #include "game/hospital/Cleaner.h"
 
+#include <algorithm>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -69,7 +71,9 @@ void Cleaner::RotateFirstRotation() {
 }
 
 bool Cleaner::AtDestination() const {
-    return !_agent->PathPending() && _agent->RemainingDistance() <= _agent->stoppingDistance;
+    // Within its own radius it is there: the crowd may hold it a hand's breadth short
+    // (a patient, a table), and waiting for the last centimetres would keep it there for ever.
+    return !_agent->PathPending() && _agent->RemainingDistance() <= std::max(_agent->stoppingDistance, _agent->radius);
 }
 
 void Cleaner::Update() {
