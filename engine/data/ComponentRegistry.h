@@ -3,14 +3,21 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/data/FieldReader.h"
 
 // Maps the type names written in scene, template and record files to C++ types
 // and their designer fields. Owned by whoever loads data (the app, a test); each
 // module adds its types with a Register...Components(ComponentRegistry&) function.
+class Scene;
+
 class ComponentRegistry {
 public:
+    // A rule across the objects of a scene file (two zones sharing a save key, say),
+    // run once the file is built and before anything wakes; it throws DataError.
+    using SceneCheck = std::function<void(const Scene&)>;
+
     struct ComponentType {
         std::string name;
         std::function<std::unique_ptr<Component>()> create;
@@ -49,6 +56,9 @@ public:
         _records[name] = std::move(type);
     }
 
+    void AddSceneCheck(SceneCheck check) { _sceneChecks.push_back(std::move(check)); }
+    [[nodiscard]] const std::vector<SceneCheck>& SceneChecks() const { return _sceneChecks; }
+
     [[nodiscard]] const ComponentType* FindComponent(const std::string& name) const {
         auto it = _components.find(name);
         return it == _components.end() ? nullptr : &it->second;
@@ -61,4 +71,5 @@ public:
 private:
     std::map<std::string, ComponentType> _components;
     std::map<std::string, RecordType> _records;
+    std::vector<SceneCheck> _sceneChecks;
 };

@@ -312,6 +312,13 @@ bool DataLoader::LoadSceneFromJson(Scene& scene, const nlohmann::json& document,
         }
         scene.Destroy(holder);
         scene.ProcessDestroyQueue(scene.GetWorld().Time().time);
+        for (const auto& check : _registry.SceneChecks()) {
+            try {
+                check(scene);
+            } catch (const DataError& e) {
+                throw DataError(fileName + ": " + e.what());
+            }
+        }
     } catch (const DataError& e) {
         _lastSceneError = e.what();
         Debug::LogError(e.what());

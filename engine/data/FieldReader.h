@@ -1,12 +1,16 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -67,9 +71,18 @@ template <class T> struct FieldReader<T, std::enable_if_t<std::is_arithmetic_v<T
         if (!j.is_number()) FieldDetail::Fail("expected a number, found " + FieldDetail::TypeName(j));
         if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) FieldDetail::Fail("expected a whole number, found " + j.dump());
+            // nlohmann's get<T> wraps a value too big for T, so a save key or a price could turn negative.
+            const bool fits = j.is_number_unsigned()
+                                  ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                                  : std::in_range<T>(j.get<std::int64_t>());
+            if (!fits)
+                FieldDetail::Fail("the whole number " + j.dump() + " is out of range (" +
+                                  std::to_string(std::numeric_limits<T>::min()) + ".." +
+                                  std::to_string(std::numeric_limits<T>::max()) + ")");
             out = j.get<T>();
         } else {
             out = j.get<T>();
+            if (!std::isfinite(out)) FieldDetail::Fail("the number " + j.dump() + " is too large");
         }
     }
 };
@@ -175,25 +188,82 @@ template <class T> struct FieldReader<std::vector<T>> {
     }
 };
 
+// The values a designer field may take, declared where the field is described, so a
+// value the game cannot use stops the load instead of misbehaving in play.
+struct FieldRange {
+    std::optional<double> min;
+    std::optional<double> max;
+    bool notEmpty = false;
+
+    static FieldRange AtLeast(double low) { return {low, std::nullopt, false}; }
+    static FieldRange Between(double low, double high) { return {low, high, false}; }
+    static FieldRange NotEmpty() { return {std::nullopt, std::nullopt, true}; }
+
+    template <class F> void Check(const F& value) const {
+        if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
+            const auto v = static_cast<double>(value);
+            if ((min && v < *min) || (max && v > *max)) FieldDetail::Fail(Explain(v));
+        } else {
+            static_assert(
+                requires { value.empty(); }, "a range fits numbers, or lists and strings (NotEmpty)");
+            if (notEmpty && value.empty()) FieldDetail::Fail("must not be empty");
+        }
+    }
+
+private:
+    [[nodiscard]] std::string Explain(double found) const {
+        const auto text = [](double d) {
+            nlohmann::json n = d;
+            if (d == std::floor(d) && std::abs(d) < 9e15) n = static_cast<std::int64_t>(d);
+            return n.dump();
+        };
+        std::string rule = min && max ? "must be between " + text(*min) + " and " + text(*max)
+                           : min      ? "must be at least " + text(*min)
+                                      : "must be at most " + text(*max);
+        return rule + ", found " + text(found);
+    }
+};
+
 // Designer fields of one type S: a name and how to set it.
 template <class S> class FieldList {
 public:
     struct Entry {
         std::string name;
         std::function<void(S&, const nlohmann::json&, LoadContext&)> read;
+        // Set when the field declares a range; also run when the file leaves the field
+        // out, so a default the game cannot use is refused too.
+        std::function<void(const S&)> check;
     };
 
     // `member` may belong to a base class of S (fields shared by every collider, say).
     template <class F, class Owner>
     requires std::is_base_of_v<Owner, S> FieldList& Field(const std::string& name, F Owner::*member) {
-        _entries.push_back({name, [member](S& s, const nlohmann::json& j, LoadContext& ctx) {
+        _entries.push_back({name,
+                            [member](S& s, const nlohmann::json& j, LoadContext& ctx) {
                                 FieldReader<F>::Read(j, ctx, static_cast<Owner&>(s).*member);
-                            }});
+                            },
+                            {}});
+        return *this;
+    }
+    // The same, with the values the field may take.
+    template <class F, class Owner>
+    requires std::is_base_of_v<Owner, S> FieldList& Field(const std::string& name, F Owner::*member, FieldRange range) {
+        Field(name, member);
+        _entries.back().check = [member, range](const S& s) { range.Check(static_cast<const Owner&>(s).*member); };
         return *this;
     }
     // A field read by hand (computed or validated values).
     FieldList& Custom(const std::string& name, std::function<void(S&, const nlohmann::json&, LoadContext&)> read) {
-        _entries.push_back({name, std::move(read)});
+        _entries.push_back({name, std::move(read), {}});
+        return *this;
+    }
+    // The same, with the values `member` may take once `read` has set it.
+    template <class F, class Owner>
+    requires std::is_base_of_v<Owner, S> FieldList&
+    Custom(const std::string& name, F Owner::*member, FieldRange range,
+           std::function<void(S&, const nlohmann::json&, LoadContext&)> read) {
+        _entries.push_back({name, std::move(read),
+                            [member, range](const S& s) { range.Check(static_cast<const Owner&>(s).*member); }});
         return *this;
     }
 
@@ -209,8 +279,17 @@ public:
             if (!entry) FieldDetail::Fail("field '" + it.key() + "': no such field");
             try {
                 entry->read(target, it.value(), ctx);
+                if (entry->check) entry->check(target);
             } catch (const DataError& e) {
                 FieldDetail::Fail("field '" + it.key() + "': " + e.what());
+            }
+        }
+        for (const auto& e : _entries) {
+            if (!e.check || object.contains(e.name)) continue;
+            try {
+                e.check(target);
+            } catch (const DataError& error) {
+                FieldDetail::Fail("field '" + e.name + "' (not given): " + error.what());
             }
         }
     }

@@ -12,7 +12,7 @@ public:
 
     static void Describe(FieldList<PlayerDataSO>& f) {
         f.Field("roomCleanSpeedTime", &PlayerDataSO::roomCleanSpeedTime)
-            .Field("movementSpeed", &PlayerDataSO::movementSpeed)
+            .Field("movementSpeed", &PlayerDataSO::movementSpeed, FieldRange::AtLeast(0))
             .Field("withBikeMovementSpeed", &PlayerDataSO::withBikeMovementSpeed);
     }
 };

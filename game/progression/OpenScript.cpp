@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Text.h"
 #include "game/economy/CollectionUpdater.h"
@@ -23,15 +27,27 @@
 void OpenScript::Describe(FieldList<OpenScript>& f) {
     f.Field("openObjectType", &OpenScript::openObjectType)
         .Field("priceText", &OpenScript::priceText)
-        .Field("priceValue", &OpenScript::priceValue)
+        .Field("priceValue", &OpenScript::priceValue, FieldRange::AtLeast(0))
         .Field("animationDuration", &OpenScript::animationDuration)
         .Field("openList", &OpenScript::openList)
         .Field("closeList", &OpenScript::closeList)
         .Field("starSpawnPoint", &OpenScript::starSpawnPoint)
-        .Field("collectStartAmount", &OpenScript::collectStartAmount)
+        .Field("collectStartAmount", &OpenScript::collectStartAmount, FieldRange::AtLeast(0))
         .Field("startDelay", &OpenScript::startDelay)
         .Field("startCloseWall", &OpenScript::startCloseWall)
-        .Field("saveId", &OpenScript::saveId);
+        .Field("saveId", &OpenScript::saveId, FieldRange::Between(0, std::numeric_limits<int32_t>::max()));
+}
+
+void OpenScript::CheckSaveIdsUnique(const Scene& scene) {
+    // Two zones on one save key would open and be paid for together.
+    std::map<int, const OpenScript*> byId;
+    for (const OpenScript* zone : scene.FindObjectsOfType<OpenScript>(true)) {
+        auto [it, added] = byId.emplace(zone->saveId, zone);
+        if (!added)
+            FieldDetail::Fail("objects '" + it->second->GetGameObject().Name() + "' and '" +
+                              zone->GetGameObject().Name() + "', component 'OpenScript', field 'saveId': both use " +
+                              std::to_string(zone->saveId));
+    }
 }
 
 void OpenScript::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &OpenScript::Construct); }

@@ -8,6 +8,7 @@
 #include "game/progression/OpenObjectType.h"
 
 class JoystickSystem;
+class Scene;
 class RDataMoney;
 class RDataOpen;
 class CollectionUpdater;
@@ -27,6 +28,8 @@ class Text;
 class OpenScript : public Component {
 public:
     static void Describe(FieldList<OpenScript>& f);
+    // Refuses a scene in which two zones share a saveId (a scene check of the loader).
+    static void CheckSaveIdsUnique(const Scene& scene);
     void Inject(IObjectResolver& resolver) override;
     void Construct(JoystickSystem* joystickSystem, RDataMoney* rDataMoney, CollectionUpdater* collectionUpdater,
                    RDataOpen* rDataOpen, NavMeshBaker* navMeshBaker, DropManager* dropManager,

@@ -14,6 +14,7 @@
 
 void RegisterProgressionComponents(ComponentRegistry& registry) {
     registry.Register<OpenScript>("OpenScript");
+    registry.AddSceneCheck(&OpenScript::CheckSaveIdsUnique);
     registry.Register<OpenScriptController>("OpenScriptController");
     registry.Register<MissionManager>("MissionManager");
     registry.Register<MissionNotification>("MissionNotification");

@@ -65,6 +65,24 @@ private:
 };
 std::vector<std::string>* Probe::sharedJournal = nullptr;
 
+// Fields that declare the values they may take.
+class Gauge : public Component {
+public:
+    int level = 0;
+    float rate = 0.0f;
+    std::vector<int> steps{1};
+    std::string label = "x";
+    static void Describe(FieldList<Gauge>& f) {
+        f.Field("level", &Gauge::level, FieldRange::Between(0, 10))
+            .Field("rate", &Gauge::rate, FieldRange::AtLeast(0))
+            .Field("steps", &Gauge::steps, FieldRange::NotEmpty())
+            .Custom("label", &Gauge::label, FieldRange::NotEmpty(),
+                    [](Gauge& g, const nlohmann::json& j, LoadContext& ctx) {
+                        FieldReader<std::string>::Read(j, ctx, g.label);
+                    });
+    }
+};
+
 } // namespace
 
 template <> struct EnumNames<Colour> {
@@ -81,6 +99,7 @@ protected:
         std::filesystem::create_directories(root / "templates");
         std::filesystem::create_directories(root / "records");
         registry.Register<Probe>("Probe");
+        registry.Register<Gauge>("Gauge");
         registry.RegisterRecord<Tuning>("Tuning");
         Write("records/Fast.json", R"({"type": "Tuning", "speed": 4.5, "count": 3})");
         Write("templates/Note.json",
@@ -209,6 +228,50 @@ TEST_F(DataLoaderTest, WrongFilesStopLoadingWithOneMessageNamingWhere) {
         EXPECT_TRUE(world.GetScene().RootObjects().empty()) << "nothing half-built stays behind";
         EXPECT_TRUE(journal.empty()) << "nothing of a broken file wakes up";
     }
+}
+
+TEST_F(DataLoaderTest, ValuesOutsideTheDeclaredRangeOrTheFieldsTypeStopLoading) {
+    const BadFile cases[] = {
+        {R"({"type": "Gauge", "level": -1})", "field 'level': must be between 0 and 10, found -1"},
+        {R"({"type": "Gauge", "level": 11})", "field 'level': must be between 0 and 10, found 11"},
+        {R"({"type": "Gauge", "rate": -0.5})", "field 'rate': must be at least 0, found -0.5"},
+        {R"({"type": "Gauge", "steps": []})", "field 'steps': must not be empty"},
+        {R"({"type": "Gauge", "label": ""})", "field 'label': must not be empty"},
+        // Whole numbers beyond the field's type used to wrap round into range.
+        {R"({"type": "Probe", "number": 4294967296})", "field 'number': the whole number 4294967296 is out of range"},
+        {R"({"type": "Probe", "number": 2147483648})", "field 'number': the whole number 2147483648 is out of range"},
+        {R"({"type": "Probe", "number": -2147483649})", "field 'number': the whole number -2147483649 is out of range"},
+        {R"({"type": "Probe", "values": [1, 18446744073709551615]})", "field 'values': item 1: the whole number"},
+        {R"({"type": "Probe", "ratio": 1e300})", "field 'ratio': the number"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        const std::string scene = std::string(R"({"objects": [{"id": "a", "components": [)") + c.scene + "]}]}";
+        EXPECT_FALSE(Load(scene)) << scene;
+        ASSERT_EQ(log.Lines().size(), 1u) << scene;
+        EXPECT_NE(log.Lines()[0].find("scenes/Test.json: object 'a', component '"), std::string::npos)
+            << log.Lines()[0];
+        EXPECT_NE(log.Lines()[0].find(c.expected), std::string::npos) << log.Lines()[0];
+    }
+
+    ASSERT_TRUE(Load(R"({"objects": [{"id": "a", "components": [
+        {"type": "Gauge", "level": 10, "rate": 0, "steps": [0]}, {"type": "Gauge", "level": 0},
+        {"type": "Probe", "number": -2147483648, "values": [2147483647]}]}]})"))
+        << "the bounds themselves and fields left at a valid default are kept";
+    EXPECT_EQ(world.GetScene().FindObjectsOfType<Gauge>()[0]->level, 10);
+}
+
+TEST_F(DataLoaderTest, SceneChecksRunOnceTheFileIsBuilt) {
+    registry.AddSceneCheck([](const Scene& scene) {
+        if (scene.FindObjectsOfType<Gauge>(true).size() > 1) FieldDetail::Fail("two gauges");
+    });
+    LogCapture log;
+    EXPECT_FALSE(Load(R"({"objects": [{"id": "a", "active": false, "components": [{"type": "Gauge"}]},
+                                      {"id": "b", "children": [{"id": "c", "components": [{"type": "Gauge"}]}]}]})"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("scenes/Test.json: two gauges"), std::string::npos) << log.Lines()[0];
+    EXPECT_TRUE(world.GetScene().RootObjects().empty());
+    EXPECT_TRUE(Load(R"({"objects": [{"id": "a", "components": [{"type": "Gauge"}]}]})"));
 }
 
 TEST_F(DataLoaderTest, RecordsAreLoadedOncePerPath) {
