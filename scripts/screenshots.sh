@@ -42,8 +42,9 @@ for size in 540x960 1170x2532; do
     "$clinic" screenshot --bot --seconds 9 --size "$size" --out "$out/look-first-purchase-$tag.png"
     # A patient lying in the first room while the doctor examines.
     "$clinic" screenshot --bot --seconds 34 --size "$size" --out "$out/look-patient-in-room-$tag.png"
-    # The nurse cleaning a room after a visit.
-    "$clinic" screenshot --bot --seconds 60 --size "$size" --out "$out/look-cleaning-$tag.png"
+    # The nurse cleaning a room after a visit (at a minute the bot is still watching the
+    # first room's furnishing ad).
+    "$clinic" screenshot --bot --seconds 105 --size "$size" --out "$out/look-cleaning-$tag.png"
     # The full hospital late in the game: the cafe, the emergency room and its serum.
     "$clinic" screenshot --save-dir "$saves" --bot --seconds 45 --size "$size" --out "$out/look-late-game-$tag.png"
     "$clinic" screenshot --save-dir "$saves" --bot --seconds 90 --size "$size" --out "$out/look-late-game-b-$tag.png"

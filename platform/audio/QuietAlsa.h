@@ -13,5 +13,6 @@ public:
     QuietAlsa& operator=(const QuietAlsa&) = delete;
 
 private:
-    void* _library = nullptr; // alsa-lib's handle while the quiet handler is set
+    // alsa-lib's handle while the quiet handler is set (the browser's back-end has none)
+    [[maybe_unused]] void* _library = nullptr;
 };
