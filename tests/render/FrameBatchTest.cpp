@@ -15,20 +15,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A world drawn by the null renderer: the frame is built as in a window, nothing is shown.
-class HeadlessFrame : public ::testing::Test {
+class HeadlessFrame : public NullRenderWorld {
 protected:
-    void SetUp() override {
-        world = std::make_unique<World>();
-        world->AddSystem(std::make_unique<UiSystem>(*world));
-        auto system = RenderSystem::Create(std::make_unique<NullRenderer>());
-        ASSERT_NE(system, nullptr);
-        render = &world->AddSystem(std::move(system));
-        GameObject* camera = world->GetScene().CreateGameObject("Camera");
-        camera->SetTag(Camera::kMainCameraTag);
-        camera->GetTransform().SetPosition({0, 8, -8});
-        camera->GetTransform().SetEulerAngles({45, 0, 0});
-        camera->AddComponent<Camera>();
-    }
+    void SetUp() override { MakeWorld({0, 8, -8}, {45, 0, 0}); }
 
     Visual* AddVisual(const std::string& name, Transform* parent = nullptr) {
         GameObject* object = world->GetScene().CreateGameObject(name, parent);
@@ -38,9 +27,6 @@ protected:
         const std::vector<int>& ids = render->LastFrame().drawnVisuals;
         return std::find(ids.begin(), ids.end(), visual.GetInstanceID()) != ids.end();
     }
-
-    std::unique_ptr<World> world;
-    RenderSystem* render = nullptr;
 };
 
 // Each way an object can be switched off, and the ways back on: a visual is drawn exactly

@@ -16,20 +16,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // The game's view: a camera high behind the player's south side, looking north and down.
-class ReadableWorld : public ::testing::Test {
+class ReadableWorld : public NullRenderWorld {
 protected:
-    void SetUp() override {
-        world = std::make_unique<World>();
-        world->AddSystem(std::make_unique<UiSystem>(*world));
-        auto system = RenderSystem::Create(std::make_unique<NullRenderer>());
-        ASSERT_NE(system, nullptr);
-        render = &world->AddSystem(std::move(system));
-        GameObject* camera = world->GetScene().CreateGameObject("Camera");
-        camera->SetTag(Camera::kMainCameraTag);
-        camera->GetTransform().SetPosition({0, 12, -10});
-        camera->GetTransform().SetEulerAngles({50, 0, 0});
-        camera->AddComponent<Camera>();
-    }
+    void SetUp() override { MakeWorld({0, 12, -10}, {50, 0, 0}); }
 
     Visual* Add(const std::string& name, VisualShape shape, const Vector3& at, const Vector3& size,
                 Transform* parent = nullptr) {
@@ -52,9 +41,6 @@ protected:
             }
         return {lo, hi};
     }
-
-    std::unique_ptr<World> world;
-    RenderSystem* render = nullptr;
 };
 
 // A wall is cut down exactly while it stands on the camera's line to the player: one south

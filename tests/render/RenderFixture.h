@@ -9,6 +9,7 @@
 #include "engine/visual/Visual.h"
 #include "render/GlRenderer.h"
 #include "render/GlfwWindow.h"
+#include "render/NullRenderer.h"
 #include "render/RenderSystem.h"
 
 // A hidden window with a GL context and a render system drawing off-screen at a small
@@ -63,4 +64,25 @@ protected:
     std::unique_ptr<GlfwWindow> window;
     std::unique_ptr<World> world;
     RenderSystem* render = nullptr;
+};
+
+// A world drawn by the null renderer with a main camera where the test puts it: the frame is
+// built as in a window and nothing is shown, so it runs without a display.
+class NullRenderWorld : public ::testing::Test {
+protected:
+    void MakeWorld(const Vector3& cameraAt, const Vector3& cameraEuler) {
+        world = std::make_unique<World>();
+        world->AddSystem(std::make_unique<UiSystem>(*world));
+        auto system = RenderSystem::Create(std::make_unique<NullRenderer>());
+        ASSERT_NE(system, nullptr);
+        render = &world->AddSystem(std::move(system));
+        GameObject* camera = world->GetScene().CreateGameObject("Camera");
+        camera->SetTag(Camera::kMainCameraTag);
+        camera->GetTransform().SetPosition(cameraAt);
+        camera->GetTransform().SetEulerAngles(cameraEuler);
+        camera->AddComponent<Camera>();
+    }
+
+    std::unique_ptr<World> world;
+    RenderSystem* render = nullptr; // owned by the world
 };
