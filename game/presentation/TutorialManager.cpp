@@ -39,15 +39,26 @@ Routine TutorialManager::WaitForRunningState(Transform* target, float waitTime, 
     const Ref<GameObject> targetObject = target ? &target->GetGameObject() : nullptr; // the point may go meanwhile
     if (waitRunningState)
         while (_currentGameState != GameState::Running) co_await NextFrame{};
-    // One flight at a time; the one before hands the camera back to the player first.
-    while (_flying) co_await NextFrame{};
+    // One flight at a time. A run already waiting when the one before ends gets the camera
+    // where it is (opening a wing shows the wing, then the next mission's pad in it), so
+    // the camera makes one trip instead of going home and out again.
+    {
+        struct Waiting {
+            int& count;
+            explicit Waiting(int& c) : count(c) { ++count; }
+            ~Waiting() { --count; }
+        } waiting{_waitingForCamera};
+        while (_flying) co_await NextFrame{};
+    }
     _flying = true;
     // Let go of the camera also when the run is cut short (its object switched off).
     struct FlightHold {
         bool& flying;
         ~FlightHold() { flying = false; }
     } hold{_flying};
-    co_await WaitSeconds{_waitTutorialFirstTime};
+    const bool handedOver = _cameraHandedOver;
+    _cameraHandedOver = false;
+    if (!handedOver) co_await WaitSeconds{_waitTutorialFirstTime};
 
     _gameStateBroker->SetGameFocusTutorial();
     ++(skippable ? _areaLooks : _flightsFlown);
@@ -70,6 +81,10 @@ Routine TutorialManager::WaitForRunningState(Transform* target, float waitTime, 
     } else {
         while (!*reached) co_await NextFrame{};
         co_await WaitSeconds{waitTime};
+    }
+    if (_waitingForCamera > 0) {
+        _cameraHandedOver = true;
+        co_return;
     }
     _gameStateBroker->SetGameRunning();
     _camFollowObject->SetPlayerTransform();

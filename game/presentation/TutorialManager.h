@@ -7,7 +7,8 @@
 // Flies the camera to a tutorial target, rests there, and hands the camera back to the
 // player. Tutorial points sit below it in the scene. Each run goes on by itself and
 // nothing cancels one, but flights take turns: a run whose flight is due while another
-// flies waits for it to hand the camera back, so two runs never pull the rig two ways.
+// flies waits for it, so two runs never pull the rig two ways; a run waiting when the
+// one before ends takes the camera over where it is, without going back to the player.
 // Also shows a newly opened area the same way, skippable by a touch. Needs to lie below
 // an Injector. Owned by its GameObject.
 class TutorialManager : public Component {
@@ -44,4 +45,6 @@ private:
     int _flightsFlown = 0;
     int _areaLooks = 0;
     bool _fingerWasDown = false; // for NewTouch
+    int _waitingForCamera = 0;   // runs queued behind the one flying
+    bool _cameraHandedOver = false; // the run before left the camera away from the player for the next one
 };

@@ -4,17 +4,20 @@
 #include "game/presentation/TutorialManager.h"
 
 void TutorialPoint::Describe(FieldList<TutorialPoint>& f) {
-    f.Field("waitRunningState", &TutorialPoint::waitRunningState)
+    f.Field("flyCamera", &TutorialPoint::flyCamera)
+        .Field("waitRunningState", &TutorialPoint::waitRunningState)
         .Field("waitTimeOnReached", &TutorialPoint::waitTimeOnReached)
         .Field("tutorialArrows", &TutorialPoint::tutorialArrows);
 }
 
 void TutorialPoint::ApplyTutorial() {
-    if (auto* manager = GetComponentInParent<TutorialManager>())
-        manager->FocusCameraToTutorial(&GetTransform(), waitTimeOnReached, waitRunningState);
-    else
-        Debug::LogError("TutorialPoint '" + Name() +
-                        "': no active TutorialManager on this object or above it; the camera stays with the player");
+    if (flyCamera) {
+        if (auto* manager = GetComponentInParent<TutorialManager>())
+            manager->FocusCameraToTutorial(&GetTransform(), waitTimeOnReached, waitRunningState);
+        else
+            Debug::LogError("TutorialPoint '" + Name() +
+                            "': no active TutorialManager on this object or above it; the camera stays with the player");
+    }
     for (GameObject* arrow : tutorialArrows)
         if (arrow) arrow->SetActive(true);
 }

@@ -11,6 +11,7 @@
 // Finds its TutorialManager on its own object or above it. Owned by its GameObject.
 class TutorialPoint : public Component, public ITutorialPoint {
 public:
+    bool flyCamera = true;                   // false: only the arrows show (the camera has just been there)
     bool waitRunningState = true;            // wait for Running before the camera flies
     float waitTimeOnReached = 0.0f;          // seconds the camera rests here; the missions read it too
     std::vector<GameObject*> tutorialArrows; // shown at once, in list order

@@ -714,8 +714,11 @@ def tutorial():
     for i, (_, text, _, target) in enumerate(MISSIONS):
         x, z = zone_at(target) if isinstance(target, str) else target
         arrows = ["tp%d_arrow" % i] + (["hand"] if i == 0 else [])
+        # The last entry is the closing line, shown on the event that opens the annex: the
+        # camera has just shown the annex, so its point only shows the arrow.
+        fly = {} if i < len(MISSIONS) - 1 else {"flyCamera": False}
         points.append(O("tp%d" % i, "TutorialPoint " + text, pos=[x, 0, z], comps=[
-            C("TutorialPoint", waitRunningState=True, waitTimeOnReached=1.5, tutorialArrows=arrows)], children=[
+            C("TutorialPoint", **fly, waitRunningState=True, waitTimeOnReached=1.5, tutorialArrows=arrows)], children=[
             O("tp%d_arrow" % i, "Arrow", active=False, pos=[0, 2.2, 0], comps=[
                 V("Cylinder", [0.3, 0.8, 0.3], "#FF6F00", offset=[0, 0.5, 0]),
                 V("Sphere", [0.6, 0.5, 0.6], "#FF6F00")])]))

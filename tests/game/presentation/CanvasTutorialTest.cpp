@@ -156,6 +156,42 @@ TEST_F(TutorialTest, ATargetTheRigAlreadyCoversRestsRightAfterTheFocusBegins) {
     EXPECT_NEAR(changes.back().time - focused, point->waitTimeOnReached, 2 * Frame);
 }
 
+TEST_F(TutorialTest, APointThatDoesNotFlyOnlyShowsItsArrows) {
+    point->flyCamera = false;
+    states->SetGameRunning();
+    point->ApplyTutorial();
+    EXPECT_TRUE(ArrowsShown());
+    Seconds(3.0);
+    EXPECT_LT(TimeOf(GameState::FocusTutorial), 0.0);
+    EXPECT_EQ(tutorial->FlightsFlown(), 0);
+}
+
+// Opening a wing asks for a look at it and the next mission's flight in the same frame:
+// the camera goes from the first target straight on to the second and home once.
+TEST_F(TutorialTest, ARunQueuedBehindAnotherTakesTheCameraOverWithoutGoingHome) {
+    GameObject* second = Make("second", marked);
+    second->GetTransform().SetPosition(Vector3(-12.0f, 0.0f, 6.0f));
+    follow->smoothSpeed = 2.0f;
+    states->SetGameRunning();
+    tutorial->ShowArea(&point->GetTransform(), 0.5f);
+    point->ApplyTutorial(); // the point's own flight would go to the same spot; send it on
+    tutorial->FocusCameraToTutorial(&second->GetTransform(), 0.5f, true);
+    bool visitedFirst = false, visitedSecond = false;
+    for (int i = 0; i < 60 * 40; ++i) {
+        Frames(1);
+        visitedFirst = visitedFirst || follow->TargetTransform() == &point->GetTransform();
+        visitedSecond = visitedSecond || follow->TargetTransform() == &second->GetTransform();
+    }
+    EXPECT_TRUE(visitedFirst && visitedSecond);
+    EXPECT_EQ(tutorial->AreaLooks(), 1);
+    EXPECT_EQ(tutorial->FlightsFlown(), 2);
+    int homeComings = 0;
+    for (const auto& c : changes) homeComings += c.state == GameState::Running ? 1 : 0;
+    EXPECT_EQ(homeComings, 2) << "once when the test started the game, once after the last run";
+    EXPECT_EQ(states->GetGameState(), GameState::Running);
+    EXPECT_EQ(follow->TargetTransform(), &player->GetTransform());
+}
+
 TEST_F(TutorialTest, APointWithoutAManagerSaysSoAndStillShowsItsArrows) {
     GameObject* stray = Make("stray");
     auto* lone = stray->AddComponent<TutorialPoint>();
