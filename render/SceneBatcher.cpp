@@ -238,8 +238,8 @@ void SceneBatcher::AddBurst(const ParticleBurst& burst, const Camera& camera, do
     const unsigned seed = static_cast<unsigned>(burst.GetInstanceID()) * 31u + static_cast<unsigned>(burst.PlayCount());
     constexpr uint32_t kPalette[] = {0xFFF176, 0xFFFFFF, 0x80DEEA, 0xFFD54F};
     for (int i = 0; i < kBurstSparks; ++i) {
-        const Vector3 centre = origin + SparkOffset(i, seed, age);
-        const float half = 0.07f + 0.05f * fade; // metres: sparks shrink as they fade
+        const Vector3 centre = origin + SparkOffset(i, seed, age) * burst.size;
+        const float half = (0.07f + 0.05f * fade) * burst.size; // metres: sparks shrink as they fade
         const uint32_t rgb = kPalette[static_cast<size_t>(i) % std::size(kPalette)];
         const glm::vec4 color{static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
                               static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,

@@ -8,8 +8,11 @@
 class ParticleBurst : public Component {
 public:
     float duration = 1.0f; // seconds a burst stays visible, > 0
+    float size = 1.0f;     // how far the sparks fly and how big they are, against a room part's sparkle; > 0
 
-    static void Describe(FieldList<ParticleBurst>& f) { f.Field("duration", &ParticleBurst::duration); }
+    static void Describe(FieldList<ParticleBurst>& f) {
+        f.Field("duration", &ParticleBurst::duration).Field("size", &ParticleBurst::size);
+    }
 
     // Starts a new burst; a burst still showing restarts.
     void Play();

@@ -53,14 +53,15 @@ void CollectionUpdater::CollectStar(int starCount) {
     const int stars = _rDataStar->GetStarValue();
     int need = GoalForLevel(_rDataStar->GetStarLevelValue());
     if (starIcon) Tween::PunchScale(starIcon->GetTransform(), Vector3(0.5f), 0.5f, 10, 1.0f);
-    if (stars >= need) {
+    const bool levelUp = stars >= need;
+    if (levelUp) {
         // One level per gain, however many goals the total has passed.
         _rDataStar->StarLevelIncrease(1);
         const int level = _rDataStar->GetStarLevelValue();
         SetLabel(starLevelText, std::to_string(level + 1));
         need = GoalForLevel(level);
     }
-    ShowStars(stars, need);
+    ShowStars(stars, need, true, levelUp);
 }
 
 void CollectionUpdater::CollectEarnWithUI(Transform& collectItem) {
@@ -71,9 +72,36 @@ void CollectionUpdater::CollectEarnWithUIStar(Transform& collectItem) {
     Fly(PoolsEnum::StarUI, collectItem, collectStarTarget, false);
 }
 
-void CollectionUpdater::ShowStars(int stars, int need) {
+void CollectionUpdater::ShowStars(int stars, int need, bool ease, bool levelUp) {
     SetLabel(starText, std::to_string(stars) + "/" + std::to_string(need));
-    if (starProgressImage) starProgressImage->SetFillAmount(static_cast<float>(stars) / static_cast<float>(need));
+    if (!starProgressImage) return;
+    _starBarTween.Kill();
+    // SetFillAmount clamps the share and logs a goal of 0; its answer is where the bar ends.
+    const float from = starProgressImage->FillAmount();
+    starProgressImage->SetFillAmount(static_cast<float>(stars) / static_cast<float>(need));
+    const float to = starProgressImage->FillAmount();
+    if (!ease) return;
+    if (!levelUp) {
+        EaseStarBar(from, to, {});
+        return;
+    }
+    // The level just completed fills up to the end, then the next one starts from empty.
+    Ref<CollectionUpdater> self(this);
+    EaseStarBar(from, 1.0f, [self, to] {
+        if (self) self->EaseStarBar(0.0f, to, {});
+    });
+}
+
+void CollectionUpdater::EaseStarBar(float from, float to, std::function<void()> then) {
+    if (!starProgressImage) return;
+    starProgressImage->SetFillAmount(from);
+    Ref<Image> bar(starProgressImage);
+    _starBarTween = Tween::Value(*this, from, to, StarBarSeconds,
+                                 [bar](float value) {
+                                     if (Image* image = bar.Get()) image->SetFillAmount(value);
+                                 })
+                        .SetEase(Ease::OutCubic);
+    if (then) _starBarTween.OnComplete(std::move(then));
 }
 
 int CollectionUpdater::GoalForLevel(int level) const { return starDataSO ? starDataSO->GoalForLevel(level) : 0; }

@@ -1,10 +1,12 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/data/FieldReader.h"
 #include "engine/di/IObjectResolver.h"
+#include "engine/tween/Tween.h"
 #include "game/core/IPoolFactory.h"
 #include "game/economy/IScreenProjector.h"
 #include "game/economy/StarDataSO.h"
@@ -48,9 +50,13 @@ public:
     Text* starLevelText = nullptr;     // level counted from 1
     Image* starProgressImage = nullptr;
 
+    static constexpr float StarBarSeconds = 0.6f; // a gain eases the bar in this long (and as long again through a level)
+
 private:
-    // Star label and bar for this total against this goal.
-    void ShowStars(int stars, int need);
+    // Star label and bar for this total against this goal; the bar jumps there (a start)
+    // or eases there (a gain), through full first when the gain completed a level.
+    void ShowStars(int stars, int need, bool ease = false, bool levelUp = false);
+    void EaseStarBar(float from, float to, std::function<void()> then);
     [[nodiscard]] int GoalForLevel(int level) const;
     void Fly(PoolsEnum icon, Transform& collectItem, GameObject* target, bool showBalanceOnArrival);
     static void SetLabel(Text* label, const std::string& text);
@@ -58,6 +64,7 @@ private:
     IPoolFactory* _poolFactory = nullptr;
     RDataMoney* _rDataMoney = nullptr;
     RDataStar* _rDataStar = nullptr;
+    Tween _starBarTween; // the bar's easing under way
     std::unique_ptr<MainCameraProjector>
         _defaultProjector; // made on the first flight; used without a projector service
 };

@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/pool/PoolManager.h"
 #include "engine/tween/Tween.h"
+#include "game/core/FloatingText.h"
 #include "game/core/RemoteValues.h"
 #include "game/economy/CollectionUpdater.h"
 #include "game/economy/GlobalFunctions.h"
@@ -63,6 +64,7 @@ void PlayerTakeMoney::CollectPile() {
     Transform& pileTransform = pile.GetTransform();
     const int notes = pileTransform.ChildCount();
     if (_collectionUpdater) _collectionUpdater->CollectEarnWithoutUI(notes * moneyValue);
+    ShowEarned(notes * moneyValue);
 
     // Shared by the notes' completions: the pile opens again when the last one lands.
     auto remaining = std::make_shared<int>(notes);
@@ -83,6 +85,14 @@ void PlayerTakeMoney::CollectLooseNote(GameObject& note) {
     }
     HopOntoPlayer(note, {});
     if (_collectionUpdater) _collectionUpdater->CollectEarnWithoutUI(moneyValue);
+    ShowEarned(moneyValue);
+}
+
+void PlayerTakeMoney::ShowEarned(int amount) {
+    // Over the player's head, where the eye already is; a run of notes adds up in one text.
+    constexpr float kOverHead = 2.1f; // metres above the feet
+    FloatingText::Show(GetWorld(), GetTransform().Position() + Vector3(0.0f, kOverHead, 0.0f), amount,
+                       GetGameObject().GetInstanceID());
 }
 
 void PlayerTakeMoney::HopOntoPlayer(GameObject& note, std::function<void()> onLanded) {

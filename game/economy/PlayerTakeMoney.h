@@ -41,6 +41,7 @@ private:
     // Re-parents the note to the player and plays its hop, turn and shrink; the note goes
     // back to its pool when the hop ends, then `onLanded` runs.
     void HopOntoPlayer(GameObject& note, std::function<void()> onLanded);
+    void ShowEarned(int amount); // "+N" over the player
 
     MoneySpawner* _moneySpawner = nullptr;
     CollectionUpdater* _collectionUpdater = nullptr;

@@ -1,6 +1,7 @@
 #include "game/presentation/CamFollowObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
@@ -50,14 +51,32 @@ void CamFollowObject::UpdateTransform(UpdateType kind) {
     const Vector3 goal = target->Position() + offset;
     // A long step (or a sharp speed) lands exactly on the goal instead of overshooting.
     const float t = std::clamp(Time().deltaTime * smoothSpeed, 0.0f, 1.0f);
-    const Vector3 current = rig.Position();
-    rig.SetPosition(t >= 1.0f ? goal : current + (goal - current) * t);
+    // The follow glides from where it would be without the nudge, so a nudge leaves no drift.
+    const Vector3 current = rig.Position() - _nudgeApplied;
+    _nudgeApplied = NudgeOffset();
+    rig.SetPosition((t >= 1.0f ? goal : current + (goal - current) * t) + _nudgeApplied);
+}
+
+void CamFollowObject::Nudge() {
+    _nudgeStart = Time().time;
+    ++_nudges;
+}
+
+Vector3 CamFollowObject::NudgeOffset() const {
+    if (_nudgeStart < 0.0) return Vector3(0.0f);
+    const float age = static_cast<float>(Time().time - _nudgeStart);
+    if (age >= NudgeSeconds) return Vector3(0.0f);
+    // Two and a half swings, dying away: down first, as if the floor took the weight.
+    constexpr float kSwings = 2.5f;
+    const float fade = 1.0f - age / NudgeSeconds;
+    return Vector3(0.0f, -NudgeDepth * std::sin(2.0f * Math::Pi * kSwings * age / NudgeSeconds) * fade, 0.0f);
 }
 
 bool CamFollowObject::IsOnGoal() const {
     const Transform* target = TargetTransform();
     if (!target) return false;
-    return glm::distance(GetTransform().Position(), target->Position() + offset) <= ReachedDistance;
+    // Measured without a nudge under way: the bump is not a move of the rig.
+    return glm::distance(GetTransform().Position() - _nudgeApplied, target->Position() + offset) <= ReachedDistance;
 }
 
 Routine CamFollowObject::ReachedTargetRoutine(std::function<void()> onReached) {

@@ -34,12 +34,20 @@ public:
     void SetSmoothSpeed(float speed) { smoothSpeed = speed; }
     // Turns the rig to yaw `value` (degrees) the shortest way over YawSeconds.
     void SetRotationY(float value);
+    // A short dip and bounce of the view (a zone opening), over NudgeSeconds, on top of the
+    // follow; a nudge under way starts again.
+    void Nudge();
+    [[nodiscard]] int NudgeCount() const { return _nudges; }
+    // World metres the nudge moves the rig now; zero when none is under way.
+    [[nodiscard]] Vector3 NudgeOffset() const;
 
     [[nodiscard]] Transform* TargetTransform() const; // null when the target is gone
     [[nodiscard]] Transform* PlayerTransform() const; // the object tagged "Player", found at Start
 
     static constexpr float ReachedDistance = 0.25f; // world units from the goal that count as arrived
     static constexpr float YawSeconds = 0.35f;      // duration of a turn of the rig
+    static constexpr float NudgeSeconds = 0.45f;    // a felt bump, over before the eye looks for its cause
+    static constexpr float NudgeDepth = 0.3f;       // world units of the first dip
 
 private:
     void UpdateTransform(UpdateType kind);
@@ -49,4 +57,7 @@ private:
     Ref<GameObject> _targetTransform;
     Ref<GameObject> _playerTransform;
     Tween _yawTween;
+    double _nudgeStart = -1.0;     // game seconds of the latest nudge; -1 before the first
+    Vector3 _nudgeApplied{0.0f};   // what the last update added to the rig's position
+    int _nudges = 0;
 };

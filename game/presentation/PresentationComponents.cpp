@@ -9,6 +9,7 @@
 #include "game/presentation/HandClick.h"
 #include "game/presentation/LookAtCamera.h"
 #include "game/presentation/NewAreaFocus.h"
+#include "game/presentation/OpeningCelebration.h"
 #include "game/presentation/SettingsPanel.h"
 #include "game/presentation/SoundManager.h"
 #include "game/presentation/TutorialController.h"
@@ -17,6 +18,7 @@
 
 void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<CamFollowObject>("CamFollowObject");
+    registry.Register<OpeningCelebration>("OpeningCelebration");
     registry.Register<CameraManager>("CameraManager");
     registry.Register<CanvasManager>("CanvasManager");
     registry.Register<TutorialManager>("TutorialManager");

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Text.h"
+#include "game/core/FloatingText.h"
 #include "game/economy/CollectionUpdater.h"
 #include "game/economy/DropManager.h"
 #include "game/economy/GlobalFunctions.h"
@@ -20,6 +21,7 @@
 #include "game/player/NavMeshBaker.h"
 #include "game/player/Tags.h"
 #include "game/progression/IOpenedByZone.h"
+#include "game/progression/IZoneOpenedCue.h"
 #include "game/progression/OpenScriptController.h"
 #include "game/save/RDataMoney.h"
 #include "game/save/RDataOpen.h"
@@ -152,6 +154,10 @@ void OpenScript::Update() {
         if (price - charge == 0) _rDataOpen->SetOpenPending(true, saveId);
         payment.Commit();
     }
+    // A payment shows what left the wallet over the pad.
+    constexpr float kOverPad = 2.3f; // metres above the pad: over the head of whoever stands on it
+    FloatingText::Show(GetWorld(), GetTransform().Position() + Vector3(0.0f, kOverPad, 0.0f), charge,
+                       GetGameObject().GetInstanceID(), true);
     // The session goes by what the store holds: a payment that could not be kept at all
     // (a browser refusing every write) leaves the price as it was.
     priceValue = std::clamp(_rDataOpen->GetOpenValue(saveId), 0, price);
@@ -196,6 +202,7 @@ void OpenScript::FinishOpening() {
         if (const std::optional<GameEventState> event = OpeningEvent(openObjectType); event && _gameEventStateBroker)
             _gameEventStateBroker->SetGameEventState(*event);
         PlayLightImpact(GetWorld());
+        if (IZoneOpenedCue* cue = GetScene().FindObjectOfType<IZoneOpenedCue>()) cue->OnZoneOpened(GetTransform().Position());
     }
     opening.Commit();
 }

@@ -49,6 +49,8 @@ public:
     void StartDelay();
 
     [[nodiscard]] int LastFillValue() const { return _lastFillValue; }
+    // The designer's price, known once the zone has restored itself (0 before).
+    [[nodiscard]] int FullPrice() const { return _fullPrice; }
     [[nodiscard]] bool IsCountingDown() const { return IsRunning(_fillAmountCor); }
     // The pad (the first child) is on show: the player can stand on it and pay.
     [[nodiscard]] bool PadActive() const;

@@ -11,11 +11,13 @@
 #include "game/progression/SpecialItemManager.h"
 #include "game/progression/SpecialItemSO.h"
 #include "game/progression/UpgradeRoomManager.h"
+#include "game/progression/ZonePadLook.h"
 
 void RegisterProgressionComponents(ComponentRegistry& registry) {
     registry.Register<OpenScript>("OpenScript");
     registry.AddSceneCheck(&OpenScript::CheckSaveIdsUnique);
     registry.Register<OpenScriptController>("OpenScriptController");
+    registry.Register<ZonePadLook>("ZonePadLook");
     registry.Register<MissionManager>("MissionManager");
     registry.Register<MissionNotification>("MissionNotification");
     registry.Register<SpecialItem>("SpecialItem");

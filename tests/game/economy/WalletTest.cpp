@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "game/economy/GlobalFunctions.h"
@@ -61,6 +62,7 @@ TEST_F(EconomyTest, StarGainCompletesOneLevelAtATimeAndFillsAgainstTheNextGoal) 
     EXPECT_EQ(star.GetStarLevelValue(), 1);
     EXPECT_EQ(starText->text, "33/60");
     EXPECT_EQ(starLevelText->text, "2");
+    Run(2.0 * CollectionUpdater::StarBarSeconds + 0.1); // the bar eases through the level it completed
     EXPECT_FLOAT_EQ(starBar->FillAmount(), 33.0f / 60.0f);
 
     wallet->CollectStar(100); // passes 60 and 90 at once
@@ -78,7 +80,46 @@ TEST_F(EconomyTest, PastTheEndOfTheTableTheLastGoalStaysAndTheLevelStillRises) {
     EXPECT_EQ(star.GetStarLevelValue(), 4);
     EXPECT_EQ(starText->text, "96/90");
     EXPECT_EQ(starLevelText->text, "5");
+    Run(2.0 * CollectionUpdater::StarBarSeconds + 0.1);
     EXPECT_FLOAT_EQ(starBar->FillAmount(), 1.0f);
+}
+
+// The bar eases to each gain instead of jumping: it rises steadily and settles on the share;
+// a gain that completes a level runs to full first and starts the next one from empty.
+TEST_F(EconomyTest, TheStarBarEasesToEachGainAndThroughFullWhenALevelIsDone) {
+    struct Case {
+        const char* what;
+        int before, gain;
+        bool levelUp;
+        float end;
+    };
+    const Case cases[] = {{"within a level", 6, 9, false, 15.0f / 30.0f}, {"through a level", 24, 12, true, 36.0f / 60.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        star.StarIncrease(c.before - star.GetStarValue());
+        star.StarLevelIncrease(-star.GetStarLevelValue());
+        MakeWallet();
+        const float start = starBar->FillAmount();
+        EXPECT_FLOAT_EQ(start, static_cast<float>(c.before) / 30.0f) << "a start shows the saved share at once";
+        wallet->CollectStar(c.gain);
+        EXPECT_FLOAT_EQ(starBar->FillAmount(), start) << "the gain has not jumped";
+        float last = start, highest = start;
+        bool fell = false, rose = false;
+        for (int frame = 0; frame < 90; ++frame) {
+            Run(kFrame);
+            const float now = starBar->FillAmount();
+            fell = fell || now < last - 1e-4f;
+            rose = rose || now > last + 1e-4f;
+            highest = std::max(highest, now);
+            last = now;
+        }
+        EXPECT_TRUE(rose);
+        EXPECT_EQ(fell, c.levelUp) << "only a completed level empties the bar";
+        if (c.levelUp) {
+            EXPECT_GT(highest, 0.99f) << "the completed level fills up";
+        }
+        EXPECT_FLOAT_EQ(starBar->FillAmount(), c.end);
+    }
 }
 
 TEST_F(EconomyTest, CoinFlightReturnsItsIconAndLeavesTheBalance) {

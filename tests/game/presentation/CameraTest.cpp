@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/visual/Camera.h"
+#include "engine/animation/ParticleBurst.h"
 #include "game/presentation/CameraManager.h"
+#include "game/presentation/OpeningCelebration.h"
 #include "tests/game/presentation/PresentationScene.h"
 
 namespace {
@@ -248,6 +251,41 @@ class CameraLevelLikeTest : public CameraTest {
 protected:
     [[nodiscard]] bool AllCamerasOnInTheFile() const override { return true; }
 };
+// An opening's celebration: sparks over the pad, and the view dips and bounces back onto
+// the follow path with nothing left over, so the nudge never moves where the camera rests.
+TEST_F(RigTest, AnOpeningBurstsOverItsPadAndNudgesTheViewBackOntoTheFollowPath) {
+    GameObject* cue = Make("OpeningCelebration");
+    auto* celebration = cue->AddComponent<OpeningCelebration>();
+    celebration->burst = cue->AddComponent<ParticleBurst>();
+    follow->smoothSpeed = 120.0f; // on the goal every frame: the nudge is all that moves it
+    Frames(2);
+    const Vector3 rest = RigPosition();
+    celebration->OnZoneOpened(Vector3(5.0f, 0.0f, -3.0f));
+    EXPECT_EQ(celebration->burst->PlayCount(), 1);
+    EXPECT_EQ(celebration->burst->GetTransform().Position(), Vector3(5.0f, celebration->burstHeight, -3.0f));
+    EXPECT_EQ(follow->NudgeCount(), 1);
+    float lowest = rest.y, highest = rest.y;
+    for (int frame = 0; frame * Frame < CamFollowObject::NudgeSeconds + 0.1f; ++frame) {
+        Frames(1);
+        lowest = std::min(lowest, RigPosition().y);
+        highest = std::max(highest, RigPosition().y);
+    }
+    EXPECT_LT(lowest, rest.y - CamFollowObject::NudgeDepth * 0.5f) << "a dip the eye sees";
+    EXPECT_GT(highest, rest.y) << "and a bounce";
+    EXPECT_EQ(RigPosition(), rest);
+
+    // With a slow follow the rig glides as it would have without the nudge.
+    follow->smoothSpeed = 2.0f;
+    player->GetTransform().SetPosition(Vector3(-6.0f, 0.0f, 1.0f));
+    const int frames = static_cast<int>((CamFollowObject::NudgeSeconds + 0.1f) / Frame);
+    Frames(frames);
+    const Vector3 unNudged = RigPosition();
+    rig->GetTransform().SetPosition(rest);
+    follow->Nudge();
+    Frames(frames);
+    EXPECT_NEAR(glm::distance(RigPosition(), unNudged), 0.0f, 1e-4f);
+}
+
 } // namespace
 
 // The renderer draws Camera::Main and the icons fly from the manager's projection: in

@@ -7,9 +7,21 @@
 #include "game/player/NavMeshBaker.h"
 #include "game/progression/OpenScript.h"
 #include "game/progression/OpenScriptController.h"
+#include "game/progression/ZonePadLook.h"
+#include "game/core/FloatingText.h"
+#include "game/progression/IZoneOpenedCue.h"
+#include "engine/visual/Label.h"
+#include "engine/ui/Image.h"
 #include "tests/game/economy/EconomyFixture.h"
 
 namespace {
+// Stands in for the presentation's burst and camera nudge: counts the openings it is told of.
+class CountingCue : public Component, public IZoneOpenedCue {
+public:
+    void OnZoneOpened(const Vector3& padCentre) override { at.push_back(padCentre); }
+    std::vector<Vector3> at;
+};
+
 class ZoneTest : public EconomyTest {
 protected:
     void SetUp() override {
@@ -53,6 +65,24 @@ protected:
         Run(0.05);
     }
     void StepOn(OpenScript& zone) { zone.OnTriggerEnter(*playerCollider); }
+    // The pad's look: its first child breathes, a ring of four filled sides beside it.
+    ZonePadLook& AddLook(OpenScript& zone) {
+        auto* look = zone.GetGameObject().AddComponent<ZonePadLook>();
+        look->pad = zone.GetTransform().GetChild(0);
+        look->fillRing = world.GetScene().CreateGameObject("FillRing", look->pad);
+        for (int side = 0; side < 4; ++side) {
+            GameObject* strip = world.GetScene().CreateGameObject("Side", &look->fillRing->GetTransform());
+            strip->AddComponent<Image>()->fillMethod = FillMethod::Horizontal;
+        }
+        look->Construct(&money);
+        return *look;
+    }
+    static std::vector<float> RingFills(const ZonePadLook& look) {
+        std::vector<float> fills;
+        for (Transform* side : look.fillRing->GetTransform().Children())
+            fills.push_back(side->GetGameObject().GetComponent<Image>()->FillAmount());
+        return fills;
+    }
 
     JoystickSystem* joystick = nullptr;
     NavMeshBaker* baker = nullptr;
@@ -345,4 +375,76 @@ TEST_F(ZoneTest, AnUnreadableOpenFlagNeverSellsABoughtZoneAgain) {
     EXPECT_EQ(open.GetOpenValue(1), 0);
     EXPECT_EQ(star.GetStarValue(), 0);
     EXPECT_TRUE(events.empty());
+}
+
+// The pad breathes only while the wallet holds all that it still asks; a pad being paid
+// (its count-down under way) has what it asked and rests.
+TEST_F(ZoneTest, APadBreathesOnlyWhileTheWalletCoversItsRemainingPrice) {
+    struct Case {
+        int wallet;
+        bool pulses;
+    };
+    const Case cases[] = {{100, true}, {250, true}, {99, false}, {0, false}};
+    for (const Case& c : cases) {
+        money.MoneyIncrease(c.wallet - money.GetMoneyValue());
+        OpenScript& zone = AddZone(100, 40 + c.wallet);
+        ZonePadLook& look = AddLook(zone);
+        Start();
+        Run(0.5);
+        EXPECT_EQ(look.Affordable(), c.pulses) << c.wallet;
+        float widest = 1.0f;
+        for (int frame = 0; frame < 40; ++frame) {
+            Run(kFrame);
+            widest = std::max(widest, look.pad->LocalScale().x);
+        }
+        if (c.pulses)
+            EXPECT_GT(widest, 1.0f + look.pulseScale * 0.5f) << c.wallet;
+        else
+            EXPECT_FLOAT_EQ(widest, 1.0f) << c.wallet;
+    }
+}
+
+TEST_F(ZoneTest, TheFillRingFollowsThePaidShareSideBySideAndThePulseStopsWhilePaying) {
+    money.MoneyIncrease(100); // 150: enough for the whole price
+    OpenScript& zone = AddZone(200, 9);
+    ZonePadLook& look = AddLook(zone);
+    Start();
+    EXPECT_EQ(RingFills(look), (std::vector<float>{0, 0, 0, 0}));
+    money.MoneyIncrease(-50); // 100 of 200: half the ring once it is paid in
+    Run(0.3);
+    EXPECT_FALSE(look.Affordable());
+    StepOn(zone);
+    Run(zone.animationDuration * 0.5);
+    EXPECT_GT(look.PaidShare(), 0.1f) << "the ring runs with the count-down";
+    EXPECT_LT(look.PaidShare(), 0.5f);
+    Run(zone.animationDuration);
+    EXPECT_FLOAT_EQ(look.PaidShare(), 0.5f);
+    EXPECT_EQ(RingFills(look), (std::vector<float>{1, 1, 0, 0}));
+    EXPECT_FLOAT_EQ(look.pad->LocalScale().x, 1.0f);
+}
+
+// A payment shows what left the wallet over the pad, then the text goes; the opening the
+// player paid for is told to the scene's cue (burst and camera nudge) once, a restored one never.
+TEST_F(ZoneTest, APaymentShowsItsAmountAndAnOpeningPaidNowIsCelebratedOnce) {
+    money.MoneyIncrease(150);
+    open.SetOpenDone(true, 2);
+    open.SetOpenValue(0, 2);
+    OpenScript& bought = AddZone(120, 1);
+    bought.GetTransform().SetPosition(Vector3(3, 0, 4));
+    AddZone(100, 2); // restored as open
+    auto* cue = world.GetScene().CreateGameObject("Cue")->AddComponent<CountingCue>();
+    Start();
+    EXPECT_TRUE(cue->at.empty());
+    StepOn(bought);
+    Run(kFrame);
+    const std::vector<FloatingText*> texts = world.GetScene().FindObjectsOfType<FloatingText>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0]->Paid());
+    EXPECT_EQ(texts[0]->GetComponent<Label>()->text, "-120");
+    Run(bought.animationDuration + 0.2);
+    ASSERT_EQ(cue->at.size(), 1u);
+    EXPECT_EQ(cue->at[0], Vector3(3, 0, 4));
+    Run(2.0);
+    EXPECT_TRUE(world.GetScene().FindObjectsOfType<FloatingText>().empty());
+    EXPECT_EQ(cue->at.size(), 1u);
 }

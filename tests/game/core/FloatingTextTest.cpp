@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/visual/Label.h"
+#include "game/core/FloatingText.h"
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+class FloatingTextTest : public ::testing::Test {
+protected:
+    [[nodiscard]] std::vector<FloatingText*> Texts() { return world.GetScene().FindObjectsOfType<FloatingText>(); }
+    World world;
+};
+} // namespace
+
+TEST_F(FloatingTextTest, AnAmountRisesFadesAndGoes) {
+    FloatingText* text = FloatingText::Show(world, Vector3(1, 2, 3), 25, 7);
+    ASSERT_NE(text, nullptr);
+    const Label* label = text->GetComponent<Label>();
+    EXPECT_EQ(label->text, "+25");
+    world.RunFor(FloatingText::Lifetime * 0.4, kFrame);
+    EXPECT_GT(text->GetTransform().Position().y, 2.0f);
+    EXPECT_FLOAT_EQ(label->color.a, 1.0f) << "fully there while it can be read";
+    world.RunFor(FloatingText::Lifetime * 0.4, kFrame);
+    EXPECT_LT(label->color.a, 1.0f);
+    world.RunFor(FloatingText::Lifetime * 0.3, kFrame);
+    EXPECT_TRUE(Texts().empty());
+}
+
+// A quick run of pick-ups from one source adds up in one text; another source, a payment,
+// or a pick-up after a pause gets its own.
+TEST_F(FloatingTextTest, AQuickRunFromOneSourceAddsUpAndAnythingElseStandsApart) {
+    FloatingText* first = FloatingText::Show(world, Vector3(0), 5, 1);
+    for (int i = 0; i < 3; ++i) {
+        world.RunFor(FloatingText::MergeSeconds * 0.5, kFrame);
+        EXPECT_EQ(FloatingText::Show(world, Vector3(0, 0, static_cast<float>(i)), 5, 1), first);
+    }
+    EXPECT_EQ(first->GetComponent<Label>()->text, "+20");
+    EXPECT_EQ(first->GetTransform().Position().z, 2.0f) << "rises again from the latest place";
+    FloatingText* other = FloatingText::Show(world, Vector3(0), 5, 2);
+    FloatingText* paid = FloatingText::Show(world, Vector3(0), 5, 1, true);
+    EXPECT_NE(other, first);
+    EXPECT_NE(paid, first);
+    EXPECT_EQ(paid->GetComponent<Label>()->text, "-5");
+    world.RunFor(FloatingText::MergeSeconds + 0.05, kFrame);
+    EXPECT_NE(FloatingText::Show(world, Vector3(0), 5, 1), first);
+    EXPECT_EQ(FloatingText::Show(world, Vector3(0), 0, 3), nullptr) << "nothing to show";
+    EXPECT_EQ(Texts().size(), 4u);
+}
