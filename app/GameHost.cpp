@@ -5,9 +5,12 @@
 #include "app/Registration.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/boot/AdSoundCue.h"
+#include "game/core/SoundCue.h"
 #include "platform/IRemoteConfig.h"
 #include "platform/PlatformPump.h"
 #include "platform/ads/FullScreenAdPause.h"
@@ -35,7 +38,10 @@ GameHost::GameHost(const HostOptions& options) : _options(options) {
     _world = std::make_unique<World>(_options.seed);
     AddEngineSystems(*_world);
     _world->AddSystem(std::make_unique<PlatformPump>(*_platform));
-    if (_platform->ads) _world->AddSystem(std::make_unique<FullScreenAdPause>(*_platform->ads));
+    if (_platform->ads) {
+        _world->AddSystem(std::make_unique<FullScreenAdPause>(*_platform->ads));
+        _world->AddSystem(std::make_unique<AdSoundCue>(*_platform->ads));
+    }
     _world->SetService<ISaveStore>(_platform->saveStore.get());
     _world->SetService<IRemoteConfig>(_platform->remoteConfig.get());
     _world->SetService<IAnalyticsLogger>(_platform->analytics.get());
@@ -45,6 +51,13 @@ GameHost::GameHost(const HostOptions& options) : _options(options) {
     _world->SetService<IPlatformServicesSdk>(_platform->platformSdk.get());
     _world->SetService<IHaptics>(_platform->haptics.get());
     _world->SetService<IAdMediation>(_platform->ads.get());
+    _world->SetService<ISoundEffects>(&_sounds);
+    _world->SetService<SoundBoard>(&_sounds);
+    // Every button a finger clicks taps, in every scene: one place rather than one per button.
+    if (auto* input = _world->GetSystem<InputSystem>()) {
+        World* world = _world.get();
+        (void)input->OnButtonClicked().Subscribe([world](Button&) { PlaySoundCue(*world, SoundEffect::UiTap); });
+    }
     _world->SetService<DataLoader>(_loader.get());
     _world->SetSceneLoader(_loader->SceneLoader());
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/data/DataLoader.h"
 #include "platform/PlatformServices.h"
+#include "platform/SoundBoard.h"
 
 struct HostOptions {
     uint32_t seed = 1;
@@ -43,6 +44,8 @@ public:
     [[nodiscard]] World& GetWorld() { return *_world; }
     [[nodiscard]] PlatformServices& Platform() { return *_platform; }
     [[nodiscard]] DataLoader& Loader() { return *_loader; }
+    // The sound rules and counts of this game; the window and the page attach its output.
+    [[nodiscard]] SoundBoard& Sounds() { return _sounds; }
     [[nodiscard]] const HostOptions& Options() const { return _options; }
 
     // The assets folder of this build: CLINIC_ASSETS, else the source tree's assets/.
@@ -62,6 +65,7 @@ private:
     std::string _saveNoticeText; // what it says
     ComponentRegistry _registry;
     std::unique_ptr<PlatformServices> _platform;
+    SoundBoard _sounds; // before the world: its output, a world system, detaches as the world goes
     std::unique_ptr<DataLoader> _loader;
     std::unique_ptr<World> _world;
 };

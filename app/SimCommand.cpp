@@ -208,6 +208,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     std::vector<FingerStep> scriptSteps;
     Session session;
     AdCounts ads;
+    SoundTally sounds; // of the sessions ended so far
     PlayCounters counters;
     InvariantWatch invariants;
     RunWatch watch;
@@ -246,6 +247,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         ads.interstitials += last.interstitials;
         if (!ads.firstInterstitialAt) ads.firstInterstitialAt = last.firstInterstitialAt;
         ads.rewards += last.rewards;
+        sounds.Add(session.host->Sounds());
         session.host.reset();
         session.ledger.reset();
     };
@@ -344,6 +346,9 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         firstInterstitial ? nlohmann::json(std::round(*firstInterstitial * 1000.0) / 1000.0) : nlohmann::json();
     summary["rewards_granted"] = ads.rewards + last.rewards;
     summary["away_earnings"] = awayEarnings.value_or(0);
+    SoundTally allSounds = sounds;
+    allSounds.Add(session.host->Sounds());
+    allSounds.Write(summary);
     if (session.bot) {
         summary["bot_goal"] = BotGoalName(session.bot->CurrentGoal().kind);
         summary["bot_goals_given_up"] = session.bot->GoalsGivenUp();

@@ -14,6 +14,7 @@
 #include "game/save/RDataMoney.h"
 #include "game/save/RDataOpen.h"
 #include "game/save/RDataStar.h"
+#include "platform/SoundBoard.h"
 
 namespace {
 
@@ -22,6 +23,32 @@ void AddOnce(std::vector<std::string>& list, const std::string& name) {
 }
 
 } // namespace
+
+void SoundTally::Add(const SoundBoard& board) {
+    for (std::size_t i = 0; i < kSoundEffectCount; ++i) {
+        const auto effect = static_cast<SoundEffect>(i);
+        asked[i] += board.Asked(effect);
+        played[i] += board.Played(effect);
+        mostInOneSecond[i] = std::max(mostInOneSecond[i], board.MostInOneSecond(effect));
+    }
+}
+
+void SoundTally::Write(nlohmann::json& summary) const {
+    nlohmann::json playedJson = nlohmann::json::object(), askedJson = nlohmann::json::object(),
+                   busiestJson = nlohmann::json::object();
+    int distinct = 0;
+    for (std::size_t i = 0; i < kSoundEffectCount; ++i) {
+        const std::string name(SoundEffectName(static_cast<SoundEffect>(i)));
+        playedJson[name] = played[i];
+        askedJson[name] = asked[i];
+        busiestJson[name] = mostInOneSecond[i];
+        if (played[i] > 0) ++distinct;
+    }
+    summary["sounds_played"] = playedJson;
+    summary["sounds_asked"] = askedJson;
+    summary["sounds_max_per_second"] = busiestJson;
+    summary["sounds_distinct"] = distinct;
+}
 
 void SimReport::Observe(World& world) {
     AddOnce(_scenes, world.GetScene().Name());

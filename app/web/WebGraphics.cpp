@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "platform/IScreenCapture.h"
+#include "platform/audio/EffectPlayer.h"
 #include "platform/audio/MusicPlayer.h"
 #include "render/FrameCapture.h"
 #include "render/GlRenderer.h"
@@ -91,7 +92,11 @@ std::unique_ptr<WebGraphics> WebGraphics::Open(World& world, const char* canvasS
 void WebGraphics::StartMusic(World& world) {
     // Opening never waits for the player: the source plays into a suspended context,
     // which the first gesture resumes.
-    if (world.AddSystem(std::make_unique<MusicPlayer>()).Open()) ClinicResumeAudioOnGesture();
+    MusicPlayer& music = world.AddSystem(std::make_unique<MusicPlayer>());
+    if (!music.Open()) return;
+    ClinicResumeAudioOnGesture();
+    if (SoundBoard* board = world.Service<SoundBoard>())
+        world.AddSystem(std::make_unique<EffectPlayer>(*board, music)).Open();
 }
 
 void WebGraphics::OnContextLost() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/audio/EffectPlayer.h"
 #include "platform/audio/MusicPlayer.h"
 #include "render/GlRenderer.h"
 #include "render/RenderSystem.h"
@@ -33,7 +34,10 @@ std::unique_ptr<WindowSession> WindowSession::Open(const Options& options, std::
     session->_host = std::make_unique<GameHost>(hostOptions);
     World& world = session->_host->GetWorld();
     session->_render = &world.AddSystem(std::move(render));
-    if (options.music) world.AddSystem(std::make_unique<MusicPlayer>()).Open();
+    if (options.music) {
+        MusicPlayer& music = world.AddSystem(std::make_unique<MusicPlayer>());
+        if (music.Open()) world.AddSystem(std::make_unique<EffectPlayer>(session->_host->Sounds(), music)).Open();
+    }
     if (session->_panel.Open(session->_window.Handle())) {
         session->_render->SetScreenOverlay(&session->_panel);
         session->_panel.SetVisible(options.devPanelOpen);

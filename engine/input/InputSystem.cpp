@@ -127,7 +127,7 @@ void InputSystem::Apply(World& world, const Command& command, bool paused) {
         } else {
             _released.push_back(std::move(record));
         }
-        if (clicks) pressedButton->Click();
+        if (clicks && pressedButton->Click()) _clicked.Raise(*pressedButton);
         if (!paused && !silent) _up.Raise(*finger);
         return;
     }

@@ -39,6 +39,9 @@ public:
     [[nodiscard]] EventList<const Finger&>& OnFingerDown() { return _down; }
     [[nodiscard]] EventList<const Finger&>& OnFingerUpdate() { return _update; }
     [[nodiscard]] EventList<const Finger&>& OnFingerUp() { return _up; }
+    // A finger's click on a button, after the button's own handlers ran (the UI tap's sound).
+    // Clicks made by code (Button::Click) are not heard here.
+    [[nodiscard]] EventList<Button&>& OnButtonClicked() { return _clicked; }
 
     // Fingers on the screen now, in touch order.
     [[nodiscard]] std::vector<const Finger*> Fingers() const;
@@ -73,4 +76,5 @@ private:
     EventList<const Finger&> _down;
     EventList<const Finger&> _update;
     EventList<const Finger&> _up;
+    EventList<Button&> _clicked;
 };

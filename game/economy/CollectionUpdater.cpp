@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/SoundCue.h"
 #include "game/economy/GlobalFunctions.h"
 
 void CollectionUpdater::Describe(FieldList<CollectionUpdater>& f) {
@@ -60,6 +61,7 @@ void CollectionUpdater::CollectStar(int starCount) {
         const int level = _rDataStar->GetStarLevelValue();
         SetLabel(starLevelText, std::to_string(level + 1));
         need = GoalForLevel(level);
+        PlaySoundCue(GetWorld(), SoundEffect::StarLevel);
     }
     ShowStars(stars, need, true, levelUp);
 }

@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/FloatingText.h"
 #include "game/core/RemoteValues.h"
+#include "game/core/SoundCue.h"
 #include "game/economy/CollectionUpdater.h"
 #include "game/economy/GlobalFunctions.h"
 #include "game/economy/HapticPulse.h"
@@ -104,6 +105,8 @@ void PlayerTakeMoney::HopOntoPlayer(GameObject& note, std::function<void()> onLa
     Ref<GameObject> noteRef(&note);
     Tween::LocalJump(t, Vector3(0.0f, 1.0f, 0.0f), 1.0f, 1, duration).OnComplete([world, noteRef, onLanded] {
         if (GameObject* landed = noteRef.Get()) PoolManager::For(*world).Despawn(landed);
+        // The clink when the note lands, so a pile taken at once is a quick run of them.
+        PlaySoundCue(*world, SoundEffect::CoinPickup);
         if (onLanded) onLanded();
     });
     const float turn = rng.Range(0.0f, 360.0f); // degrees about the vertical

@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/GameEventState.h"
 #include "game/core/IGameEventStateBroker.h"
+#include "game/core/SoundCue.h"
 #include "game/hospital/PlayerTakeStack.h"
 #include "game/hospital/Stack.h"
 #include "game/player/Tags.h"
@@ -63,6 +64,7 @@ void EmergencyRoom::OnTriggerEnter(Collider& other) {
     if (IsRunning(_moveStacksRoutine)) StopRoutine(_moveStacksRoutine);
     _moveStacksRoutine = StartRoutine(MoveStacks(std::move(stacks)));
     if (_gameEventStateBroker) _gameEventStateBroker->SetGameEventState(GameEventState::GiveSerum);
+    PlaySoundCue(GetWorld(), SoundEffect::SerumDelivered);
 }
 
 Routine EmergencyRoom::MoveStacks(std::vector<Ref<Stack>> stacks) {

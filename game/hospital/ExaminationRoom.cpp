@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/core/IGameEventStateBroker.h"
+#include "game/core/SoundCue.h"
 #include "game/hospital/RoomManager.h"
 #include "game/hospital/RoomPart.h"
 
@@ -32,7 +33,10 @@ int ExaminationRoom::GetRoomLevelIndex() const {
 
 void ExaminationRoom::OnRoomPartUpdate() {
     const bool allClean = IsCleanAllRoomParts();
-    if (allClean) Broadcast(GameEventState::CleanRoom);
+    if (allClean) {
+        Broadcast(GameEventState::CleanRoom);
+        PlaySoundCue(GetWorld(), SoundEffect::RoomCleaned);
+    }
     if (cleaningSign) cleaningSign->SetActive(!allClean);
 }
 

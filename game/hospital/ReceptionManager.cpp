@@ -7,6 +7,7 @@
 #include "game/core/GameEventState.h"
 #include "game/core/IGameEventStateBroker.h"
 #include "game/core/IGameStateBroker.h"
+#include "game/core/SoundCue.h"
 #include "game/economy/GameEconomyManager.h"
 #include "game/economy/HapticPulse.h"
 #include "game/hospital/Customer.h"
@@ -136,4 +137,5 @@ void ReceptionManager::GetCustomer(ExaminationRoom& room) {
     MoveAllCustomersForward();
     if (_gameEventStateBroker) _gameEventStateBroker->SetGameEventState(GameEventState::CallCustomer);
     PlayLightImpact(GetWorld());
+    PlaySoundCue(GetWorld(), SoundEffect::PatientCalled);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/GameTime.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/SoundCue.h"
 #include "game/progression/ITutorialPoint.h"
 #include "game/progression/MissionNotification.h"
 #include "game/save/RDataMission.h"
@@ -99,6 +100,7 @@ void MissionManager::CompleteMission() {
         if (object) object->SetActive(true);
     ++_missionProgressIndex;
     _rDataMission->SetMissionValue();
+    PlaySoundCue(GetWorld(), SoundEffect::MissionComplete);
     // The chained list: the event that completed this mission is often the next one's show event.
     if (Happened(Current().missionShowEvent)) BeginShow();
 }

@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Text.h"
 #include "game/core/FloatingText.h"
+#include "game/core/SoundCue.h"
 #include "game/economy/CollectionUpdater.h"
 #include "game/economy/DropManager.h"
 #include "game/economy/GlobalFunctions.h"
@@ -175,8 +176,11 @@ Routine OpenScript::FillAmountAnimation() {
         const float t = std::clamp(elapsed / animationDuration, 0.0f, 1.0f);
         const float value =
             static_cast<float>(_maxFillValue) + static_cast<float>(_currentFillValue - _maxFillValue) * t;
+        const int shown = _lastFillValue;
         _lastFillValue = static_cast<int>(std::floor(value));
         ShowPrice(_lastFillValue);
+        // A tick whenever the price counts down (the cool-down keeps it to a few a second).
+        if (_lastFillValue < shown) PlaySoundCue(GetWorld(), SoundEffect::PaymentTick);
         elapsed += Time().deltaTime;
         co_await NextFrame{};
     }
@@ -203,6 +207,7 @@ void OpenScript::FinishOpening() {
             _gameEventStateBroker->SetGameEventState(*event);
         PlayLightImpact(GetWorld());
         if (IZoneOpenedCue* cue = GetScene().FindObjectOfType<IZoneOpenedCue>()) cue->OnZoneOpened(GetTransform().Position());
+        PlaySoundCue(GetWorld(), SoundEffect::ZoneOpened);
     }
     opening.Commit();
 }

@@ -47,7 +47,7 @@ void MusicPlayer::Render(World& world) {
             break;
         }
     if (!_source) return;
-    alSourcef(_source, AL_GAIN, _volume * kGain);
+    alSourcef(_source, AL_GAIN, _volume * kGain * _duck);
     if (_wanted == _sounding) return;
     // Paused rather than stopped, so the tune picks up where it left off.
     if (_wanted)

@@ -22,6 +22,9 @@ public:
 
     [[nodiscard]] bool WantsMusic() const { return _wanted; } // a source asked for music in the last frame
     [[nodiscard]] float Volume() const { return _volume; }    // 0..1, the asking source's
+    // 0..1 times the music's gain: held down while a full-screen ad shows (the sound board's call).
+    void SetDuck(float duck) { _duck = duck; }
+    [[nodiscard]] float Duck() const { return _duck; }
 
     static constexpr float kGain = 0.6f; // times the source's volume: the tune stays under the game's sounds
 
@@ -32,4 +35,5 @@ private:
     bool _wanted = false;
     bool _sounding = false;
     float _volume = 0.0f;
+    float _duck = 1.0f;
 };
