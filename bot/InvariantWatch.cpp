@@ -69,11 +69,12 @@ std::string InvariantWatch::CheckWallet(World& world, MoneyLedger& ledger, long 
                                         long long& lastPaid) {
     (void)world;
     const long long charged = ledger.Charged() - lastCharged;
-    const long long paid = ledger.PaidIntoZones() - lastPaid;
+    const long long paid = ledger.PaidIntoZones() + ledger.PaidForUpgrades() - lastPaid;
     lastCharged = ledger.Charged();
-    lastPaid = ledger.PaidIntoZones();
+    lastPaid = ledger.PaidIntoZones() + ledger.PaidForUpgrades();
     if (charged != paid)
-        return "the wallet was charged " + std::to_string(charged) + " but zones took " + std::to_string(paid);
+        return "the wallet was charged " + std::to_string(charged) + " but zones and upgrades took " +
+               std::to_string(paid);
     if (ledger.Saved() != ledger.Expected())
         return "the wallet holds " + std::to_string(ledger.Saved()) + ", its books say " +
                std::to_string(ledger.Expected());

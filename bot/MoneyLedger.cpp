@@ -1,5 +1,6 @@
 #include "bot/MoneyLedger.h"
 
+#include "game/hospital/Upgrades.h"
 #include "game/save/RDataMoney.h"
 #include "game/save/RDataOpen.h"
 
@@ -23,6 +24,9 @@ void MoneyLedger::NoteWrite(std::string_view key, std::int32_t value) {
             _credited += value - before;
         else
             _charged += before - value;
+    } else if (key == Upgrades::kSpentKey) {
+        const std::int32_t before = _inner.GetInt(key, 0);
+        if (value > before) _paidForUpgrades += value - before;
     } else if (IsZonePrice(key)) {
         // The first write of a zone's price records it; only later falls are payments.
         auto it = _zonePrices.find(key);

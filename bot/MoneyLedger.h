@@ -5,8 +5,9 @@
 #include "platform/ISaveStore.h"
 
 // The sim's book of the wallet: it stands between the game and the save store and
-// notes every change of the saved balance (credits up, charges down) and every payment
-// into a zone's remaining price, passing each call on unchanged. The invariants compare
+// notes every change of the saved balance (credits up, charges down), every payment
+// into a zone's remaining price and every rise of the upgrades' "UPGRADE_SPENT", passing
+// each call on unchanged. The invariants compare
 // the books with the store. Uses the store, which must outlive every call; it is set as
 // the world's ISaveStore before the scene loads, and must outlive the world.
 class MoneyLedger : public ISaveStore {
@@ -44,6 +45,7 @@ public:
     [[nodiscard]] long long Credited() const { return _credited; }
     [[nodiscard]] long long Charged() const { return _charged; }
     [[nodiscard]] long long PaidIntoZones() const { return _paidIntoZones; }
+    [[nodiscard]] long long PaidForUpgrades() const { return _paidForUpgrades; }
     // The balance the books say the wallet holds.
     [[nodiscard]] long long Expected() const { return _start + _credited - _charged; }
     // The balance now in the store.
@@ -57,5 +59,6 @@ private:
     long long _credited = 0;                                      // sum of the rises of "MONEY"
     long long _charged = 0;                                       // sum of the falls of "MONEY"
     long long _paidIntoZones = 0;                                 // sum of the falls of every zone's remaining price
+    long long _paidForUpgrades = 0;                               // sum of the rises of "UPGRADE_SPENT"
     std::map<std::string, std::int32_t, std::less<>> _zonePrices; // last remaining price per "OPEN_" key
 };

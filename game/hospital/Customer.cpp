@@ -174,7 +174,8 @@ Routine Customer::ExaminationRoomEvent() {
     // The fee follows the room's level at the end of the treatment.
     if (auto* economy = GetScene().FindObjectOfType<GameEconomyManager>(); economy && economy->gameEconomySO)
         GiveMoney(MoneyAction::Drop,
-                  RevenueAt(economy->gameEconomySO->examinationRoomRevenueList, room->GetRoomLevelIndex()));
+                  RevenueAt(economy->gameEconomySO->examinationRoomRevenueList, room->GetRoomLevelIndex()) +
+                      room->feeLevelNotes);
     else
         Debug::LogError("Customer: no GameEconomyManager with a gameEconomySO to read the examination fee from");
     room->isEmpty = true;

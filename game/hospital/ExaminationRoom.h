@@ -26,6 +26,7 @@ public:
     GameObject* cleaningSign = nullptr;  // shown while any part is dirty
     std::vector<RoomPart*> roomParts;    // all get dirty at once
     std::vector<GameObject*> roomLevels; // level variants, switched on by purchases
+    int feeLevelNotes = 0;               // notes the room's bought fee levels add to each fee; set by Upgrades
 
 private:
     void Broadcast(GameEventState gameEventState);

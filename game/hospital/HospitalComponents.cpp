@@ -17,11 +17,14 @@
 #include "game/hospital/Stack.h"
 #include "game/hospital/StackFactory.h"
 #include "game/hospital/TimeAwayPanel.h"
+#include "game/hospital/UpgradePanel.h"
+#include "game/hospital/Upgrades.h"
 
 void RegisterHospitalComponents(ComponentRegistry& registry) {
     registry.RegisterRecord<CustomerDataSO>("CustomerDataSO");
     registry.RegisterRecord<ReceptionDataSO>("ReceptionDataSO");
     registry.RegisterRecord<CleanerDataSO>("CleanerDataSO");
+    registry.RegisterRecord<UpgradeDataSO>("UpgradeDataSO");
 
     registry.Register<ProgressBarController>("ProgressBarController");
     registry.Register<ReceptionManager>("ReceptionManager");
@@ -30,6 +33,8 @@ void RegisterHospitalComponents(ComponentRegistry& registry) {
     registry.Register<RoomManager>("RoomManager");
     registry.Register<ExaminationRoom>("ExaminationRoom");
     registry.Register<TimeAwayPanel>("TimeAwayPanel");
+    registry.Register<Upgrades>("Upgrades");
+    registry.Register<UpgradePanel>("UpgradePanel");
     registry.Register<RoomPart>("RoomPart");
     registry.Register<Doctor>("Doctor");
     registry.Register<EmergencyRoom>("EmergencyRoom");

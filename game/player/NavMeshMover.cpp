@@ -38,7 +38,7 @@ void NavMeshMover::Construct(JoystickSystem* joystickSystem, IGameStateBroker* g
 
 void NavMeshMover::Init() {
     if (playerDataSO)
-        playerSpeed = playerDataSO->movementSpeed;
+        playerSpeed = WalkingSpeed();
     else
         Debug::LogError("NavMeshMover on '" + Name() + "': playerDataSO is not set, the player cannot walk");
     if (!navMeshAgent) navMeshAgent = GetComponent<NavMeshAgent>();
@@ -46,6 +46,18 @@ void NavMeshMover::Init() {
     FindMainCamera();
     GetTransform().SetEulerAngles({0.0f, StartYaw, 0.0f});
     if (_gameStateBroker) _gameStateBroker->AddOnGameStateChange(ListenerOf(this, [](GameState) {}));
+}
+
+float NavMeshMover::WalkingSpeed() const {
+    if (_walkingSpeed > 0.0f) return _walkingSpeed;
+    return playerDataSO ? playerDataSO->movementSpeed : 0.0f;
+}
+
+void NavMeshMover::SetWalkingSpeed(float metresPerSecond) {
+    // Walking now is told apart from riding by the speed itself: the bicycle sets its own.
+    const bool walking = playerSpeed == WalkingSpeed();
+    _walkingSpeed = std::max(0.0f, metresPerSecond);
+    if (walking) playerSpeed = WalkingSpeed();
 }
 
 void NavMeshMover::FindMainCamera() {

@@ -40,6 +40,10 @@ public:
     void Construct(JoystickSystem* joystickSystem, IGameStateBroker* gameStateBroker);
     void Init();
     void SetPlayerSpeed(float speed) { playerSpeed = speed; }
+    // Walking speed (metres per second): the bought one, else the record's.
+    [[nodiscard]] float WalkingSpeed() const;
+    // A bought walking speed; takes effect at once unless the player is riding. 0 goes back to the record's.
+    void SetWalkingSpeed(float metresPerSecond);
     // One movement step with this stick (each axis -1..1).
     void Move(float speed, float xUnit, float yUnit, float sensivity);
     void OnTargetPositionChanged(const Vector3& enemypos) { _enemyPos = enemypos; }
@@ -56,4 +60,5 @@ private:
     Ref<GameObject> _camera;                      // the object tagged "MainCamera"
     Vector3 _enemyPos{0.0f};                      // kept for designer tools; nothing reads it
     bool _reportedNoCamera = false;
+    float _walkingSpeed = 0.0f; // metres per second bought with upgrades; 0: the record's
 };

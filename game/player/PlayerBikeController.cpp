@@ -62,7 +62,7 @@ Routine PlayerBikeController::LeaveRoutine() {
         bicycleObject->SetActive(false);
         bicycleObject->GetTransform().SetLocalScale(Vector3(0.0f));
     }
-    _navMeshMover->playerSpeed = playerDataSO->movementSpeed;
+    _navMeshMover->playerSpeed = _navMeshMover->WalkingSpeed(); // a bought walking speed outlasts the ride
     // A ride shorter than the blend must not have the blend raise the layer again afterwards.
     StopRoutine(_layerRoutine);
     _animator->SetLayerWeight(PedalLayer, 0.0f);

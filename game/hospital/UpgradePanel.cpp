@@ -1,0 +1,143 @@
+#include "game/hospital/UpgradePanel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameSystem.h"
+#include "game/economy/GlobalFunctions.h"
+#include "game/hospital/ExaminationRoom.h"
+
+namespace {
+
+const Color kBuyColor = ParseColor("#2E7D32");    // a level the wallet pays
+const Color kShortColor = ParseColor("#90A4AE");  // not now: too dear, or not on sale yet
+const Color kDoneColor = ParseColor("#546E7A");   // the last level is bought
+
+void SetLabel(Text* label, const std::string& text) {
+    if (label) label->text = text;
+}
+
+} // namespace
+
+void UpgradePanel::Describe(FieldList<UpgradePanel>& f) {
+    f.Field("panel", &UpgradePanel::panel)
+        .Field("upgrades", &UpgradePanel::upgrades)
+        .Field("walletLabel", &UpgradePanel::walletLabel)
+        .Field("speedLabel", &UpgradePanel::speedLabel)
+        .Field("carryLabel", &UpgradePanel::carryLabel)
+        .Field("roomFeeLabel", &UpgradePanel::roomFeeLabel)
+        .Field("speedButton", &UpgradePanel::speedButton)
+        .Field("carryButton", &UpgradePanel::carryButton)
+        .Field("roomFeeButton", &UpgradePanel::roomFeeButton)
+        .Field("hudButton", &UpgradePanel::hudButton);
+}
+
+void UpgradePanel::Awake() {
+    if (panel) panel->SetActive(false);
+    if (!upgrades) Debug::LogError("UpgradePanel '" + Name() + "': no Upgrades set; the panel offers nothing");
+}
+
+void UpgradePanel::Update() {
+    if (!hudButton) return;
+    if (!_gameSystem) _gameSystem = GetScene().FindObjectOfType<GameSystem>(true);
+    const GameSystem* game = _gameSystem.Get();
+    const GameState state = game ? game->CurrentState() : GameState::Running;
+    hudButton->interactable = state == GameState::Running || state == GameState::WaitingToStart;
+}
+
+void UpgradePanel::OnDestroy() {
+    if (_open) GetWorld().Resume(kPauseReason);
+    _open = false;
+}
+
+bool UpgradePanel::OnSignal(const std::string& method, const std::string& argument) {
+    if (method == "OpenUpgrades") {
+        OpenUpgrades();
+        return true;
+    }
+    if (method == "CloseUpgrades") {
+        CloseUpgrades();
+        return true;
+    }
+    if (method == "BuyUpgrade") {
+        if (!BuyUpgrade(argument))
+            Debug::LogError("UpgradePanel: no upgrade named '" + argument + "' (speed, carry, roomFee)");
+        return true;
+    }
+    return false;
+}
+
+void UpgradePanel::OpenUpgrades() {
+    if (_open) return;
+    _open = true;
+    if (panel) panel->SetActive(true);
+    GetWorld().Pause(kPauseReason);
+    Refresh();
+}
+
+void UpgradePanel::CloseUpgrades() {
+    if (!_open) return;
+    _open = false;
+    if (panel) panel->SetActive(false);
+    GetWorld().Resume(kPauseReason);
+}
+
+bool UpgradePanel::BuyUpgrade(const std::string& name) {
+    UpgradeKind kind;
+    if (name == "speed")
+        kind = UpgradeKind::WalkingSpeed;
+    else if (name == "carry")
+        kind = UpgradeKind::Carrying;
+    else if (name == "roomFee")
+        kind = UpgradeKind::RoomFee;
+    else
+        return false;
+    if (upgrades) _lastResult = upgrades->Buy(kind);
+    Refresh();
+    return true;
+}
+
+void UpgradePanel::ShowRow(UpgradeKind kind, const std::string& title, Text* label, Button* button) {
+    const int level = upgrades->Level(kind);
+    const int max = upgrades->MaxLevel(kind);
+    const std::optional<int> price = upgrades->NextPrice(kind);
+    std::string text;
+    std::string buy;
+    Color color = kShortColor;
+    if (kind == UpgradeKind::RoomFee && !upgrades->AfterLastZone()) {
+        text = title + ": open every zone first";
+        buy = "Locked";
+    } else if (!price) {
+        text = title + " " + upgrades->Gives(kind, level) + ", top level";
+        buy = "Max";
+        color = kDoneColor;
+    } else {
+        std::string what = title;
+        int shownLevel = level;
+        if (kind == UpgradeKind::RoomFee)
+            if (const ExaminationRoom* room = upgrades->NextFeeRoom()) {
+                what = room->GetGameObject().Name() + " fee";
+                shownLevel = upgrades->RoomFeeLevel(*room);
+            }
+        text = what + " " + upgrades->Gives(kind, shownLevel) + ", next " + upgrades->Gives(kind, shownLevel + 1) +
+               " (" + std::to_string(shownLevel + 1) + "/" + std::to_string(max) + ")";
+        buy = "Buy " + GlobalFunctions::FormatNumberOrMax(*price);
+        if (upgrades->CanBuy(kind)) color = kBuyColor;
+    }
+    SetLabel(label, text);
+    if (!button) return;
+    button->interactable = price.has_value() && upgrades->CanBuy(kind);
+    if (auto* image = button->GetComponent<Image>()) image->color = color;
+    if (auto* caption = button->GetComponentInChildren<Text>(true)) caption->text = buy;
+}
+
+void UpgradePanel::Refresh() {
+    if (!upgrades) return;
+    SetLabel(walletLabel, "Money: " + GlobalFunctions::FormatNumberOrMax(upgrades->Wallet()));
+    ShowRow(UpgradeKind::WalkingSpeed, "Walking speed", speedLabel, speedButton);
+    ShowRow(UpgradeKind::Carrying, "Carrying", carryLabel, carryButton);
+    ShowRow(UpgradeKind::RoomFee, "Room fee", roomFeeLabel, roomFeeButton);
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/data/FieldReader.h"
+#include "engine/di/IObjectResolver.h"
+#include "game/hospital/UpgradeDataSO.h"
+
+class CollectionUpdater;
+class ExaminationRoom;
+class ISaveStore;
+class OpenScriptController;
+
+// What the player buys with money beyond the zones.
+enum class UpgradeKind : int32_t { WalkingSpeed = 0, Carrying = 1, RoomFee = 2 };
+
+// How a purchase went.
+enum class BuyResult { Bought, NotEnoughMoney, MaxLevel, NotYet, NotSaved };
+
+// The upgrades the player buys from the upgrade panel: the nurse's walking speed and
+// what she carries from the start; once every zone is open, fee levels for the
+// examination rooms, one room at a time, the lowest first, each awarding stars. Each
+// purchase (the charge, the new level and the books' "UPGRADE_SPENT") is one save
+// transaction, so a kill never keeps a charge without its level or a level unpaid.
+// Levels are read at start and applied to the player and the rooms. Injected below an
+// Injector marker; uses the wallet (through the CollectionUpdater) and the zones'
+// progress; the player's components and the rooms belong to the scene.
+class Upgrades : public Component {
+public:
+    static constexpr std::string_view kSpeedKey = "UPGRADE_SPEED";       // walking speed level
+    static constexpr std::string_view kCarryKey = "UPGRADE_CARRY";       // carrying level
+    static constexpr std::string_view kRoomFeeKey = "ROOM_FEE_LEVELS";   // one level per examination room, scene order
+    static constexpr std::string_view kSpentKey = "UPGRADE_SPENT";       // money ever paid for upgrades, for the books
+
+    std::shared_ptr<UpgradeDataSO> upgradeDataSO;
+    GameObject* player = nullptr; // carries the NavMeshMover, the PlayerTakeStack and the note pickup
+
+    static void Describe(FieldList<Upgrades>& f);
+    void Inject(IObjectResolver& resolver) override;
+    void Construct(CollectionUpdater* collectionUpdater, OpenScriptController* openScriptController);
+
+    // Reads the saved levels and applies them.
+    void Start() override;
+
+    // Bought levels, 0 for none. For room fees, the lowest level among the rooms.
+    [[nodiscard]] int Level(UpgradeKind kind) const;
+    [[nodiscard]] int MaxLevel(UpgradeKind kind) const;
+    // The next level's price; nullopt at the last level, or for room fees before the last zone.
+    [[nodiscard]] std::optional<int> NextPrice(UpgradeKind kind) const;
+    // Whether the wallet pays the next level now.
+    [[nodiscard]] bool CanBuy(UpgradeKind kind) const;
+    BuyResult Buy(UpgradeKind kind);
+
+    // Every zone is open: the room fee levels are on sale.
+    [[nodiscard]] bool AfterLastZone() const;
+    // The room the next fee level goes to (the lowest level, first in scene order); null without rooms.
+    [[nodiscard]] ExaminationRoom* NextFeeRoom() const;
+    [[nodiscard]] int RoomFeeLevel(const ExaminationRoom& room) const;
+    [[nodiscard]] int Wallet() const;
+    // What the level gives, for the panel: "5.5 m/s", "4 serums".
+    [[nodiscard]] std::string Gives(UpgradeKind kind, int level) const;
+
+private:
+    [[nodiscard]] const std::vector<UpgradeLevel>* Levels(UpgradeKind kind) const;
+    [[nodiscard]] ISaveStore* Store() const;
+    [[nodiscard]] std::vector<ExaminationRoom*> Rooms() const;
+    [[nodiscard]] std::vector<int> RoomLevels() const; // saved, one per room, clamped to the table
+    void Apply();
+    void CheckPricesRise() const;
+
+    CollectionUpdater* _collectionUpdater = nullptr;
+    OpenScriptController* _openScriptController = nullptr;
+    float _sceneNoteReach = 0.0f; // metres; the pickup sphere's radius as the scene set it
+    int _sceneCarry = 0;          // serums; as the scene set it
+};

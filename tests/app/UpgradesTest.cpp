@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "app/GameHost.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/economy/CollectionUpdater.h"
+#include "game/core/GameSystem.h"
+#include "game/hospital/ExaminationRoom.h"
+#include "game/hospital/PlayerTakeStack.h"
+#include "game/hospital/UpgradePanel.h"
+#include "game/hospital/Upgrades.h"
+#include "game/player/NavMeshMover.h"
+#include "game/player/PlayerBikeController.h"
+#include "game/progression/OpenScript.h"
+#include "game/save/RDataMoney.h"
+#include "game/save/RDataOpen.h"
+#include "game/save/RDataStar.h"
+#include "tests/support/TempSaveDir.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The real level on a save folder of its own, the upgrades bought through the panel's
+// buttons by touch.
+class UpgradesTest : public ::testing::Test {
+protected:
+    std::unique_ptr<GameHost> Start(std::optional<int> money = std::nullopt, const TempSaveDir* in = nullptr) {
+        HostOptions options;
+        options.saveDir = (in ? *in : dir).Path().string();
+        options.firstScene = "MainScene";
+        auto host = std::make_unique<GameHost>(options);
+        if (money) host->Platform().saveStore->SetInt(RDataMoney::RData::Money, *money);
+        EXPECT_TRUE(host->Start());
+        host->GetWorld().RunFor(0.5, kFrame);
+        return host;
+    }
+    // A save in which every zone is open, as after the last one.
+    void OpenEveryZone() {
+        auto host = Start();
+        RDataOpen open(*host->Platform().saveStore);
+        for (const OpenScript* zone : host->GetWorld().GetScene().FindObjectsOfType<OpenScript>(true)) {
+            open.SetOpenValue(0, zone->saveId);
+            open.SetOpenDone(true, zone->saveId);
+        }
+    }
+    static void Tap(GameHost& host, const std::string& objectName) {
+        GameObject* object = nullptr;
+        for (Button* b : host.GetWorld().GetScene().FindObjectsOfType<Button>(true))
+            if (b->GetGameObject().Name() == objectName) object = &b->GetGameObject();
+        ASSERT_TRUE(object) << objectName;
+        const Vector3 p = object->GetTransform().Position(); // a screen canvas places UI in pixels
+        auto* input = host.GetWorld().GetSystem<InputSystem>();
+        input->PressFinger(3, {p.x, p.y});
+        host.Tick(kFrame);
+        input->ReleaseFinger(3);
+        host.Tick(kFrame);
+    }
+    static Upgrades& Shop(GameHost& host) { return *host.GetWorld().GetScene().FindObjectOfType<Upgrades>(true); }
+    static UpgradePanel& Panel(GameHost& host) {
+        return *host.GetWorld().GetScene().FindObjectOfType<UpgradePanel>(true);
+    }
+    static int Money(GameHost& host) { return RDataMoney(*host.Platform().saveStore).GetMoneyValue(); }
+    static GameObject& Player(GameHost& host) { return *host.GetWorld().GetScene().FindWithTag("Player"); }
+    static float Speed(GameHost& host) { return Player(host).GetComponent<NavMeshMover>()->playerSpeed; }
+    static int Serums(GameHost& host) { return Player(host).GetComponent<PlayerTakeStack>()->maxSerumCount; }
+    static float NoteReach(GameHost& host) {
+        return Player(host).GetComponent<NavMeshMover>()->moneyTrigger->GetComponent<SphereCollider>()->radius;
+    }
+
+    TempSaveDir dir;
+};
+
+TEST_F(UpgradesTest, EachLevelBoughtOnThePanelChangesTheNurseChargesItsPriceAndThePriceRises) {
+    struct Case {
+        const char* button;
+        UpgradeKind kind;
+        float (*effect)(GameHost&);
+    };
+    const Case cases[] = {
+        {"BuyWalkingSpeedButton", UpgradeKind::WalkingSpeed, Speed},
+        {"BuyCarryingButton", UpgradeKind::Carrying, [](GameHost& h) { return static_cast<float>(Serums(h)); }},
+        {"BuyCarryingButton", UpgradeKind::Carrying, NoteReach},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const TempSaveDir fresh;
+        auto host = Start(100000, &fresh);
+        Tap(*host, "UpgradesButton");
+        ASSERT_TRUE(Panel(*host).IsOpen());
+        EXPECT_TRUE(host->GetWorld().IsPaused()) << "the panel pauses the game";
+        const Upgrades& shop = Shop(*host);
+        float before = c.effect(*host);
+        int lastPrice = 0;
+        for (int level = 1; level <= shop.MaxLevel(c.kind); ++level) {
+            const int price = *shop.NextPrice(c.kind);
+            EXPECT_GT(price, lastPrice) << "level " << level << " costs more than the one before";
+            const int wallet = Money(*host);
+            Tap(*host, c.button);
+            EXPECT_EQ(Panel(*host).LastResult(), BuyResult::Bought);
+            EXPECT_EQ(shop.Level(c.kind), level);
+            EXPECT_EQ(Money(*host), wallet - price);
+            EXPECT_GT(c.effect(*host), before) << "level " << level << " gives more";
+            before = c.effect(*host);
+            lastPrice = price;
+        }
+        EXPECT_FALSE(shop.NextPrice(c.kind)) << "the last level is the top";
+        EXPECT_FALSE(Panel(*host).speedButton->interactable && c.kind == UpgradeKind::WalkingSpeed);
+        EXPECT_EQ(Shop(*host).Buy(c.kind), BuyResult::MaxLevel);
+        Tap(*host, "CloseUpgradesButton");
+        EXPECT_FALSE(Panel(*host).IsOpen());
+        EXPECT_FALSE(host->GetWorld().IsPaused());
+    }
+}
+
+TEST_F(UpgradesTest, WithoutTheMoneyNothingIsBoughtAndTheButtonCannotBePressed) {
+    auto host = Start(40);
+    Tap(*host, "UpgradesButton");
+    const Upgrades& shop = Shop(*host);
+    ASSERT_GT(*shop.NextPrice(UpgradeKind::WalkingSpeed), 40);
+    EXPECT_FALSE(Panel(*host).speedButton->interactable);
+    const float speed = Speed(*host);
+    Tap(*host, "BuyWalkingSpeedButton");
+    EXPECT_EQ(Shop(*host).Buy(UpgradeKind::WalkingSpeed), BuyResult::NotEnoughMoney);
+    EXPECT_EQ(Money(*host), 40);
+    EXPECT_EQ(shop.Level(UpgradeKind::WalkingSpeed), 0);
+    EXPECT_EQ(Speed(*host), speed);
+    EXPECT_EQ(Panel(*host).speedButton->GetComponentInChildren<Text>(true)->text,
+              "Buy " + std::to_string(*shop.NextPrice(UpgradeKind::WalkingSpeed)));
+}
+
+TEST_F(UpgradesTest, BoughtLevelsAreSavedReadAtTheNextStartAndOutlastABicycleRide) {
+    float speed = 0.0f;
+    {
+        auto host = Start(5000);
+        Upgrades& shop = Shop(*host);
+        ASSERT_EQ(shop.Buy(UpgradeKind::WalkingSpeed), BuyResult::Bought);
+        ASSERT_EQ(shop.Buy(UpgradeKind::Carrying), BuyResult::Bought);
+        speed = Speed(*host);
+    }
+    auto host = Start();
+    EXPECT_EQ(Shop(*host).Level(UpgradeKind::WalkingSpeed), 1);
+    EXPECT_EQ(Shop(*host).Level(UpgradeKind::Carrying), 1);
+    EXPECT_FLOAT_EQ(Speed(*host), speed);
+    EXPECT_EQ(Serums(*host), 4);
+    auto* bike = Player(*host).GetComponent<PlayerBikeController>();
+    bike->UseBicycle();
+    EXPECT_GT(Speed(*host), speed);
+    host->GetWorld().RunFor(bike->bicycleDisappearTime + 0.5, kFrame);
+    EXPECT_FLOAT_EQ(Speed(*host), speed) << "the ride ends at the bought walking speed";
+}
+
+TEST_F(UpgradesTest, RoomFeeLevelsAreOnSaleOnlyAfterTheLastZoneOneRoomAtATimeWithStars) {
+    {
+        auto host = Start(100000);
+        EXPECT_FALSE(Shop(*host).AfterLastZone());
+        EXPECT_EQ(Shop(*host).Buy(UpgradeKind::RoomFee), BuyResult::NotYet);
+        EXPECT_EQ(Money(*host), 100000);
+    }
+    OpenEveryZone();
+    auto host = Start(100000);
+    Upgrades& shop = Shop(*host);
+    ASSERT_TRUE(shop.AfterLastZone());
+    const auto rooms = host->GetWorld().GetScene().FindObjectsOfType<ExaminationRoom>(true);
+    ASSERT_GE(rooms.size(), 2u);
+    const int stars = RDataStar(*host->Platform().saveStore).GetStarValue();
+    // The room options the zones offered are answered first, as a player would.
+    for (int i = 0; i < 10 && host->GetWorld().GetScene().FindObjectOfType<GameSystem>()->CurrentState() ==
+                                  GameState::FocusRoom;
+         ++i) {
+        Tap(*host, "PlainOption");
+        host->GetWorld().RunFor(1.0, kFrame);
+    }
+    Tap(*host, "UpgradesButton");
+    ASSERT_TRUE(Panel(*host).IsOpen());
+    Tap(*host, "BuyRoomFeeButton");
+    ASSERT_EQ(Panel(*host).LastResult(), BuyResult::Bought) << Panel(*host).roomFeeLabel->text;
+    Tap(*host, "BuyRoomFeeButton");
+    EXPECT_GT(rooms[0]->feeLevelNotes, 0) << "the first room's fee rose";
+    EXPECT_EQ(rooms[1]->feeLevelNotes, rooms[0]->feeLevelNotes) << "then the next room, not the same one again";
+    EXPECT_EQ(rooms.back()->feeLevelNotes, 0);
+    EXPECT_EQ(shop.Level(UpgradeKind::RoomFee), 0) << "the lowest room is still at level 0";
+    EXPECT_EQ(RDataStar(*host->Platform().saveStore).GetStarValue(), stars + 4);
+    EXPECT_NE(Panel(*host).roomFeeLabel->text.find(rooms[2]->GetGameObject().Name() + " fee"), std::string::npos)
+        << Panel(*host).roomFeeLabel->text;
+}
+
+} // namespace
