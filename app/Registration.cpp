@@ -78,6 +78,10 @@ void AddEngineSystems(World& world) {
     // 0.41 m sideways, and Recast rounds the radius up to 3 voxels (0.45 m).
     NavWorldSettings navigation;
     navigation.mesh.agentRadius = 0.4f; // metres
+    // Borders kept within 0.6 voxels (9 cm) of the eroded raster: at Recast's usual 1.3 the
+    // simplified border cut the corners of door frames, and the nurse's shoulder brushed a
+    // wall's end by up to 6 cm.
+    navigation.mesh.edgeMaxError = 0.6f; // voxels
     world.AddSystem(std::make_unique<NavigationSystem>(navigation));
     world.AddSystem(std::make_unique<PoolManager>(world));
     world.AddSystem(std::make_unique<TaskRunner>());

@@ -14,6 +14,7 @@
 #include "app/SimTimeline.h"
 #include "bot/AutoplayBot.h"
 #include "bot/GuidanceWatch.h"
+#include "bot/WallWatch.h"
 #include "bot/InvariantWatch.h"
 #include "bot/MoneyLedger.h"
 #include "bot/PlayCounters.h"
@@ -214,6 +215,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     RunWatch watch;
     SimTimeline timeline;
     GuidanceWatch guidance;
+    WallWatch walls;
     std::optional<int> awayEarnings; // what the time-away panel offered at the first start
     auto startSession = [&]() -> int {
         session.host = std::make_unique<GameHost>(options);
@@ -298,6 +300,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         report.Observe(host.GetWorld());
         counters.Observe(host.GetWorld());
         guidance.Observe(host.GetWorld());
+        walls.Observe(host.GetWorld());
         invariants.Check(host.GetWorld(), session.ledger.get(), framesDone);
         // The designer's clock counts frames: game time stands still while an ad pauses the game.
         const double runSeconds = static_cast<double>(framesDone) / static_cast<double>(kFramesPerSecond);
@@ -371,6 +374,11 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     summary["revenue_tier"] = SimReport::RevenueTier(world);
     summary["agent_stuck_max_seconds"] = std::round(guidance.AgentStuckMaxSeconds() * 1000.0) / 1000.0;
     summary["camera_mismatch_frames"] = guidance.CameraMismatchFrames();
+    // Samples (every WallWatch::SampleFrames frames) in which a drawn body crossed a wall's outline.
+    summary["wall_overlaps_player"] = walls.PlayerOverlaps();
+    summary["wall_overlaps_others"] = walls.OtherOverlaps();
+    summary["wall_overlap_max_m"] = std::round(walls.DeepestOverlap() * 1000.0) / 1000.0;
+    summary["wall_overlap_first"] = walls.FirstOverlap();
     summary["invariant_violations"] = invariants.Violations();
     summary["invariant_first_frames"] = invariants.FirstFrames();
     summary["completed_at_seconds"] =

@@ -52,6 +52,9 @@ TEST_F(BotPlays, TheFirstMinutesOfANewGame) {
     const int feePerExam = dropped / std::max(1, r["exams_done"].get<int>());
     EXPECT_GE(collected, dropped - 2 * feePerExam) << r.dump();
     EXPECT_EQ(r["zone_open_seconds"].size(), r["zones_open"].get<size_t>()) << "each opening has its time";
+    // No drawn body crosses a wall: the nurse rounds the door frames of the first wing many times here.
+    EXPECT_EQ(r["wall_overlaps_player"], 0) << r["wall_overlap_first"];
+    EXPECT_EQ(r["wall_overlaps_others"], 0) << r["wall_overlap_first"];
 }
 
 TEST_F(BotPlays, AGameStoppedAndStartedAgainGoesOnWhereItStopped) {

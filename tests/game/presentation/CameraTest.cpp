@@ -265,7 +265,7 @@ TEST_F(RigTest, AnOpeningBurstsOverItsPadAndNudgesTheViewBackOntoTheFollowPath) 
     EXPECT_EQ(celebration->burst->GetTransform().Position(), Vector3(5.0f, celebration->burstHeight, -3.0f));
     EXPECT_EQ(follow->NudgeCount(), 1);
     float lowest = rest.y, highest = rest.y;
-    for (int frame = 0; frame * Frame < CamFollowObject::NudgeSeconds + 0.1f; ++frame) {
+    for (int frame = 0; static_cast<float>(frame) * Frame < CamFollowObject::NudgeSeconds + 0.1f; ++frame) {
         Frames(1);
         lowest = std::min(lowest, RigPosition().y);
         highest = std::max(highest, RigPosition().y);
