@@ -8,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "platform/IScreenCapture.h"
-#include "platform/audio/EffectPlayer.h"
 #include "platform/audio/MusicPlayer.h"
 #include "render/FrameCapture.h"
 #include "render/GlRenderer.h"
@@ -95,8 +94,7 @@ void WebGraphics::StartMusic(World& world) {
     MusicPlayer& music = world.AddSystem(std::make_unique<MusicPlayer>());
     if (!music.Open()) return;
     ClinicResumeAudioOnGesture();
-    if (SoundBoard* board = world.Service<SoundBoard>())
-        world.AddSystem(std::make_unique<EffectPlayer>(*board, music)).Open();
+    if (SoundBoard* board = world.Service<SoundBoard>()) music.OpenEffects(*board);
 }
 
 void WebGraphics::OnContextLost() {

@@ -20,6 +20,7 @@
 #include "game/save/RDataMoney.h"
 #include "platform/ISaveStore.h"
 #include "platform/SaveHealth.h"
+#include "platform/audio/MusicPlayer.h"
 #include "render/RenderSystem.h"
 
 namespace {
@@ -98,6 +99,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* clinic_test_state() {
         j["joystick"] = {{"x", joystick->input.x}, {"y", joystick->input.y}};
     j["pads"] = PadsOnShow(scene);
     j["audio"] = PageAudioState();
+    // The sound effects: whether they have voices in the page's audio, and what has played.
+    nlohmann::json played = nlohmann::json::object();
+    const SoundBoard& board = state.host->Sounds();
+    for (std::size_t i = 0; i < kSoundEffectCount; ++i) {
+        const auto effect = static_cast<SoundEffect>(i);
+        played[std::string(SoundEffectName(effect))] = board.Played(effect);
+    }
+    const auto* music = world.GetSystem<MusicPlayer>();
+    j["sounds"] = {{"voices", music && music->Effects() && music->Effects()->IsOpen()}, {"played", played}};
     if (state.graphics) {
         auto* render = world.GetSystem<RenderSystem>();
         j["graphics"] = {{"context_lost", state.graphics->ContextLost()},

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/UiSystem.h"
-#include "platform/audio/EffectPlayer.h"
 #include "platform/audio/MusicPlayer.h"
 #include "render/GlRenderer.h"
 #include "render/RenderSystem.h"
@@ -36,7 +35,7 @@ std::unique_ptr<WindowSession> WindowSession::Open(const Options& options, std::
     session->_render = &world.AddSystem(std::move(render));
     if (options.music) {
         MusicPlayer& music = world.AddSystem(std::make_unique<MusicPlayer>());
-        if (music.Open()) world.AddSystem(std::make_unique<EffectPlayer>(session->_host->Sounds(), music)).Open();
+        if (music.Open()) music.OpenEffects(session->_host->Sounds());
     }
     if (session->_panel.Open(session->_window.Handle())) {
         session->_render->SetScreenOverlay(&session->_panel);

@@ -67,4 +67,15 @@ void EffectPlayer::PlayEffect(SoundEffect effect, float pitch, float gain) {
     alSourcePlay(voice);
 }
 
+int EffectPlayer::Sounding() const {
+    int sounding = 0;
+    for (const unsigned voice : _voices) {
+        if (!voice) continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(voice, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) ++sounding;
+    }
+    return sounding;
+}
+
 void EffectPlayer::SetMusicGain(float gain) { _music.SetDuck(gain); }

@@ -37,6 +37,14 @@ bool MusicPlayer::Open() {
     return true;
 }
 
+bool MusicPlayer::OpenEffects(SoundBoard& board) {
+    if (!HasDevice()) return false;
+    auto effects = std::make_unique<EffectPlayer>(board, *this);
+    if (!effects->Open()) return false;
+    _effects = std::move(effects);
+    return true;
+}
+
 void MusicPlayer::Render(World& world) {
     _wanted = false;
     _volume = 0.0f;

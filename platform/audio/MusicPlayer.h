@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/core/WorldSystem.h"
+#include <memory>
+
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/EffectPlayer.h"
 
 // Plays the generated tune (MusicTune) through OpenAL while the scene's music SoundSource
 // says it is playing, at that source's volume. No audio thread: the tune is one looping
@@ -16,6 +19,10 @@ public:
     // Opens the device and uploads the tune; false (and silence) when there is no device.
     bool Open();
     [[nodiscard]] bool HasDevice() const { return _source != 0; }
+    // After Open: the board's effects, played in this device's context; false (silent
+    // effects, still counted) without a device.
+    bool OpenEffects(SoundBoard& board);
+    [[nodiscard]] const EffectPlayer* Effects() const { return _effects.get(); } // null until opened
 
     // Last step of the frame: follows the scene's SoundSources.
     void Render(World& world) override;
@@ -36,4 +43,5 @@ private:
     bool _sounding = false;
     float _volume = 0.0f;
     float _duck = 1.0f;
+    std::unique_ptr<EffectPlayer> _effects; // declared last: its voices go before the device closes
 };

@@ -317,6 +317,11 @@ async function main() {
     const vibrations = await page.evaluate(() => window.clinicVibrations);
     if (opened && !vibrations.length) fail(`zone ${pad.save_id} opened without a vibration`);
     step(`the phone vibrated ${vibrations.length} time(s) (${vibrations.join(", ")} ms)`);
+    // Heard as well: the effects have voices in the page's audio, and the payment ticked.
+    if (!left.sounds.voices) fail(`the sound effects have no voices in the page (audio ${left.audio})`);
+    if (!(left.sounds.played.payment_tick > 0))
+      fail(`no payment tick sounded while paying into pad ${pad.save_id} (${JSON.stringify(left.sounds.played)})`);
+    step(`sound effects played: ${JSON.stringify(left.sounds.played)}`);
 
     if (screenshotAt) {
       await page.screenshot({ path: screenshotAt });
