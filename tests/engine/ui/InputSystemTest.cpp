@@ -110,15 +110,25 @@ TEST_F(InputSystemTest, LiftingAFingerOnTheButtonItPressedClicksIt) {
         {"dragged off the button", onButton, offButton, 0},
         {"dragged onto the button", offButton, onButton, 0},
     };
+    // What the UI tap sound listens to: every click a finger made, none it did not.
+    int heard = 0;
+    (void)input.OnButtonClicked().Subscribe([&](Button& clicked) {
+        EXPECT_EQ(&clicked, button);
+        ++heard;
+    });
     for (const Case& c : cases) {
         const int before = button->ClickCount();
+        const int heardBefore = heard;
         input.PressFinger(0, c.from);
         world.Tick(kFrame);
         input.MoveFinger(0, c.to);
         input.ReleaseFinger(0);
         world.Tick(kFrame);
         EXPECT_EQ(button->ClickCount() - before, c.clicks) << c.what;
+        EXPECT_EQ(heard - heardBefore, c.clicks) << c.what;
     }
+    button->Click();
+    EXPECT_EQ(heard, 1) << "a click made by code is not a finger's tap";
 }
 
 TEST_F(InputSystemTest, UnsubscribedListenersHearNothingMore) {
