@@ -28,7 +28,7 @@ function(clinic_web_test name check)
   endforeach()
   add_executable(${name} EXCLUDE_FROM_ALL ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} clinic_web_gtest)
-  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_link_libraries(${name} PRIVATE clinic_warnings)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests SUFFIX ".js")
   # Compiled synchronously: this toolchain's asynchronous loader would fetch() the .wasm by
   # its file path under a Node that has fetch, and fail.

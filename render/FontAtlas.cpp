@@ -220,8 +220,8 @@ void FontAtlas::BakeExtras() {
                 for (int sx = 0; sx < kSamples; ++sx) {
                     // Row 0 of the square is the bottom of a UI image (its rect maps min to min),
                     // while the shapes are written with y down from the top.
-                    const float u = (static_cast<float>(x) + (sx + 0.5f) / kSamples) / kShapeSize;
-                    const float v = 1.0f - (static_cast<float>(y) + (sy + 0.5f) / kSamples) / kShapeSize;
+                    const float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) / kShapeSize;
+                    const float v = 1.0f - (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) / kShapeSize;
                     star += InStar(u, v) ? 1.0f : 0.0f;
                     note += BanknoteCoverage(u, v);
                     hand += InHand(u, v) ? 1.0f : 0.0f;

@@ -42,7 +42,8 @@ void AppendBoxTriangles(const NavBox& box, NavTriangleChunk& chunk) {
         for (int half = 0; half < 2; ++half) {
             int i0 = quad[0], i1 = quad[1 + half], i2 = quad[2 + half];
             // Recast takes the normal as (v1 - v0) x (v2 - v0) and wants it outward.
-            const glm::vec3 n = glm::cross(corners[i1] - corners[i0], corners[i2] - corners[i0]);
+            const auto corner = [&](int i) { return corners[static_cast<size_t>(i)]; };
+            const glm::vec3 n = glm::cross(corner(i1) - corner(i0), corner(i2) - corner(i0));
             if (glm::dot(n, outward) < 0.0f) std::swap(i1, i2);
             chunk.triangles.insert(chunk.triangles.end(), {base + i0, base + i1, base + i2});
         }

@@ -4,10 +4,10 @@ void Label::Describe(FieldList<Label>& f) {
     f.Field("text", &Label::text)
         .Custom("size",
                 [](Label& l, const nlohmann::json& j, LoadContext& ctx) {
-                    float size = 0.0f;
-                    FieldReader<float>::Read(j, ctx, size);
-                    if (size <= 0.0f) FieldDetail::Fail("a label's size must be above 0 metres, found " + j.dump());
-                    l.size = size;
+                    float read = 0.0f;
+                    FieldReader<float>::Read(j, ctx, read);
+                    if (read <= 0.0f) FieldDetail::Fail("a label's size must be above 0 metres, found " + j.dump());
+                    l.size = read;
                 })
         .Field("color", &Label::color)
         .Field("offset", &Label::offset)

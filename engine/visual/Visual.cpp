@@ -4,12 +4,12 @@ void Visual::Describe(FieldList<Visual>& f) {
     f.Field("shape", &Visual::shape)
         .Custom("size",
                 [](Visual& v, const nlohmann::json& j, LoadContext& ctx) {
-                    Vector3 size{1.0f};
-                    FieldReader<Vector3>::Read(j, ctx, size);
+                    Vector3 read{1.0f};
+                    FieldReader<Vector3>::Read(j, ctx, read);
                     // A zero axis would draw nothing and make the lighting normals degenerate.
-                    if (size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f)
+                    if (read.x <= 0.0f || read.y <= 0.0f || read.z <= 0.0f)
                         FieldDetail::Fail("every axis of a size must be above 0, found " + j.dump());
-                    v.size = size;
+                    v.size = read;
                 })
         .Field("color", &Visual::color)
         .Field("offset", &Visual::offset)

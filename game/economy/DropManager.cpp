@@ -14,8 +14,8 @@ void DropManager::Describe(FieldList<DropManager>& f) {
         .Field("delayTime", &DropManager::delayTime);
 }
 
-void DropManager::SpawnMoney(const Vector3& spawnPosition, int count, bool withDelay, bool instantCollect) {
-    if (withDelay) {
+void DropManager::SpawnMoney(const Vector3& spawnPosition, int count, bool oneAtATime, bool instantCollect) {
+    if (oneAtATime) {
         StartRoutine(SpawnRoutine(spawnPosition, count, instantCollect));
         return;
     }

@@ -14,9 +14,9 @@ public:
     void Inject(IObjectResolver& resolver) override { resolver.Invoke(this, &DropManager::Construct); }
     void Construct(IPoolFactory* poolFactory) { _poolFactory = poolFactory; }
 
-    // `count` notes at a world position: one per delayTime when withDelay, else all in
+    // `count` notes at a world position: one per delayTime when oneAtATime, else all in
     // this frame. instantCollect: each collects itself 2 s after its launch.
-    void SpawnMoney(const Vector3& spawnPosition, int count, bool withDelay, bool instantCollect);
+    void SpawnMoney(const Vector3& spawnPosition, int count, bool oneAtATime, bool instantCollect);
     // The same for stars; this component's withDelay chooses, and collection comes 0.1 s
     // after each launch.
     void SpawnStar(const Vector3& spawnPosition, int count, bool instantCollect);

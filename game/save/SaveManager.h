@@ -9,7 +9,8 @@ class SaveManager;
 
 // One stored key with its value, as the developer's SaveManager lists it.
 struct SaveKeyValuePair {
-    SaveKeyValuePair(std::string key, std::optional<SaveValue> value) : key(std::move(key)), value(std::move(value)) {}
+    SaveKeyValuePair(std::string storedKey, std::optional<SaveValue> storedValue)
+        : key(std::move(storedKey)), value(std::move(storedValue)) {}
 
     std::string key;
     std::optional<SaveValue> value; // untyped, as stored; empty (null) if the key vanished while listing

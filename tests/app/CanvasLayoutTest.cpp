@@ -231,9 +231,9 @@ TEST_P(CanvasLayout, EveryElementFitsTheScreenAndTheThumb) {
 INSTANTIATE_TEST_SUITE_P(Screens, CanvasLayout,
                          ::testing::Combine(::testing::Values(std::string("Loading"), std::string("MainScene")),
                                             ::testing::ValuesIn(kScreens)),
-                         [](const ::testing::TestParamInfo<std::tuple<std::string, Screen>>& info) {
-                             const Screen& s = std::get<1>(info.param);
-                             return std::get<0>(info.param) + "_" + std::to_string(s.width) + "x" +
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, Screen>>& testInfo) {
+                             const Screen& s = std::get<1>(testInfo.param);
+                             return std::get<0>(testInfo.param) + "_" + std::to_string(s.width) + "x" +
                                     std::to_string(s.height);
                          });
 

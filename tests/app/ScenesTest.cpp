@@ -208,8 +208,8 @@ TEST_P(EveryScene, EverySubscribingComponentHasOneInjectionRoute) {
 std::vector<std::string> SceneFiles() { return AssetFiles("scenes"); }
 
 INSTANTIATE_TEST_SUITE_P(Assets, EveryScene, ::testing::ValuesIn(SceneFiles()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string n = SceneName(info.param);
+                         [](const ::testing::TestParamInfo<std::string>& testInfo) {
+                             std::string n = SceneName(testInfo.param);
                              std::replace(n.begin(), n.end(), '/', '_');
                              return n;
                          });

@@ -19,7 +19,7 @@ protected:
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Backends, SaveStoreContractTest, ::testing::ValuesIn(SaveStoreBackends()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_P(SaveStoreContractTest, NewStoreHoldsNothingAndReturnsDefaults) {
     LogCapture log;

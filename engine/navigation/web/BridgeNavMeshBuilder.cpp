@@ -90,8 +90,8 @@ int NavMeshData::IslandOf(unsigned long long polygonRef) const {
     const int polyBits = kNavTileAndPolyBits - tileBits;
     const unsigned long long polyIndex = polygonRef & ((1ULL << polyBits) - 1);
     const unsigned long long tileIndex = (polygonRef >> polyBits) & ((1ULL << tileBits) - 1);
-    if (tileIndex >= _islandByTile.size() || polyIndex >= _islandByTile[tileIndex].size()) return 0;
-    return _islandByTile[tileIndex][polyIndex];
+    if (tileIndex >= _islandByTile.size() || polyIndex >= _islandByTile[static_cast<size_t>(tileIndex)].size()) return 0;
+    return _islandByTile[static_cast<size_t>(tileIndex)][static_cast<size_t>(polyIndex)];
 }
 
 std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshGeometry& geometry) const {

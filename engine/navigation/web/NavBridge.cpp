@@ -252,7 +252,8 @@ std::vector<glm::vec3> NavBridge::FindPath(unsigned int startRef, glm::vec3 star
                                     corners.data(), maxCorners);
     std::vector<glm::vec3> path;
     path.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) path.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+    for (size_t i = 0; i < static_cast<size_t>(std::max(count, 0)); ++i)
+        path.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
     return path;
 }
 

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ThrowCase{"routine", [](Scripted& s) { s.StartRoutine(ThrowInsideANestedRoutine()); }},
                       ThrowCase{"Invoke(\"Later\")", [](Scripted& s) { s.Invoke("Later", 0.05f, [] { Throw(); }); }},
                       ThrowCase{"task", [](Scripted& s) { s.FailAfter(s.GetWorld(), 50); }}),
-    [](const ::testing::TestParamInfo<ThrowCase>& info) { return "Case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<ThrowCase>& testInfo) { return "Case" + std::to_string(testInfo.index); });
 
 TEST_F(FrameBoundaryTest, AFailedRoutineEndsAndAFaultedTaskStaysFaultedForItsPoller) {
     Scripted* broken = Make("Broken");

@@ -22,7 +22,7 @@ public:
 // Made by the container from its constructor dependency.
 class Ledger {
 public:
-    explicit Ledger(IClock& clock) : clock(clock) { ++made; }
+    explicit Ledger(IClock& usedClock) : clock(usedClock) { ++made; }
     IClock& clock;
     static inline int made = 0;
 };
@@ -32,7 +32,7 @@ std::vector<std::string>* journal = nullptr;
 // A scene component whose injection method asks for what its test wants.
 class Panel : public Component {
 public:
-    void Inject(IObjectResolver& resolver) override { resolver.Invoke(this, &Panel::Construct); }
+    void Inject(IObjectResolver& from) override { from.Invoke(this, &Panel::Construct); }
     IClock* clock = nullptr;
     IObjectResolver* resolver = nullptr;
     int injections = 0;

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                      c->height = 1.8f;
                  },
                  0.9f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(BodyTest, SpinningBanknotesSettleOnTheFloorAndStayPut) {
     // The drop burst of a paying patient: impulse up and out, then a hard random spin.

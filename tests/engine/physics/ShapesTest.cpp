@@ -83,7 +83,7 @@ TEST_P(ShapeOverlapTest, PushingOutAlongTheContactSeparates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShapeOverlapTest, ::testing::ValuesIn(kOverlapCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ShapeContactTest, RestingOnAFloorPushesStraightUpByTheSinkDepth) {
     const WorldShape floor = Box({0, -0.5f, 0}, {10, 0.5f, 10});
@@ -138,6 +138,6 @@ TEST_P(ShapeRayTest, EntryDistanceAndNormal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShapeRayTest, ::testing::ValuesIn(kRayCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

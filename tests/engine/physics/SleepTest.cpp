@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                      holder->GetTransform().SetPosition(Vector3(0, -2, 0));
                  },
                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SleepTest, AKinematicSolidWalkingIntoASleeperPushesItAside) {
     BoxCollider* floor = nullptr;

@@ -63,16 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"ColliderSwitchedOff",
                   [](TriggerTest&, Rigidbody& v) { v.GetComponent<Collider>()->SetEnabled(false); }},
         LeaveCase{"ObjectDeactivated", [](TriggerTest&, Rigidbody& v) { v.GetGameObject().SetActive(false); }},
-        LeaveCase{"ObjectDestroyed", [](TriggerTest& t, Rigidbody& v) { t.GetScene().Destroy(&v.GetGameObject()); }},
+        LeaveCase{"ObjectDestroyed", [](TriggerTest& test, Rigidbody& v) { test.GetScene().Destroy(&v.GetGameObject()); }},
         LeaveCase{"ColliderDestroyed",
-                  [](TriggerTest& t, Rigidbody& v) { t.GetScene().Destroy(v.GetComponent<Collider>()); }},
+                  [](TriggerTest& test, Rigidbody& v) { test.GetScene().Destroy(v.GetComponent<Collider>()); }},
         LeaveCase{"SwitchedOffThenDestroyedSameFrame",
-                  [](TriggerTest& t, Rigidbody& v) {
+                  [](TriggerTest& test, Rigidbody& v) {
                       v.GetComponent<Collider>()->SetEnabled(false);
-                      t.GetScene().Destroy(&v.GetGameObject());
+                      test.GetScene().Destroy(&v.GetGameObject());
                   }},
         LeaveCase{"WalkedOut", [](TriggerTest&, Rigidbody& v) { v.GetTransform().SetPosition(Vector3(9.0f, 0, 0)); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TriggerTest, ComponentsStillActiveOnTheLeavingObjectHearTheExitToo) {
     Step();

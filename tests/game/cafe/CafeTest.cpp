@@ -137,7 +137,7 @@ TEST_F(CafeTest, WaiterTakesTheCupAtPlaceZeroAndTheNextCupGoesToPlaceOneBesideTh
 }
 
 TEST_F(CafeTest, SceneWithFewerCounterPlacesThanTablesIsRefusedAtLoad) {
-    nlohmann::json scene = {{"objects",
+    nlohmann::json sceneJson = {{"objects",
                              {{{"id", "cafe"},
                                {"components",
                                 {{{"type", "CafeManager"},
@@ -147,11 +147,11 @@ TEST_F(CafeTest, SceneWithFewerCounterPlacesThanTablesIsRefusedAtLoad) {
                               {{"id", "place"}}}}};
     World other;
     LogCapture log;
-    EXPECT_FALSE(loader.LoadSceneFromJson(other.GetScene(), scene, "scenes/Cafe.json"));
+    EXPECT_FALSE(loader.LoadSceneFromJson(other.GetScene(), sceneJson, "scenes/Cafe.json"));
     EXPECT_TRUE(log.Contains("coffeeStackPoints has 1 counter places for 2 cafe tables"));
     EXPECT_TRUE(log.Contains("scenes/Cafe.json"));
-    scene["objects"][0]["components"][0]["coffeeStackPoints"] = {"place", "place"};
-    EXPECT_TRUE(loader.LoadSceneFromJson(other.GetScene(), scene, "scenes/Cafe.json"));
+    sceneJson["objects"][0]["components"][0]["coffeeStackPoints"] = {"place", "place"};
+    EXPECT_TRUE(loader.LoadSceneFromJson(other.GetScene(), sceneJson, "scenes/Cafe.json"));
 }
 
 } // namespace

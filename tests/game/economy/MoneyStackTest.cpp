@@ -24,7 +24,7 @@ protected:
     }
     [[nodiscard]] std::tuple<int, int, int> Next() const { return {pile->iOld, pile->jOld, pile->kOld}; }
     // Seconds for n notes to be placed and to land.
-    [[nodiscard]] double PlaceTime(int n) const { return n * pile->delayBetweenSpawns + pile->animationTime + 0.1; }
+    [[nodiscard]] double PlaceTime(int n) const { return static_cast<double>(n) * pile->delayBetweenSpawns + pile->animationTime + 0.1; }
 
     MoneySpawner* pile = nullptr;
     SphereCollider* pileCollider = nullptr;

@@ -65,7 +65,7 @@ protected:
         for (float to : xs) {
             const int steps = static_cast<int>(std::abs(to - from) / 0.05f);
             for (int i = 1; i <= steps; ++i) {
-                walker->GetTransform().SetPosition({from + (to - from) * static_cast<float>(i) / steps, 0, 0});
+                walker->GetTransform().SetPosition({from + (to - from) * static_cast<float>(i) / static_cast<float>(steps), 0, 0});
                 Run(Frame * 2); // at least one physics step per position
             }
             from = to;

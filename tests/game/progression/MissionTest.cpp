@@ -53,7 +53,7 @@ protected:
     double TimeToShow() {
         for (int frame = 1; frame < 200; ++frame) {
             world.Tick(kFrame);
-            if (!notification->missionText->text.empty()) return frame * kFrame;
+            if (!notification->missionText->text.empty()) return static_cast<float>(frame) * kFrame;
         }
         return -1;
     }

@@ -205,7 +205,7 @@ TEST_F(SpecialItemTest, AnItemIsShownOnceItsWaitIsStrictlyOverAtTheNearestActive
     player->GetTransform().SetPosition(Vector3(19.0f, 0.0f, 0.0f));
     Run(kFrame); // the loops start, reading 5 s and 8 s
     const int frames = FramesUntilShown(*moneyBox);
-    EXPECT_NEAR(frames * kFrame, 5.0, 2.5 * kFrame);
+    EXPECT_NEAR(static_cast<float>(frames) * kFrame, 5.0, 2.5 * kFrame);
     EXPECT_FALSE(bicycle->GetGameObject().ActiveSelf());
     EXPECT_EQ(moneyBox->GetTransform().Position(), points[1]->Position());
     Run(10.0);

@@ -103,18 +103,18 @@ TEST_F(AdMediationTest, TheSameSeedFillsTheSameWay) {
         SimulatedAdOptions options;
         options.seed = seed;
         options.fillRate = 0.5;
-        SimulatedAdMediation ads(clock, options);
+        SimulatedAdMediation mediation(clock, options);
         for (int i = 0; i < 40; ++i) {
-            ads.LoadInterstitial(kUnit);
+            mediation.LoadInterstitial(kUnit);
             clock.Update(i + 1.0);
-            if (ads.IsInterstitialReady(kUnit)) {
-                ads.ShowInterstitial(kUnit);
+            if (mediation.IsInterstitialReady(kUnit)) {
+                mediation.ShowInterstitial(kUnit);
                 clock.Update(i + 1.0 + 0.5);
-                ads.ClickShownAd();
+                mediation.ClickShownAd();
             }
             clock.Update(i + 1.0 + 0.9);
         }
-        return ads.Log().Lines();
+        return mediation.Log().Lines();
     };
     EXPECT_EQ(run(7), run(7));
     EXPECT_NE(run(7), run(8));
