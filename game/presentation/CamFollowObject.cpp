@@ -48,7 +48,7 @@ void CamFollowObject::UpdateTransform(UpdateType kind) {
     const Transform* target = TargetTransform();
     if (!target) return;
     Transform& rig = GetTransform();
-    const Vector3 goal = target->Position() + offset;
+    const Vector3 goal = Goal(*target);
     // A long step (or a sharp speed) lands exactly on the goal instead of overshooting.
     const float t = std::clamp(Time().deltaTime * smoothSpeed, 0.0f, 1.0f);
     // The follow glides from where it would be without the nudge, so a nudge leaves no drift.
@@ -76,7 +76,12 @@ bool CamFollowObject::IsOnGoal() const {
     const Transform* target = TargetTransform();
     if (!target) return false;
     // Measured without a nudge under way: the bump is not a move of the rig.
-    return glm::distance(GetTransform().Position() - _nudgeApplied, target->Position() + offset) <= ReachedDistance;
+    return glm::distance(GetTransform().Position() - _nudgeApplied, Goal(*target)) <= ReachedDistance;
+}
+
+Vector3 CamFollowObject::Goal(const Transform& target) const {
+    if (_lookOffset == Vector3(0.0f)) return target.Position() + offset;
+    return target.Position() + offset + GetTransform().Rotation() * _lookOffset;
 }
 
 Routine CamFollowObject::ReachedTargetRoutine(std::function<void()> onReached) {

@@ -40,6 +40,10 @@ public:
     [[nodiscard]] int NudgeCount() const { return _nudges; }
     // World metres the nudge moves the rig now; zero when none is under way.
     [[nodiscard]] Vector3 NudgeOffset() const;
+    // Moves the goal this far, in the rig's own axes, for a wide look (a newly opened wing
+    // seen whole); zero follows at the usual distance.
+    void SetLookOffset(const Vector3& rigAxes) { _lookOffset = rigAxes; }
+    [[nodiscard]] const Vector3& LookOffset() const { return _lookOffset; }
 
     [[nodiscard]] Transform* TargetTransform() const; // null when the target is gone
     [[nodiscard]] Transform* PlayerTransform() const; // the object tagged "Player", found at Start
@@ -53,6 +57,7 @@ private:
     void UpdateTransform(UpdateType kind);
     Routine ReachedTargetRoutine(std::function<void()> onReached);
     [[nodiscard]] bool IsOnGoal() const;
+    [[nodiscard]] Vector3 Goal(const Transform& target) const;
 
     Ref<GameObject> _targetTransform;
     Ref<GameObject> _playerTransform;
@@ -60,4 +65,5 @@ private:
     double _nudgeStart = -1.0;     // game seconds of the latest nudge; -1 before the first
     Vector3 _nudgeApplied{0.0f};   // what the last update added to the rig's position
     int _nudges = 0;
+    Vector3 _lookOffset{0.0f}; // rig axes; see SetLookOffset
 };

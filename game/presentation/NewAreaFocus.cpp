@@ -22,6 +22,6 @@ void NewAreaFocus::OnGameEventStateChange(GameEventState eventState) {
             return;
         }
         _shown[i] = true;
-        tutorial->ShowArea(&area.target->GetTransform(), area.waitTimeOnReached);
+        tutorial->ShowArea(&area.target->GetTransform(), area.waitTimeOnReached, area.lookOffset);
     }
 }

@@ -11,11 +11,13 @@ struct AreaToShow {
     GameEventState openEvent = GameEventState::Undefined; // the zone's event that opens the area
     GameObject* target = nullptr;                         // where the camera looks: the area's middle
     float waitTimeOnReached = 1.5f;                       // seconds the camera rests there, > 0
+    Vector3 lookOffset{0.0f}; // metres the camera rig backs off for the look (its own axes), to see the area whole
 
     static void Describe(FieldList<AreaToShow>& f) {
         f.Field("openEvent", &AreaToShow::openEvent)
             .Field("target", &AreaToShow::target)
-            .Field("waitTimeOnReached", &AreaToShow::waitTimeOnReached);
+            .Field("waitTimeOnReached", &AreaToShow::waitTimeOnReached)
+            .Field("lookOffset", &AreaToShow::lookOffset);
     }
 };
 

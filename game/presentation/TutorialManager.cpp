@@ -20,8 +20,8 @@ void TutorialManager::FocusCameraToTutorial(Transform* target, float waitTime, b
     StartRoutine(WaitForRunningState(target, waitTime, waitRunningState));
 }
 
-void TutorialManager::ShowArea(Transform* target, float waitTime) {
-    StartRoutine(WaitForRunningState(target, waitTime, true, true));
+void TutorialManager::ShowArea(Transform* target, float waitTime, const Vector3& lookOffset) {
+    StartRoutine(WaitForRunningState(target, waitTime, true, true, lookOffset));
 }
 
 bool TutorialManager::NewTouch() {
@@ -33,7 +33,7 @@ bool TutorialManager::NewTouch() {
 }
 
 Routine TutorialManager::WaitForRunningState(Transform* target, float waitTime, bool waitRunningState,
-                                             bool skippable) {
+                                             bool skippable, Vector3 lookOffset) {
     // Shared with the rig's callback, which may outlive this run if the manager is switched off.
     auto reached = std::make_shared<bool>(false);
     const Ref<GameObject> targetObject = target ? &target->GetGameObject() : nullptr; // the point may go meanwhile
@@ -52,10 +52,15 @@ Routine TutorialManager::WaitForRunningState(Transform* target, float waitTime, 
     }
     _flying = true;
     // Let go of the camera also when the run is cut short (its object switched off).
+    // The wide look ends with the run, however it ends.
     struct FlightHold {
         bool& flying;
-        ~FlightHold() { flying = false; }
-    } hold{_flying};
+        CamFollowObject& rig;
+        ~FlightHold() {
+            flying = false;
+            rig.SetLookOffset(Vector3(0.0f));
+        }
+    } hold{_flying, *_camFollowObject};
     const bool handedOver = _cameraHandedOver;
     _cameraHandedOver = false;
     if (!handedOver) co_await WaitSeconds{_waitTutorialFirstTime};
@@ -63,6 +68,7 @@ Routine TutorialManager::WaitForRunningState(Transform* target, float waitTime, 
     _gameStateBroker->SetGameFocusTutorial();
     ++(skippable ? _areaLooks : _flightsFlown);
     GameObject* stillThere = targetObject.Get();
+    _camFollowObject->SetLookOffset(lookOffset);
     _camFollowObject->SetTargetTransform(stillThere ? &stillThere->GetTransform() : nullptr,
                                          [reached] { *reached = true; });
     if (skippable) {

@@ -22,7 +22,8 @@ public:
     void FocusCameraToTutorial(Transform* target, float waitTime, bool waitRunningState);
 
     // Flies to a newly opened area and rests there; a new touch ends the look at once.
-    void ShowArea(Transform* target, float waitTime);
+    // lookOffset (rig axes) backs the camera off for the look, so the whole area shows.
+    void ShowArea(Transform* target, float waitTime, const Vector3& lookOffset = Vector3(0.0f));
 
     [[nodiscard]] int FlightsFlown() const { return _flightsFlown; } // tutorial flights since the scene loaded
     [[nodiscard]] int AreaLooks() const { return _areaLooks; }       // new areas shown since the scene loaded
@@ -33,7 +34,8 @@ public:
 private:
     void Construct(CamFollowObject* camFollowObject, IGameStateBroker* gameStateBroker);
     void OnGameStateChanged(GameState gameState) { _currentGameState = gameState; }
-    Routine WaitForRunningState(Transform* target, float waitTime, bool waitRunningState, bool skippable = false);
+    Routine WaitForRunningState(Transform* target, float waitTime, bool waitRunningState, bool skippable = false,
+                                Vector3 lookOffset = Vector3(0.0f));
     // True in the frame a finger first touches the screen since the last call.
     [[nodiscard]] bool NewTouch();
 

@@ -248,9 +248,12 @@ TEST_F(GuidanceLevel, ANewlyOpenedAreaIsShownOnceAndATouchCutsTheLookShort) {
     }
     ASSERT_TRUE(lookedAtTheWing) << "the camera never went to the right wing";
     EXPECT_EQ(tutorial->AreaLooks(), 1);
+    // Backed off and raised, so the whole wing fits on a phone's narrow screen.
+    EXPECT_GT(rig->LookOffset().y, 5.0f);
     Touch();
     EXPECT_EQ(system->CurrentState(), GameState::Running) << "a touch should end the look";
     EXPECT_EQ(rig->TargetTransform(), rig->PlayerTransform());
+    EXPECT_EQ(rig->LookOffset(), Vector3(0.0f)) << "the player is followed at the usual distance again";
 
     events->SetGameEventState(GameEventState::UnlockNewArea1); // again: nothing new to see
     Run(3.0);
