@@ -49,3 +49,9 @@ for size in 540x960 1170x2532; do
     "$clinic" screenshot --save-dir "$saves" --bot --seconds 45 --size "$size" --out "$out/look-late-game-$tag.png"
     "$clinic" screenshot --save-dir "$saves" --bot --seconds 90 --size "$size" --out "$out/look-late-game-b-$tag.png"
 done
+
+# A newly opened wing being shown: the moment comes from a headless run of the same game
+# (the window replays it frame for frame), a few seconds after the right wing opens.
+opened=$("$clinic" sim --seed 1 --minutes 10 --json --fresh --save-dir "$saves/fresh" 2>/dev/null |
+    python3 -c 'import json, sys; z = json.load(sys.stdin)["zone_open_seconds"]; print(next(v for k, v in z.items() if k.startswith("Right wing")))')
+"$clinic" screenshot --bot --seed 1 --seconds "$(python3 -c "print($opened + 4.5)")" --out "$out/new-area.png"
