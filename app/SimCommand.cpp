@@ -23,6 +23,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedFingerSource.h"
 #include "game/hospital/TimeAwayPanel.h"
+#include "game/hospital/Upgrades.h"
+#include "game/progression/GeneratedMissions.h"
 #include "platform/ads/SimulatedAdMediation.h"
 
 namespace {
@@ -51,6 +53,7 @@ struct SimArgs {
     bool fresh = false;
     bool bot = true;
     bool untilComplete = false;
+    std::optional<double> afterCompleteMinutes; // with untilComplete: play on this long after the last zone
     std::optional<double> awayMinutes; // the first session starts as if the player had been away this long
     Profile profile = Profile::Steady;
 };
@@ -88,6 +91,10 @@ std::string Parse(const std::vector<std::string>& args, SimArgs& sim) {
             sim.awayMinutes = number;
         } else if (a == "--until-complete") {
             sim.untilComplete = true;
+        } else if (a == "--after-complete-minutes") {
+            if (!value(v) || !ParseNumber(v, number) || number > 525600.0)
+                return "--after-complete-minutes needs a number of minutes from 0 to a year";
+            sim.afterCompleteMinutes = number;
         } else if (a == "--profile") {
             if (!value(v) || (v != "steady" && v != "casual")) return "--profile needs 'steady' or 'casual'";
             sim.profile = v == "casual" ? Profile::Casual : Profile::Steady;
@@ -182,7 +189,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (std::string problem = Parse(args, sim); !problem.empty()) {
         err << "clinic sim: " << problem << "\n"
             << "usage: clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]\n"
-               "                  [--until-complete] [--profile steady|casual] [--no-bot] [--away-minutes N]\n"
+               "                  [--until-complete [--after-complete-minutes M]] [--profile steady|casual]\n"
+               "                  [--no-bot] [--away-minutes N]\n"
                "                  [--scene NAME] [--script FILE] [--remote-config FILE]\n"
                "                  [--timeline FILE.csv] [--bot-log]\n";
         return 2;
@@ -276,6 +284,11 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     long sessionFrames = 0;
     double simSeconds = 0.0;
     std::optional<double> completedAt;
+    std::optional<long> stopAtFrame;  // --after-complete-minutes: the frame the run ends at
+    long long spentAfterComplete = 0; // money charged (zones and upgrades) after the last zone opened
+    long long chargedSeen = 0;        // the session ledger's charges when last looked at
+    std::optional<int> moneyAtComplete;
+    const int generatedAtStart = session.ledger->GetInt(GeneratedMissions::kIndexKey, 0);
     int zonesOpen = 0;
     int zonesTotal = 0;
     while (framesDone < frames) {
@@ -284,6 +297,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
             endSession();
             if (int code = startSession(); code != 0) return code;
             sessionFrames = 0;
+            chargedSeen = 0; // a new session keeps new books
         }
         GameHost& host = *session.host;
         host.Tick(kFrame);
@@ -297,6 +311,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
                 awayEarnings = away->Offered(); // its Start ran in this first frame of the main scene
         ++framesDone;
         ++sessionFrames;
+        if (completedAt) spentAfterComplete += session.ledger->Charged() - chargedSeen;
+        chargedSeen = session.ledger->Charged();
         report.Observe(host.GetWorld());
         counters.Observe(host.GetWorld());
         guidance.Observe(host.GetWorld());
@@ -311,9 +327,13 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
             std::tie(zonesOpen, zonesTotal) = SimReport::CountZones(host.GetWorld());
             if (!completedAt && zonesTotal > 0 && zonesOpen == zonesTotal) {
                 completedAt = simSeconds + host.GetWorld().Time().time;
-                if (sim.untilComplete) break;
+                moneyAtComplete = session.ledger->Saved();
+                if (sim.untilComplete && !sim.afterCompleteMinutes) break;
+                if (sim.untilComplete)
+                    stopAtFrame = framesDone + static_cast<long>(*sim.afterCompleteMinutes * 60.0 * kFramesPerSecond + 0.5);
             }
         }
+        if (stopAtFrame && framesDone >= *stopAtFrame) break;
         if (progressBar && framesDone % kProgressFrames == 0)
             DrawProgress(err, static_cast<double>(framesDone) / kFramesPerSecond, sim.seconds, zonesOpen, zonesTotal);
     }
@@ -381,6 +401,18 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     summary["wall_overlap_first"] = walls.FirstOverlap();
     summary["invariant_violations"] = invariants.Violations();
     summary["invariant_first_frames"] = invariants.FirstFrames();
+    summary["money_spent_after_complete"] = spentAfterComplete;
+    summary["money_at_complete"] = moneyAtComplete ? nlohmann::json(*moneyAtComplete) : nlohmann::json();
+    summary["generated_missions_completed"] =
+        std::max(0, session.ledger->GetInt(GeneratedMissions::kIndexKey, 0) - generatedAtStart);
+    if (const auto* shop = world.GetScene().FindObjectOfType<Upgrades>(true)) {
+        int roomFeeLevels = 0;
+        for (int level : session.ledger->GetIntList(Upgrades::kRoomFeeKey, {})) roomFeeLevels += std::max(0, level);
+        summary["upgrade_levels"] = {{"walking_speed", shop->Level(UpgradeKind::WalkingSpeed)},
+                                     {"carrying", shop->Level(UpgradeKind::Carrying)},
+                                     {"room_fee", roomFeeLevels}};
+        summary["money_spent_on_upgrades"] = session.ledger->GetInt(Upgrades::kSpentKey, 0);
+    }
     summary["completed_at_seconds"] =
         completedAt ? nlohmann::json(std::round(*completedAt * 1000.0) / 1000.0) : nlohmann::json();
     endSession();

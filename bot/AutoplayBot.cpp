@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <optional>
+#include <string_view>
 #include <cctype>
 #include <iomanip>
 #include <ostream>
@@ -14,6 +17,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GameSystem.h"
+#include "game/hospital/UpgradePanel.h"
+#include "game/hospital/Upgrades.h"
+#include "game/progression/OpenScript.h"
 #include "game/progression/SpecialItemManager.h"
 #include "platform/ads/IAdMediation.h"
 
@@ -55,6 +61,36 @@ int Appeal(const std::string& name, bool wantsToClose) {
     for (const char* word : yes)
         if (n.find(word) != std::string::npos) return wantsToClose ? 1 : 3;
     return 2;
+}
+
+// The upgrade worth buying now, if any: the cheapest the wallet pays. Before the last zone
+// a purchase must leave the cheapest pad on show paid for, so the zones come first.
+std::optional<UpgradeKind> WantedUpgrade(const Scene& scene, const Upgrades& shop) {
+    const int wallet = shop.Wallet();
+    int keep = 0;
+    if (!shop.AfterLastZone()) {
+        keep = std::numeric_limits<int>::max();
+        for (const OpenScript* zone : scene.ObjectsOfType<OpenScript>())
+            if (zone->priceValue > 0 && zone->PadActive()) keep = std::min(keep, zone->priceValue);
+        if (keep == std::numeric_limits<int>::max()) keep = 0;
+    }
+    std::optional<UpgradeKind> best;
+    int bestPrice = 0;
+    for (UpgradeKind kind : {UpgradeKind::WalkingSpeed, UpgradeKind::Carrying, UpgradeKind::RoomFee}) {
+        const std::optional<int> price = shop.NextPrice(kind);
+        if (!price || wallet - *price < keep) continue;
+        if (!best || *price < bestPrice) {
+            best = kind;
+            bestPrice = *price;
+        }
+    }
+    return best;
+}
+
+Button* ButtonNamed(const Scene& scene, std::string_view name) {
+    for (Button* button : scene.ObjectsOfType<Button>())
+        if (button->GetGameObject().Name() == name) return button;
+    return nullptr;
 }
 
 } // namespace
@@ -132,7 +168,7 @@ void AutoplayBot::Poll(InputSystem& input, double time) {
     // the joystick would never hear the finger, so the panel is answered first.
     if (Focused(state) || !FingerStick::HasFreeSpot(_world)) {
         _finger.Lift(input);
-        if (state != GameState::FocusTutorial) AnswerPanel(input, time);
+        if (state != GameState::FocusTutorial && !AnswerUpgradePanel(input, time)) AnswerPanel(input, time);
         return;
     }
     _panelTaps = 0;
@@ -142,7 +178,42 @@ void AutoplayBot::Poll(InputSystem& input, double time) {
         if (_offeredItem != 0) _putAside[_offeredItem] = time + OfferAsideSeconds;
         _offeredItem = 0;
     }
+    if (VisitShop(input, time)) return;
     Walk(input, time);
+}
+
+bool AutoplayBot::VisitShop(InputSystem& input, double time) {
+    if (time < _nextShopLook) return false;
+    _nextShopLook = time + ShopLookSeconds;
+    const Scene& scene = _world.GetScene();
+    const auto* panel = scene.FindObjectOfType<UpgradePanel>(true);
+    if (!panel || !panel->upgrades || !panel->hudButton || !WantedUpgrade(scene, *panel->upgrades)) return false;
+    auto* ui = _world.GetSystem<UiSystem>();
+    const Vector3 p = panel->hudButton->GetTransform().Position(); // a screen canvas places UI in pixels
+    const Vector2 point(p.x, p.y);
+    if (!ui || ui->ButtonAt(point) != panel->hudButton) return false;
+    LogLine(time, "opens the upgrades: the wallet holds " + std::to_string(panel->upgrades->Wallet()));
+    _finger.Tap(input, point);
+    _nextTap = time + PanelTapSeconds;
+    return true;
+}
+
+bool AutoplayBot::AnswerUpgradePanel(InputSystem& input, double time) {
+    const Scene& scene = _world.GetScene();
+    const auto* panel = scene.FindObjectOfType<UpgradePanel>(true);
+    if (!panel || !panel->IsOpen() || !panel->upgrades) return false;
+    if (time < _nextTap) return true;
+    _nextTap = time + PanelTapSeconds;
+    const std::optional<UpgradeKind> wanted = WantedUpgrade(scene, *panel->upgrades);
+    Button* button = !wanted                               ? ButtonNamed(scene, "CloseUpgradesButton")
+                     : *wanted == UpgradeKind::WalkingSpeed ? panel->speedButton
+                     : *wanted == UpgradeKind::Carrying     ? panel->carryButton
+                                                            : panel->roomFeeButton;
+    if (!button) return true;
+    const Vector3 p = button->GetTransform().Position();
+    if (wanted) LogLine(time, "buys " + button->GetGameObject().Name());
+    _finger.Tap(input, Vector2(p.x, p.y));
+    return true;
 }
 
 void AutoplayBot::AnswerPanel(InputSystem& input, double time) {

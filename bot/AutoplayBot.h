@@ -21,7 +21,9 @@ class World;
 // game code. While a full-screen ad is on screen it lets go of the screen and waits, as
 // a player watching the ad would. Special items on offer are claimed with the ad or
 // declined, half and half, drawn from its own generator seeded by the run's seed so that
-// the game's random numbers stay the game's. Added to the InputSystem, which owns it;
+// the game's random numbers stay the game's. It buys upgrades from the HUD's upgrade
+// panel when the wallet pays them and still covers the cheapest pad on show (zones
+// first); once every zone is open, whenever the wallet pays the cheapest. Added to the InputSystem, which owns it;
 // polled at the start of every input step.
 class AutoplayBot : public IFingerSource {
 public:
@@ -40,10 +42,15 @@ public:
     static constexpr double StuckSeconds = 4.0;       // no headway this long: the goal is put aside
     static constexpr double PutAsideSeconds = 15.0;   // how long a goal that got stuck stays aside
     static constexpr double OfferAsideSeconds = 90.0; // a special item just offered is left alone this long
+    static constexpr double ShopLookSeconds = 5.0;    // how often the bot weighs the upgrades
 
 private:
     void Walk(InputSystem& input, double time);
     void AnswerPanel(InputSystem& input, double time);
+    // The upgrade panel: the upgrade worth buying now, else close. True when the panel is open.
+    bool AnswerUpgradePanel(InputSystem& input, double time);
+    // Taps the HUD's upgrade button when something there is worth its price; true when it tapped.
+    bool VisitShop(InputSystem& input, double time);
     // Whether the panel now shown offers a special item; decides on a new offer.
     bool OfferShown(double time);
     [[nodiscard]] bool AdOnScreen() const;
@@ -63,6 +70,7 @@ private:
     double _nextDecision = 0.0;      // game seconds
     double _nextPlan = 0.0;          // game seconds
     double _nextTap = 0.0;           // game seconds
+    double _nextShopLook = 0.0;      // game seconds: when the bot weighs the upgrades again
     double _headwayTime = 0.0;       // game seconds when the distance last shrank well
     float _headwayDistance = 0.0f;   // metres to the goal at that moment
     std::map<int, double> _putAside; // goal object id -> game seconds it may be chosen again

@@ -40,6 +40,7 @@ void CollectionUpdater::Init() {
 }
 
 void CollectionUpdater::CollectEarnWithoutUI(int amount) {
+    if (amount > 0) _earnedThisRun += amount;
     _rDataMoney->MoneyIncrease(amount);
     SetLabel(moneyText, GlobalFunctions::FormatNumberOrMax(_rDataMoney->GetMoneyValue()));
 }

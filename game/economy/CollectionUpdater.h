@@ -35,6 +35,8 @@ public:
     void DropMoneyWithAnimation(int amount);
     // Adds stars and completes at most one star level.
     void CollectStar(int starCount);
+    // Money credited since the scene started (collected, rewarded, given); a goal of earning counts from it.
+    [[nodiscard]] long long EarnedThisRun() const { return _earnedThisRun; }
     // A coin icon flies from the item to the wallet label; the wallet does not change.
     void CollectEarnWithUI(Transform& collectItem);
     // A star icon flies to the star counter; nothing changes.
@@ -62,6 +64,7 @@ private:
     static void SetLabel(Text* label, const std::string& text);
 
     IPoolFactory* _poolFactory = nullptr;
+    long long _earnedThisRun = 0; // money; the sum of every positive credit
     RDataMoney* _rDataMoney = nullptr;
     RDataStar* _rDataStar = nullptr;
     Tween _starBarTween; // the bar's easing under way

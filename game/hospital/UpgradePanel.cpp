@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameSystem.h"
+#include "game/core/IGameStateBroker.h"
 #include "game/economy/GlobalFunctions.h"
 #include "game/hospital/ExaminationRoom.h"
 
@@ -41,17 +42,16 @@ void UpgradePanel::Awake() {
 }
 
 void UpgradePanel::Update() {
+    if (_open) Refresh(); // the wallet fills while the panel is up
     if (!hudButton) return;
     if (!_gameSystem) _gameSystem = GetScene().FindObjectOfType<GameSystem>(true);
     const GameSystem* game = _gameSystem.Get();
     const GameState state = game ? game->CurrentState() : GameState::Running;
-    hudButton->interactable = state == GameState::Running || state == GameState::WaitingToStart;
+    hudButton->interactable = state == GameState::Running || state == GameState::WaitingToStart ||
+                              state == GameState::RightRoom || state == GameState::LeftRoom;
 }
 
-void UpgradePanel::OnDestroy() {
-    if (_open) GetWorld().Resume(kPauseReason);
-    _open = false;
-}
+void UpgradePanel::OnDestroy() { _open = false; }
 
 bool UpgradePanel::OnSignal(const std::string& method, const std::string& argument) {
     if (method == "OpenUpgrades") {
@@ -74,7 +74,10 @@ void UpgradePanel::OpenUpgrades() {
     if (_open) return;
     _open = true;
     if (panel) panel->SetActive(true);
-    GetWorld().Pause(kPauseReason);
+    if (IGameStateBroker* broker = upgrades ? upgrades->StateBroker() : nullptr) {
+        _stateBefore = broker->GetGameState();
+        broker->SetGameFocusUI();
+    }
     Refresh();
 }
 
@@ -82,7 +85,14 @@ void UpgradePanel::CloseUpgrades() {
     if (!_open) return;
     _open = false;
     if (panel) panel->SetActive(false);
-    GetWorld().Resume(kPauseReason);
+    IGameStateBroker* broker = upgrades ? upgrades->StateBroker() : nullptr;
+    if (!broker) return;
+    if (_stateBefore == GameState::RightRoom)
+        broker->SetGameRightRoom();
+    else if (_stateBefore == GameState::LeftRoom)
+        broker->SetGameLeftRoom();
+    else
+        broker->SetGameRunning();
 }
 
 bool UpgradePanel::BuyUpgrade(const std::string& name) {

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/ISignalReceiver.h"
 #include "engine/data/FieldReader.h"
+#include "game/core/GameState.h"
 #include "game/hospital/Upgrades.h"
 
 class Button;
@@ -14,15 +15,14 @@ class Text;
 // The upgrade panel behind the HUD's "Upgrades" button: one row per upgrade with what
 // the next level gives and its price, bought with one tap. A row the wallet cannot pay,
 // or at its last level, cannot be pressed; the room fee row opens once every zone is
-// open. Open, it pauses the game as the settings panel does (its own buttons work
-// while paused). Buttons call it by name: "OpenUpgrades", "CloseUpgrades", "BuyUpgrade"
+// open. Open, it sets FocusUI as the special items' panel does (the stick rests, no
+// interstitial comes) while the hospital goes on behind it; closing gives back the
+// state it found (a wing's camera). Buttons call it by name: "OpenUpgrades", "CloseUpgrades", "BuyUpgrade"
 // with "speed", "carry" or "roomFee". Uses the scene's Upgrades; owns nothing.
 // The HUD button is pressable only in the running game: under a room's focus, a tutorial
 // or another panel the shop waits.
 class UpgradePanel : public Component, public ISignalReceiver {
 public:
-    static constexpr const char* kPauseReason = "upgrades";
-
     GameObject* panel = nullptr;  // shown while open
     Upgrades* upgrades = nullptr; // what is on sale
     Text* walletLabel = nullptr;  // the balance, so a price can be weighed against it
@@ -55,6 +55,7 @@ private:
     void ShowRow(UpgradeKind kind, const std::string& title, Text* label, Button* button);
 
     Ref<GameSystem> _gameSystem;
+    GameState _stateBefore = GameState::Running; // what the panel gives back on closing
     bool _open = false;
     BuyResult _lastResult = BuyResult::NotYet;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/core/IGameStateBroker.h"
 #include "game/economy/CollectionUpdater.h"
 #include "game/hospital/ExaminationRoom.h"
 #include "game/hospital/PlayerTakeStack.h"
@@ -36,8 +37,10 @@ void Upgrades::Describe(FieldList<Upgrades>& f) {
 
 void Upgrades::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &Upgrades::Construct); }
 
-void Upgrades::Construct(CollectionUpdater* collectionUpdater, OpenScriptController* openScriptController) {
+void Upgrades::Construct(CollectionUpdater* collectionUpdater, OpenScriptController* openScriptController,
+                         IGameStateBroker* gameStateBroker) {
     _collectionUpdater = collectionUpdater;
+    _gameStateBroker = gameStateBroker;
     _openScriptController = openScriptController;
 }
 

@@ -13,6 +13,7 @@
 
 class CollectionUpdater;
 class ExaminationRoom;
+class IGameStateBroker;
 class ISaveStore;
 class OpenScriptController;
 
@@ -42,7 +43,8 @@ public:
 
     static void Describe(FieldList<Upgrades>& f);
     void Inject(IObjectResolver& resolver) override;
-    void Construct(CollectionUpdater* collectionUpdater, OpenScriptController* openScriptController);
+    void Construct(CollectionUpdater* collectionUpdater, OpenScriptController* openScriptController,
+                   IGameStateBroker* gameStateBroker);
 
     // Reads the saved levels and applies them.
     void Start() override;
@@ -62,6 +64,8 @@ public:
     [[nodiscard]] ExaminationRoom* NextFeeRoom() const;
     [[nodiscard]] int RoomFeeLevel(const ExaminationRoom& room) const;
     [[nodiscard]] int Wallet() const;
+    // The state broker, for the panel, which sits on a canvas outside the injected tree.
+    [[nodiscard]] IGameStateBroker* StateBroker() const { return _gameStateBroker; }
     // What the level gives, for the panel: "5.5 m/s", "4 serums".
     [[nodiscard]] std::string Gives(UpgradeKind kind, int level) const;
 
@@ -75,6 +79,7 @@ private:
 
     CollectionUpdater* _collectionUpdater = nullptr;
     OpenScriptController* _openScriptController = nullptr;
+    IGameStateBroker* _gameStateBroker = nullptr;
     float _sceneNoteReach = 0.0f; // metres; the pickup sphere's radius as the scene set it
     int _sceneCarry = 0;          // serums; as the scene set it
 };

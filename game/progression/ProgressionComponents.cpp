@@ -1,6 +1,7 @@
 #include "game/progression/ProgressionComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "game/progression/GeneratedMissions.h"
 #include "game/progression/MissionManager.h"
 #include "game/progression/MissionNotification.h"
 #include "game/progression/OpenScript.h"
@@ -19,6 +20,7 @@ void RegisterProgressionComponents(ComponentRegistry& registry) {
     registry.Register<OpenScriptController>("OpenScriptController");
     registry.Register<ZonePadLook>("ZonePadLook");
     registry.Register<MissionManager>("MissionManager");
+    registry.Register<GeneratedMissions>("GeneratedMissions");
     registry.Register<MissionNotification>("MissionNotification");
     registry.Register<SpecialItem>("SpecialItem");
     registry.Register<SpecialItemController>("SpecialItemController");

@@ -90,7 +90,8 @@ TEST_F(UpgradesTest, EachLevelBoughtOnThePanelChangesTheNurseChargesItsPriceAndT
         auto host = Start(100000, &fresh);
         Tap(*host, "UpgradesButton");
         ASSERT_TRUE(Panel(*host).IsOpen());
-        EXPECT_TRUE(host->GetWorld().IsPaused()) << "the panel pauses the game";
+        EXPECT_EQ(host->GetWorld().GetScene().FindObjectOfType<GameSystem>()->CurrentState(), GameState::FocusUI)
+            << "the stick rests and no interstitial comes while the panel is up";
         const Upgrades& shop = Shop(*host);
         float before = c.effect(*host);
         int lastPrice = 0;
@@ -111,7 +112,7 @@ TEST_F(UpgradesTest, EachLevelBoughtOnThePanelChangesTheNurseChargesItsPriceAndT
         EXPECT_EQ(Shop(*host).Buy(c.kind), BuyResult::MaxLevel);
         Tap(*host, "CloseUpgradesButton");
         EXPECT_FALSE(Panel(*host).IsOpen());
-        EXPECT_FALSE(host->GetWorld().IsPaused());
+        EXPECT_NE(host->GetWorld().GetScene().FindObjectOfType<GameSystem>()->CurrentState(), GameState::FocusUI);
     }
 }
 

@@ -144,3 +144,15 @@ TEST_F(EconomyTest, MainCameraProjectorPutsWhatTheCameraFacesAtTheScreenCentre) 
     const Vector2 right = projector.WorldToScreen(Vector3(1, 10, 0));
     EXPECT_GT(right.x, 540.0f);
 }
+
+TEST(StarGoals, PastTheTableEachLevelAsksMoreThanTheOneBefore) {
+    StarDataSO table;
+    table.starList = {StarInformation{30}, StarInformation{60}, StarInformation{90}};
+    table.starsPastTable = 20;
+    table.growthPastTable = 5;
+    struct Case {
+        int level, goal;
+    };
+    const Case cases[] = {{-1, 30}, {0, 30}, {2, 90}, {3, 110}, {4, 135}, {5, 165}, {100000, 2147483647}};
+    for (const Case& c : cases) EXPECT_EQ(table.GoalForLevel(c.level), c.goal) << "level " << c.level;
+}
