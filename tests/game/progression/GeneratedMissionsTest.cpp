@@ -97,7 +97,9 @@ TEST_F(GeneratedMissionsTest, NoneBeforeTheLastZoneThenOneOnThePanelWithItsProgr
     const GameEventState other =
         first.goal == GeneratedGoal::CleanRooms ? GameEventState::DirtyRoom : GameEventState::CleanRoom;
     game->broker.SetGameEventState(other);
-    if (first.goal != GeneratedGoal::EarnMoney) EXPECT_EQ(game->missions->Progress(), 0);
+    if (first.goal != GeneratedGoal::EarnMoney) {
+        EXPECT_EQ(game->missions->Progress(), 0);
+    }
     game->broker.SetGameEventState(first.goal == GeneratedGoal::CleanRooms ? GameEventState::CleanRoom
                                                                             : GameEventState::DirtyRoom);
     game->wallet->CollectEarnWithoutUI(first.goal == GeneratedGoal::EarnMoney ? 1 : 0);
