@@ -8,6 +8,7 @@
 #include "app/BalanceCommand.h"
 #include "app/FrontEnd.h"
 #include "app/SimCommand.h"
+#include "app/SoundsCommand.h"
 #include "game/save/SavesCommand.h"
 
 namespace {
@@ -21,7 +22,8 @@ void Usage(std::ostream& out) {
            "NAME]\n"
            "                         [--dev-panel] [--ad interstitial|rewarded]\n"
            "       clinic saves list | get KEY | set KEY VALUE | delete KEY  [--save-dir DIR]\n"
-           "       clinic balance --seeds A-B [--profile steady|casual] [--minutes M] [--jobs J] --out DIR\n";
+           "       clinic balance --seeds A-B [--profile steady|casual] [--minutes M] [--jobs J] --out DIR\n"
+           "       clinic sounds --out DIR\n";
 }
 
 } // namespace
@@ -44,6 +46,7 @@ int ClinicMain(int argc, char** argv) {
     if (command == "balance") return RunBalanceCommand(rest, std::cout, std::cerr);
     if (command == "saves") return RunSavesCommand(rest, std::cout, std::cerr);
     if (command == "screenshot") return RunScreenshotCommand(rest, std::cout, std::cerr);
+    if (command == "sounds") return RunSoundsCommand(rest, std::cout, std::cerr);
     if (command == "--help" || command == "-h" || command == "help") {
         Usage(std::cout);
         return 0;

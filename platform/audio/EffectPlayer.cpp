@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/audio/MusicPlayer.h"
-#include "platform/audio/SoundSynth.h"
+#include "platform/SoundSynth.h"
 
 EffectPlayer::~EffectPlayer() {
     if (_attached && _board.Output() == this) _board.SetOutput(nullptr);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/audio/SoundSynth.h"
+#include "platform/SoundSynth.h"
 
 namespace {
 
