@@ -116,6 +116,8 @@ void SceneBatcher::AddVisual(const Visual& visual, double time, const Focus& foc
     }
     auto& batches = figure ? frame.figures : frame.meshes;
 
+    const Matrix4 uncut = shapeToWorld;
+    bool cut = false;
     if (visual.cutaway && focus.present) {
         Vector3 lo(1e9f), hi(-1e9f);
         for (int corner = 0; corner < 8; ++corner) {
@@ -130,8 +132,10 @@ void SceneBatcher::AddVisual(const Visual& visual, double time, const Focus& foc
         if (hides && visual.size.y > kCutHeight) {
             shapeToWorld = glm::scale(shapeToWorld, Vector3(1, kCutHeight / visual.size.y, 1));
             ++frame.cutWalls;
+            cut = true;
         }
     }
+    if (visual.cutaway) AddWallTrim(visual, uncut, cut ? kCutHeight : visual.size.y, frame);
 
     for (const ShapePart& part : ShapeParts(visual.shape)) {
         const Vector3 center = part.center * visual.size + Vector3(0, angles.bob * visual.size.y, 0);
@@ -163,6 +167,26 @@ void SceneBatcher::AddVisual(const Visual& visual, double time, const Focus& foc
     AppendQuad(frame.world, ground - flatRight - flatForward, ground + flatRight - flatForward,
                ground + flatRight + flatForward, ground - flatRight + flatForward, _atlas.DiscUvMin(),
                _atlas.DiscUvMax(), {0, 0, 0, kShadowAlpha});
+}
+
+void SceneBatcher::AddWallTrim(const Visual& wall, const Matrix4& shapeToWorld, float height, FrameList& frame) {
+    // A light cap along the top and a dark skirting board at the floor: the wall reads as
+    // built rather than as a grey slab, and a cut-down wall keeps its cap on the stub.
+    constexpr float kCap = 0.06f, kSkirt = 0.12f; // metres high
+    constexpr float kProud = 0.03f;               // metres either side the trim stands out of the wall
+    const Vector3 across(wall.size.x + 2.0f * kProud, 0.0f, wall.size.z + 2.0f * kProud);
+    const Color cap = wall.color.Scaled(1.3f), skirt = wall.color.Scaled(0.62f);
+    auto& cubes = frame.meshes[static_cast<size_t>(Primitive::Cube)];
+    // The cap stands a little over the wall's top and the skirt a hair over the floor, so no
+    // face lies in another's plane (they would flicker in stripes).
+    constexpr float kLift = 0.005f; // metres
+    const Matrix4 top = glm::scale(glm::translate(shapeToWorld, Vector3(0, height + kTrimOver - kCap * 0.5f, 0)),
+                                   Vector3(across.x, kCap, across.z));
+    cubes.push_back({top, {cap.r, cap.g, cap.b, wall.color.a}});
+    if (height <= kSkirt + kCap) return;
+    const Matrix4 bottom = glm::scale(glm::translate(shapeToWorld, Vector3(0, kLift + kSkirt * 0.5f, 0)),
+                                      Vector3(across.x, kSkirt, across.z));
+    cubes.push_back({bottom, {skirt.r, skirt.g, skirt.b, wall.color.a}});
 }
 
 void SceneBatcher::AddMop(const Matrix4& shapeToWorld, double time, FrameList& frame) const {

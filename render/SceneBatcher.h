@@ -28,6 +28,7 @@ public:
     static constexpr float kShadowHeight = 0.01f; // metres above the floor, so the blob does not fight with it
     static constexpr int kBurstSparks = 16;       // per burst: reads as a sparkle without hiding the room part
     static constexpr float kCutHeight = 0.25f;    // metres a cut-away wall keeps: its outline stays on the floor
+    static constexpr float kTrimOver = 0.02f;     // metres a wall's cap stands over its top
     static constexpr const char* kLyingPlaceTag = "PatientPlace"; // a figure at a place with this tag lies on it
 
     // Where spark `index` of a burst is `age` seconds after its start, from the burst's origin
@@ -42,6 +43,7 @@ private:
         Vector3 points[3];
     };
     void AddVisual(const Visual& visual, double time, const Focus& focus, FrameList& frame) const;
+    static void AddWallTrim(const Visual& wall, const Matrix4& shapeToWorld, float height, FrameList& frame);
     void AddMop(const Matrix4& shapeToWorld, double time, FrameList& frame) const;
     void AddLabel(const Label& label, const Camera& camera, FrameList& frame) const;
     void AddBurst(const ParticleBurst& burst, const Camera& camera, double time, FrameList& frame) const;

@@ -71,8 +71,11 @@ TEST_F(ReadableWorld, AWallIsCutDownWhileItHidesThePlayer) {
         world->Tick(kFrame);
         const FrameList& frame = render->LastFrame();
         EXPECT_EQ(frame.cutWalls, c.cut ? 1 : 0) << c.what;
-        const auto [lo, hi] = HeightRange(frame.meshes[static_cast<size_t>(Primitive::Cube)]);
-        EXPECT_NEAR(hi - lo, c.cut ? SceneBatcher::kCutHeight : 2.2f, 0.01f) << c.what;
+        const auto& cubes = frame.meshes[static_cast<size_t>(Primitive::Cube)];
+        EXPECT_EQ(cubes.size(), 3u) << c.what << ": the wall, its cap and its skirting board";
+        const auto [lo, hi] = HeightRange(cubes);
+        // The cap stands a little over the wall, cut down or not.
+        EXPECT_NEAR(hi - lo, (c.cut ? SceneBatcher::kCutHeight : 2.2f) + SceneBatcher::kTrimOver, 0.01f) << c.what;
     }
 }
 
