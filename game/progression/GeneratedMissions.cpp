@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/SoundCue.h"
 #include "game/economy/CollectionUpdater.h"
 #include "game/economy/GlobalFunctions.h"
 #include "game/progression/MissionManager.h"
@@ -179,6 +180,7 @@ void GeneratedMissions::Complete() {
     }
     if (_collectionUpdater) _collectionUpdater->Init(); // the labels show what the store holds
     ++_completedThisRun;
+    PlaySoundCue(GetWorld(), SoundEffect::MissionComplete);
     _current = MissionAt(_seed, CompletedCount());
     _progress = std::clamp(store->GetInt(kProgressKey, 0), 0, _current.target);
     // The reward is no earning towards the next goal.

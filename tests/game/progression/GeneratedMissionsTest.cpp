@@ -15,6 +15,7 @@
 #include "game/save/RDataMission.h"
 #include "game/save/RDataMoney.h"
 #include "game/save/RDataStar.h"
+#include "platform/SoundBoard.h"
 #include "platform/memory/MemorySaveStore.h"
 
 namespace {
@@ -39,6 +40,7 @@ protected:
         World& world = game->world;
         world.Rng().Seed(seed);
         world.SetService<ISaveStore>(&store);
+        world.SetService<ISoundEffects>(&sounds);
         world.AddSystem(std::make_unique<TweenManager>());
         GameObject* panel = world.GetScene().CreateGameObject("Panel");
         panel->AddComponent<RectTransform>();
@@ -80,6 +82,7 @@ protected:
     RDataMission mission{store};
     RDataMoney money{store};
     RDataStar star{store};
+    SoundBoard sounds;
 };
 
 TEST_F(GeneratedMissionsTest, NoneBeforeTheLastZoneThenOneOnThePanelWithItsProgress) {
@@ -127,6 +130,7 @@ TEST_F(GeneratedMissionsTest, EachDonePaysMoneyAndStarsAndTheNextAsksMore) {
         EXPECT_EQ(money.GetMoneyValue(), wallet + earned + m.rewardMoney) << "the reward is paid once";
         EXPECT_EQ(star.GetStarValue(), stars + m.rewardStars);
         EXPECT_EQ(game->missions->CompletedCount(), i + 1);
+        EXPECT_EQ(sounds.Asked(SoundEffect::MissionComplete), i + 1) << "each done is heard";
     }
     EXPECT_EQ(kinds.size(), 3u) << "treating, earning and cleaning all come up";
     EXPECT_EQ(game->missions->Progress(), 0) << "the reward is no earning towards the next";
