@@ -55,3 +55,10 @@ done
 opened=$("$clinic" sim --seed 1 --minutes 10 --json --fresh --save-dir "$saves/fresh" 2>/dev/null |
     python3 -c 'import json, sys; z = json.load(sys.stdin)["zone_open_seconds"]; print(next(v for k, v in z.items() if k.startswith("Right wing")))')
 "$clinic" screenshot --bot --seed 1 --seconds "$(python3 -c "print($opened + 4.5)")" --out "$out/new-area.png"
+# The upgrade panel over the late hospital, the room fee row on sale: the furnishing offers
+# the restored rooms make are taken first, then the HUD's Upgrades button is tapped.
+upgrades=$(mktemp -d)
+cp -r "$saves/." "$upgrades/"
+"$clinic" screenshot --save-dir "$upgrades" --script assets/scripts/screenshot_upgrades.json --seconds 8 \
+    --size 540x960 --out "$out/upgrade-panel.png"
+rm -rf "$upgrades"
