@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameHost.h"
+#include "bot/MoneyLedger.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Button.h"
@@ -22,6 +23,16 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// A store that loses every multi-key change at its commit, as a kill just before it would.
+class LosingCommits : public MoneyLedger {
+public:
+    using MoneyLedger::MoneyLedger;
+    bool CommitTransaction() override {
+        RollbackTransaction();
+        return false;
+    }
+};
 
 // The real level on a save folder of its own, the upgrades bought through the panel's
 // buttons by touch.
@@ -186,6 +197,26 @@ TEST_F(UpgradesTest, RoomFeeLevelsAreOnSaleOnlyAfterTheLastZoneOneRoomAtATimeWit
     EXPECT_EQ(RDataStar(*host->Platform().saveStore).GetStarValue(), stars + 4);
     EXPECT_NE(Panel(*host).roomFeeLabel->text.find(rooms[2]->GetGameObject().Name() + " fee"), std::string::npos)
         << Panel(*host).roomFeeLabel->text;
+}
+
+TEST_F(UpgradesTest, APurchaseTheStoreCannotKeepNeitherChargesNorGivesTheLevel) {
+    HostOptions options;
+    options.saveDir = dir.Path().string();
+    options.firstScene = "MainScene";
+    auto host = std::make_unique<GameHost>(options);
+    host->Platform().saveStore->SetInt(RDataMoney::RData::Money, 5000);
+    LosingCommits store(*host->Platform().saveStore);
+    host->GetWorld().SetService<ISaveStore>(&store);
+    ASSERT_TRUE(host->Start());
+    host->GetWorld().RunFor(0.5, kFrame);
+    Upgrades& shop = Shop(*host);
+    const float speed = Speed(*host);
+    EXPECT_EQ(shop.Buy(UpgradeKind::WalkingSpeed), BuyResult::NotSaved);
+    EXPECT_EQ(Money(*host), 5000) << "no charge without the level";
+    EXPECT_EQ(shop.Level(UpgradeKind::WalkingSpeed), 0) << "no level without the charge";
+    EXPECT_FALSE(store.HasKey(Upgrades::kSpentKey));
+    EXPECT_EQ(Speed(*host), speed);
+    host.reset(); // the world uses the store until it is gone
 }
 
 } // namespace
