@@ -13,6 +13,7 @@
 #include "game/progression/OpenScript.h"
 #include "game/save/SaveManager.h"
 #include "platform/ISaveStore.h"
+#include "platform/SoundBoard.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/IAdMediation.h"
 
@@ -87,6 +88,7 @@ void DevPanel::Build(World& world) {
     if (ImGui::Begin("Developer (F1)")) {
         GameSection(world.GetScene());
         if (IAdMediation* ads = world.Service<IAdMediation>()) AdSection(*ads);
+        if (SoundBoard* sounds = world.Service<SoundBoard>()) SoundSection(*sounds, world.Time().realTime);
         if (ISaveStore* store = world.Service<ISaveStore>())
             SaveSection(*store);
         else
@@ -152,6 +154,33 @@ void DevPanel::AdSection(IAdMediation& ads) {
     }
     if (ads.IsRewardedAdReady(rewarded) && ImGui::Button("Show rewarded")) ads.ShowRewardedAd(rewarded);
     ImGui::NewLine();
+}
+
+void DevPanel::SoundSection(SoundBoard& sounds, double now) {
+    if (!ImGui::CollapsingHeader("Sounds")) return;
+    ImGui::Text("Output: %s   Music: %s", sounds.Output() ? "playing" : "silent (no device)",
+                sounds.MusicDucked() ? "ducked under an ad" : "full");
+    if (!ImGui::BeginTable("sounds", 4, ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg)) return;
+    ImGui::TableSetupColumn("Effect", ImGuiTableColumnFlags_WidthStretch, 2.0f); // "mission_complete" fits
+    ImGui::TableSetupColumn("Asked");
+    ImGui::TableSetupColumn("Played");
+    ImGui::TableSetupColumn("Busiest second");
+    ImGui::TableHeadersRow();
+    for (std::size_t i = 0; i < kSoundEffectCount; ++i) {
+        const auto effect = static_cast<SoundEffect>(i);
+        const std::string name(SoundEffectName(effect));
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        // Heard whatever the settings say: this is the developer's ear, not the player's.
+        if (ImGui::SmallButton(name.c_str())) sounds.Play(effect, now, true);
+        ImGui::TableNextColumn();
+        ImGui::Text("%d", sounds.Asked(effect));
+        ImGui::TableNextColumn();
+        ImGui::Text("%d", sounds.Played(effect));
+        ImGui::TableNextColumn();
+        ImGui::Text("%d", sounds.MostInOneSecond(effect));
+    }
+    ImGui::EndTable();
 }
 
 void DevPanel::SaveSection(ISaveStore& store) {

@@ -6,10 +6,11 @@
 #include "render/IScreenOverlay.h"
 
 struct GLFWwindow;
-class ISaveStore;
 class IAdMediation;
+class ISaveStore;
 class SaveManager;
 class Scene;
+class SoundBoard;
 
 // The developer panel (Dear ImGui), toggled with F1 in the window: the save store's keys
 // and values with edit, save-selected and delete (through SaveManager), the game state,
@@ -49,6 +50,8 @@ private:
     void SaveSection(ISaveStore& store);
     static void GameSection(const Scene& scene);
     static void AdSection(IAdMediation& ads);
+    // What each sound effect played so far, and a button to hear it now.
+    static void SoundSection(SoundBoard& sounds, double now);
 
     GLFWwindow* _window = nullptr;
     bool _visible = false;
