@@ -20,6 +20,7 @@
 #include "game/hospital/RoomPart.h"
 #include "game/hospital/SerumStackManager.h"
 #include "game/hospital/StackFactory.h"
+#include "game/progression/GeneratedMissions.h"
 #include "game/progression/OpenScript.h"
 #include "game/progression/SpecialItem.h"
 #include "game/save/RDataMoney.h"
@@ -209,8 +210,13 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     // hired it cleans, and the notes it walks past are the player's to pick up.
     const bool cleanerHired = scene.FindObjectOfType<Cleaner>() != nullptr;
     RoomPart* dirty = Nearest<RoomPart>(scene, at, putAside, now, [](const RoomPart& p) { return !p.isClean; });
-    if (dirty && !cleanerHired)
-        return Because(Goal(BotGoalKind::RoomPart, dirty->GetGameObject(), true), "a room is dirty");
+    // A mission that asks for clean rooms makes them the player's own work again.
+    const auto* missions = scene.FindObjectOfType<GeneratedMissions>();
+    const bool cleaningAsked = missions && missions->Active() && missions->Current().goal == GeneratedGoal::CleanRooms;
+    if (dirty && (!cleanerHired || cleaningAsked))
+        return Because(Goal(BotGoalKind::RoomPart, dirty->GetGameObject(), true),
+                       cleaningAsked && cleanerHired ? "a room is dirty and the mission asks for clean rooms"
+                                                     : "a room is dirty");
 
     auto* reception = scene.FindObjectOfType<ReceptionManager>();
     auto* rooms = scene.FindObjectOfType<RoomManager>();

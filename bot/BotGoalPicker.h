@@ -9,7 +9,7 @@ class World;
 // Looks at the scene as a player looks at the screen and says what is most worth doing
 // now, in this order: deliver carried serum, fetch serum for an emergency patient who
 // waits without it, pick up a loose note a step away, pay an affordable pad, collect the
-// pile when short of it, clean a dirty room, call from the desk, go for any loose note,
+// pile when short of it, clean a dirty room (with a cleaner hired, only while a mission asks for clean rooms), call from the desk, go for any loose note,
 // stand on a special item on show, collect the pile, stock the emergency room with serum,
 // wait at the desk. Every goal says why it won (`reason`). Reads components' public
 // state only and changes nothing. Owned by the bot.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <sstream>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -21,8 +23,9 @@
 namespace {
 
 std::string OneDecimal(float value) {
-    const long tenths = std::lround(value * 10.0f);
-    return std::to_string(tenths / 10) + "." + std::to_string(std::abs(tenths % 10));
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << value;
+    return text.str();
 }
 
 std::string_view KeyOf(UpgradeKind kind) {
@@ -201,7 +204,10 @@ std::string Upgrades::Gives(UpgradeKind kind, int level) const {
     }
     case UpgradeKind::RoomFee: {
         const int notes = at ? static_cast<int>(std::lround(at->value)) : 0;
-        return "+" + std::to_string(notes) + (notes == 1 ? " note" : " notes");
+        std::string text = std::to_string(notes);
+        text.insert(0, 1, '+'); // appended in place: g++ 12 at -O2 misreads "+" + string as overlapping
+        text += notes == 1 ? " note" : " notes";
+        return text;
     }
     }
     return {};
