@@ -17,11 +17,14 @@
 #include "bot/AutoplayBot.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedFingerSource.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/PoolFactory.h"
 #include "game/economy/MoneyDrop.h"
+#include "game/hospital/Customer.h"
 
 // The whole game, headless, on the release build: a late-game frame with and without a
 // thousand banknotes lying about, the bot's frame at minute 1 and minute 30, and a full
@@ -101,6 +104,14 @@ struct LateHospital {
         host = std::make_unique<GameHost>(options);
         host->Start();
         Run(5.0); // the loading scene, then the hospital restoring its zones
+        // The first touch starts the day (patients come only then); the finger lifts
+        // where it went down, so the nurse stays put.
+        auto* ui = host->GetWorld().GetSystem<UiSystem>();
+        const Vector2 screen = ui ? ui->ScreenSize() : UiSystem::DefaultScreenSize();
+        const Vector2 tap(screen.x * 0.5f, screen.y * 0.3f); // low in the middle, where a thumb rests
+        host->GetWorld().GetSystem<InputSystem>()->AddSource(std::make_unique<ScriptedFingerSource>(
+            std::vector<FingerStep>{{0.0, FingerStepKind::Down, 0, tap}, {0.05, FingerStepKind::Up, 0, tap}}));
+        Run(1.0);
         DropNotes(notes);
         Run(10.0); // notes land and fall asleep; the queue fills
     }
@@ -130,6 +141,11 @@ struct LateHospital {
             ++dropped;
         }
     }
+    template <class T> [[nodiscard]] int Count() {
+        int count = 0;
+        for ([[maybe_unused]] T* item : host->GetWorld().GetScene().ObjectsOfType<T>()) ++count;
+        return count;
+    }
     [[nodiscard]] int RestingNotes() {
         int resting = 0;
         for (MoneyDrop* note : host->GetWorld().GetScene().FindObjectsOfType<MoneyDrop>())
@@ -143,6 +159,7 @@ void LateGameFrame(benchmark::State& state, int notes, const std::string& name) 
     LateHospital hospital(notes, name);
     hospital.Run(2.0); // warm-up: scratch and pools have grown to their steady size
     std::vector<long> allocations;
+    allocations.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
         const long before = gAllocations.load(std::memory_order_relaxed);
         hospital.host->Tick(kFrame);
@@ -157,6 +174,9 @@ void LateGameFrame(benchmark::State& state, int notes, const std::string& name) 
     auto* physics = hospital.host->GetWorld().GetSystem<PhysicsWorld>();
     state.counters["bodies"] = physics->BodyCount();
     state.counters["awake_bodies"] = physics->AwakeBodyCount();
+    // The same hospital with and without the notes: its patients and components beside them.
+    state.counters["patients"] = static_cast<double>(hospital.Count<Customer>());
+    state.counters["components"] = hospital.host->GetWorld().GetScene().ComponentCount();
 }
 
 void BM_LateGameFrame(benchmark::State& state) { LateGameFrame(state, 1100, "late-notes"); }

@@ -11,8 +11,10 @@ bool NavigationSystem::Rebuild(const NavMeshGeometry& geometry) {
 
 void NavigationSystem::Animate(World&, float dt) {
     _nav->Update(dt);
-    const std::vector<NavMeshAgent*> agents = _agents;
-    for (NavMeshAgent* agent : agents) agent->SyncFromCrowd();
+    // A copy, since an agent placed by the crowd may switch itself or another off; kept
+    // between frames so a steady frame allocates nothing.
+    _walk.assign(_agents.begin(), _agents.end());
+    for (NavMeshAgent* agent : _walk) agent->SyncFromCrowd();
 }
 
 void NavigationSystem::OnSceneUnloading(Scene&) {

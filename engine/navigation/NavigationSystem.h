@@ -32,5 +32,6 @@ private:
     std::unique_ptr<NavWorld> _nav;
     NavWorldSettings _settings;
     std::vector<NavMeshAgent*> _agents; // enabled agents, in enable order
+    std::vector<NavMeshAgent*> _walk;   // scratch: the agents being placed this frame
     int _rebuilds = 0;
 };
