@@ -15,6 +15,13 @@ const GameTime& Component::Time() const { return GetWorld().Time(); }
 const std::string& Component::Name() const { return _gameObject->Name(); }
 bool Component::CompareTag(const std::string& tag) const { return _gameObject->CompareTag(tag); }
 
+void Component::ResumeFixedUpdate() {
+    _pausedHooks &= static_cast<unsigned char>(~kFixedUpdateHook);
+    if ((_listedHooks & kFixedUpdateHook) || _destroyed || !_gameObject) return;
+    _listedHooks |= kFixedUpdateHook;
+    GetScene().Relist(*this, 0);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;

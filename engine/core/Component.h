@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,6 +70,14 @@ public:
     [[nodiscard]] bool IsAwake() const { return _awoken; }
     [[nodiscard]] bool HasStarted() const { return _started; }
 
+    // Takes the component off the FixedUpdate walk until ResumeFixedUpdate, for one with
+    // nothing to do for a while (a banknote asleep on the floor): paused, it costs the
+    // physics step nothing. Resumed, it is called again from the next walk on, in its
+    // place in creation order. Pausing from inside its own FixedUpdate is fine.
+    void PauseFixedUpdate() { _pausedHooks |= kFixedUpdateHook; }
+    void ResumeFixedUpdate();
+    [[nodiscard]] bool FixedUpdatePaused() const { return (_pausedHooks & kFixedUpdateHook) != 0; }
+
     template <class T> [[nodiscard]] T* GetComponent() const;
     template <class T> [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> [[nodiscard]] T* GetComponentInParent(bool includeInactive = false) const;
@@ -102,6 +111,9 @@ private:
     bool _wasActive = false; // last state notified through OnEnable / OnDisable
     static constexpr unsigned char kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
     unsigned char _unusedHooks = 0; // hooks found not overridden (their base ran)
+    unsigned char _pausedHooks = 0; // hooks the component asked to be left out of
+    unsigned char _listedHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook; // in the scene's hook lists
+    std::uint64_t _creationOrder = 0; // 1 up per scene, the order of the hook walks
     std::shared_ptr<const char> _alive = std::make_shared<const char>(0);
 };
 

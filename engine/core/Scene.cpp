@@ -100,14 +100,35 @@ void Scene::RunPendingStarts() {
 // start: components added during the walk get their first call in the next frame, and
 // nothing is freed before the frame ends.
 // A hook that throws disables its component (HookGuard.h); the walk goes on.
+void Scene::ApplyRelist(int hook) {
+    std::vector<Component*>& pending = _relist[static_cast<size_t>(hook)];
+    if (pending.empty()) return;
+    std::vector<Component*>& list = _hookLists[static_cast<size_t>(hook)];
+    if (_hookListHoles[static_cast<size_t>(hook)]) {
+        std::erase(list, nullptr);
+        _hookListHoles[static_cast<size_t>(hook)] = false;
+    }
+    const auto byCreation = [](const Component* a, const Component* b) { return a->_creationOrder < b->_creationOrder; };
+    for (Component* c : pending) {
+        if (!c) continue; // destroyed while waiting
+        const auto at = std::lower_bound(list.begin(), list.end(), c, byCreation);
+        if (at == list.end() || *at != c) list.insert(at, c);
+    }
+    pending.clear();
+}
+
 void Scene::CallHook(int hook, unsigned char bit, const char* name, void (Component::*call)()) {
+    ApplyRelist(hook);
     std::vector<Component*>& list = _hookLists[static_cast<size_t>(hook)];
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i];
         if (!c) continue;
-        if (c->_started && c->IsActiveAndEnabled()) GuardedHook(*c, name, [c, call] { (c->*call)(); });
-        if (c->_unusedHooks & bit) {
+        if (c->_started && !(c->_pausedHooks & bit) && c->IsActiveAndEnabled())
+            GuardedHook(*c, name, [c, call] { (c->*call)(); });
+        if ((c->_unusedHooks | c->_pausedHooks) & bit) {
+            // Dropped for good when the hook is not overridden; a paused one may come back.
+            if (!(c->_unusedHooks & bit)) c->_listedHooks = static_cast<unsigned char>(c->_listedHooks & ~bit);
             list[i] = nullptr; // by index: the call may have grown the list
             _hookListHoles[static_cast<size_t>(hook)] = true;
         }
@@ -190,6 +211,9 @@ void Scene::DestroyNow(GameObject& object) {
 }
 
 void Scene::ForgetHooks(const Component& component) {
+    for (auto& pending : _relist)
+        for (Component*& c : pending)
+            if (c == &component) c = nullptr;
     for (size_t h = 0; h < _hookLists.size(); ++h) {
         auto& list = _hookLists[h];
         auto it = std::find(list.begin(), list.end(), &component);

@@ -109,12 +109,18 @@ public:
 private:
     friend class GameObject;
     void RegisterComponent(Component& c) {
+        c._creationOrder = ++_nextCreationOrder;
         _components.push_back(&c);
         for (auto& list : _hookLists) list.push_back(&c);
         ++_componentsGeneration;
     }
     // Walks one hook's list; components added meanwhile get their first call next frame.
     void CallHook(int hook, unsigned char bit, const char* name, void (Component::*call)());
+    friend class Component;
+    // A component that paused a hook and resumed it goes back into that hook's list at
+    // the start of its next walk (never during one, which walks by index).
+    void Relist(Component& c, int hook) { _relist[static_cast<size_t>(hook)].push_back(&c); }
+    void ApplyRelist(int hook);
     void QueueStart(Component& c) { _pendingStart.push_back(&c); }
     int ComponentInstanceId(const GameObject& owner, int index);
     static bool Visible(const Component& c, bool includeInactive) {
@@ -154,6 +160,8 @@ private:
     // the base hook ran. Null slots are removed after the walk.
     std::array<std::vector<Component*>, 3> _hookLists;
     std::array<bool, 3> _hookListHoles{};
+    std::array<std::vector<Component*>, 3> _relist; // resumed since the hook's last walk
+    std::uint64_t _nextCreationOrder = 0;
     struct TypedList {
         std::uint64_t generation = UINT64_MAX; // of _components when items was made
         TypedComponents items;

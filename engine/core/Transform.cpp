@@ -42,9 +42,7 @@ void Transform::SetPosition(const Vector3& worldPosition) {
 }
 
 void Transform::SetRotation(const Quaternion& worldRotation) {
-    _localRotation =
-        _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * worldRotation) : glm::normalize(worldRotation);
-    MarkChanged();
+    SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * worldRotation : worldRotation);
 }
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& up) {

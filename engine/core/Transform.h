@@ -23,15 +23,21 @@ public:
     [[nodiscard]] const Vector3& LocalPosition() const { return _localPosition; }
     [[nodiscard]] const Quaternion& LocalRotation() const { return _localRotation; }
     [[nodiscard]] const Vector3& LocalScale() const { return _localScale; }
+    // Setting the value a transform already has is no change: nothing is marked, so
+    // what caches its placement (shapes, sleeping bodies near it) is left alone.
     void SetLocalPosition(const Vector3& p) {
+        if (p == _localPosition) return;
         _localPosition = p;
         MarkChanged();
     }
     void SetLocalRotation(const Quaternion& q) {
-        _localRotation = glm::normalize(q);
+        const Quaternion unit = glm::normalize(q);
+        if (unit == _localRotation) return;
+        _localRotation = unit;
         MarkChanged();
     }
     void SetLocalScale(const Vector3& s) {
+        if (s == _localScale) return;
         _localScale = s;
         MarkChanged();
     }

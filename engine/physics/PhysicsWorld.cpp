@@ -73,10 +73,13 @@ void PhysicsWorld::OnColliderEnabled(Collider& collider) {
     } else {
         index = static_cast<int>(_slots.size());
         _slots.emplace_back();
+        _slotState.push_back(kSlotFree);
     }
     Slot& slot = _slots[static_cast<size_t>(index)];
     slot = Slot{};
     slot.collider = &collider;
+    _slotState[static_cast<size_t>(index)] = kSlotLive;
+    _liveStale = true;
     slot.order = collider._order;
     collider._slot = index;
     collider._bodyStale = true;
@@ -96,10 +99,37 @@ void PhysicsWorld::OnColliderDisabled(Collider& collider) {
 void PhysicsWorld::ReleaseSlot(int index) {
     Slot& slot = _slots[static_cast<size_t>(index)];
     GridRemove(index);
+    SetSlotBody(index, nullptr);
     slot.collider->_slot = -1;
     slot.collider->_moving = false;
     slot = Slot{};
+    _slotState[static_cast<size_t>(index)] = kSlotFree;
+    _liveStale = true;
     _freeSlots.push_back(index);
+}
+
+void PhysicsWorld::SetSlotBody(int index, Rigidbody* body) {
+    Slot& slot = _slots[static_cast<size_t>(index)];
+    if (slot.body == body) return;
+    if (slot.body) std::erase(slot.body->_slots, index);
+    slot.body = body;
+    if (body) body->_slots.push_back(index);
+}
+
+void PhysicsWorld::Revive(int index) {
+    unsigned char& state = _slotState[static_cast<size_t>(index)];
+    if (state != kSlotDormant) return;
+    state = kSlotLive;
+    _liveStale = true;
+}
+
+const std::vector<int>& PhysicsWorld::LiveSlots() {
+    if (!_liveStale) return _live;
+    _live.clear();
+    for (size_t i = 0; i < _slotState.size(); ++i)
+        if (_slotState[i] == kSlotLive) _live.push_back(static_cast<int>(i));
+    _liveStale = false;
+    return _live;
 }
 
 void PhysicsWorld::OnBodyEnabled(Rigidbody& body) {
@@ -112,20 +142,34 @@ void PhysicsWorld::OnBodyEnabled(Rigidbody& body) {
     body._registered = true;
     body._sleeping = false;
     body._restTime = 0.0f;
-    ForEachCollider(body.GetGameObject(), [](Collider& c) { c._bodyStale = true; });
+    if (!body._inAwakeList) {
+        body._inAwakeList = true;
+        _awake.push_back(&body);
+        _awakeUnsorted = true;
+    }
+    ForEachCollider(body.GetGameObject(), [this](Collider& c) {
+        c._bodyStale = true;
+        if (c._slot >= 0) Revive(c._slot);
+    });
 }
 
 void PhysicsWorld::OnBodyDisabled(Rigidbody& body) {
     if (!body._registered) return;
     std::erase(_bodies, &body);
+    if (body._inAwakeList) std::erase(_awake, &body);
+    body._inAwakeList = false;
     body._registered = false;
     body._sleeping = false;
     // Its colliders stand alone from now on; none may keep pointing at it.
     ForEachCollider(body.GetGameObject(), [&](Collider& c) {
         c._bodyStale = true;
-        if (c._slot >= 0 && _slots[static_cast<size_t>(c._slot)].body == &body)
-            _slots[static_cast<size_t>(c._slot)].body = nullptr;
+        if (c._slot >= 0) Revive(c._slot);
     });
+    for (int index : body._slots) {
+        Revive(index);
+        _slots[static_cast<size_t>(index)].body = nullptr;
+    }
+    body._slots.clear();
 }
 
 void PhysicsWorld::OnObjectDeactivated(GameObject& object) { _triggers.BreakContactsOf(object); }
@@ -144,8 +188,12 @@ void PhysicsWorld::OnSceneUnloading(Scene&) {
     // Everything registered is about to go; unregister it so no pointer outlives the scene.
     for (size_t i = 0; i < _slots.size(); ++i)
         if (_slots[i].collider) ReleaseSlot(static_cast<int>(i));
-    for (Rigidbody* b : _bodies) b->_registered = false;
+    for (Rigidbody* b : _bodies) {
+        b->_registered = false;
+        b->_inAwakeList = false;
+    }
     _bodies.clear();
+    _awake.clear();
 }
 
 int PhysicsWorld::AwakeBodyCount() const {
@@ -169,7 +217,11 @@ void PhysicsWorld::FixedStep(World& world, float fixedDt) {
     GroupOwnColliders();
 
     // 3. Move the awake dynamic bodies one after the other and keep them out of the solids.
-    for (Rigidbody* b : _bodies) {
+    if (_awakeUnsorted) {
+        std::sort(_awake.begin(), _awake.end(), [](const Rigidbody* l, const Rigidbody* r) { return l->_order < r->_order; });
+        _awakeUnsorted = false;
+    }
+    for (Rigidbody* b : _awake) {
         if (b->_sleeping) continue;
         b->_contactCount = 0;
         b->_grounded = false;
@@ -183,7 +235,7 @@ void PhysicsWorld::FixedStep(World& world, float fixedDt) {
     // 4. Shapes of what moved, bodies that came to rest fall asleep, then trigger events
     //    from where everything ended up.
     RefreshSlots(true);
-    for (Rigidbody* b : _bodies)
+    for (Rigidbody* b : _awake)
         if (!b->_sleeping && !b->isKinematic) UpdateSleep(*b, fixedDt);
     UpdateTriggers();
 }
@@ -194,15 +246,30 @@ bool PhysicsWorld::ShouldWake(const Rigidbody& b) const {
 }
 
 void PhysicsWorld::Wake(Rigidbody& b) {
+    const bool wasSleeping = b._sleeping;
     b._sleeping = false;
     b._restTime = 0.0f;
+    for (int index : b._slots) Revive(index);
+    if (!b._inAwakeList) {
+        b._inAwakeList = true;
+        _awake.push_back(&b);
+        _awakeUnsorted = true;
+    }
+    if (wasSleeping && b._wakeListener) b._wakeListener->OnBodyWoke(b);
 }
 
 void PhysicsWorld::ApplyWakes() {
+    // The awake list is made again here; bodies woken later in the step join it.
+    for (Rigidbody* b : _awake) b->_inAwakeList = false;
+    _awake.clear();
+    _awakeUnsorted = false;
     for (Rigidbody* b : _bodies) {
         if (b->_sleeping) {
             if (!ShouldWake(*b)) continue;
             Wake(*b);
+        } else if (!b->_inAwakeList) {
+            b->_inAwakeList = true;
+            _awake.push_back(b);
         }
         b->_wakeRequested = false;
         Transform& t = b->GetTransform();
@@ -224,21 +291,27 @@ void PhysicsWorld::UpdateSleep(Rigidbody& b, float dt) {
 }
 
 void PhysicsWorld::RefreshSlots(bool awakeBodiesOnly) {
-    for (size_t i = 0; i < _slots.size(); ++i) {
-        Slot& slot = _slots[i];
+    // By index into the list, which a wake during the pass marks stale but does not change.
+    const std::vector<int>& live = LiveSlots();
+    for (size_t n = 0; n < live.size(); ++n) {
+        const int i = live[n];
+        Slot& slot = _slots[static_cast<size_t>(i)];
         if (!slot.collider) continue;
         const Rigidbody* body = slot.body;
         const bool resting = body && body->_sleeping && !slot.collider->_bodyStale;
         if (awakeBodiesOnly) {
             if (!body || body->isKinematic || resting) continue;
         } else if (resting) {
+            // Left alone from now on, until its body wakes.
             slot.collider->_moving = false;
             slot.changed = false;
+            _slotState[static_cast<size_t>(i)] = kSlotDormant;
+            _liveStale = true;
             continue;
         } else {
             slot.changed = false;
         }
-        RefreshSlot(slot, static_cast<int>(i));
+        RefreshSlot(slot, i);
     }
 }
 
@@ -252,7 +325,7 @@ void PhysicsWorld::RefreshSlot(Slot& slot, int index) {
         if (body && !body->IsActiveAndEnabled()) body = nullptr; // a switched-off body counts as none
         c._bodyStale = false;
         if (body != slot.body) {
-            slot.body = body;
+            SetSlotBody(index, body);
             changed = true;
         }
     }
@@ -284,15 +357,15 @@ void PhysicsWorld::RefreshSlot(Slot& slot, int index) {
 
 void PhysicsWorld::GroupOwnColliders() {
     _own.clear();
-    for (size_t i = 0; i < _slots.size(); ++i) {
-        const Slot& slot = _slots[i];
+    for (const int i : LiveSlots()) {
+        const Slot& slot = _slots[static_cast<size_t>(i)];
         if (!slot.collider || slot.trigger || !slot.body || slot.body->isKinematic || slot.body->_sleeping) continue;
-        _own.push_back({slot.body->_order, slot.order, static_cast<int>(i)});
+        _own.push_back({slot.body->_order, slot.order, i});
     }
     std::sort(_own.begin(), _own.end(), [](const Own& l, const Own& r) {
         return l.bodyOrder != r.bodyOrder ? l.bodyOrder < r.bodyOrder : l.colliderOrder < r.colliderOrder;
     });
-    for (Rigidbody* b : _bodies) b->_ownCount = 0;
+    for (Rigidbody* b : _awake) b->_ownCount = 0;
     _ownSlots.clear();
     for (const Own& own : _own) {
         Rigidbody* b = _slots[static_cast<size_t>(own.slot)].body;
@@ -414,12 +487,12 @@ void PhysicsWorld::UpdateTriggers() {
     // Only pairs with a side that moved (or whose body is awake) are looked at; a contact
     // between two resting sides stays as it was.
     _pairs.clear();
-    for (size_t i = 0; i < _slots.size(); ++i) {
-        const Slot& a = _slots[i];
+    for (const int i : LiveSlots()) {
+        const Slot& a = _slots[static_cast<size_t>(i)];
         if (!a.collider || !a.collider->_moving) continue;
         GridQuery(a.bounds);
         for (int k : _query) {
-            if (k == static_cast<int>(i)) continue;
+            if (k == i) continue;
             const Slot& b = _slots[static_cast<size_t>(k)];
             if (b.collider->_moving && b.order < a.order) continue; // found from b's side
             if (!a.trigger && !b.trigger) continue;

@@ -119,6 +119,12 @@ private:
     void WakeSleepersNear(const Bounds& area);
     void UpdateTriggers();
     void ReleaseSlot(int index);
+    // Which body a slot's collider belongs to, kept in step with the body's own slot list.
+    void SetSlotBody(int index, Rigidbody* body);
+    // A slot that must be looked at again by the step (its body woke or must be found again).
+    void Revive(int index);
+    // Slots the step visits: every registered one but those resting with a sleeping body.
+    const std::vector<int>& LiveSlots();
     [[nodiscard]] bool ShouldWake(const Rigidbody& body) const;
     [[nodiscard]] bool LayersCollide(int a, int b) const;
     [[nodiscard]] std::vector<Collider*> QueryColliders(int layerMask, TriggerQuery triggers) const;
@@ -137,6 +143,14 @@ private:
     std::vector<Rigidbody*> _bodies;                   // registered, in registration order
     std::vector<Slot> _slots;                          // registered colliders (and free slots)
     std::vector<int> _freeSlots;
+    // Per slot: kSlotFree, kSlotLive, or kSlotDormant (resting with its sleeping body, left
+    // out of every pass until the body wakes). A byte each, so listing the live ones is cheap.
+    enum : unsigned char { kSlotFree = 0, kSlotLive = 1, kSlotDormant = 2 };
+    std::vector<unsigned char> _slotState;
+    std::vector<int> _live;  // live slots in index order, remade when _liveStale
+    bool _liveStale = true;
+    std::vector<Rigidbody*> _awake; // this step's awake bodies in registration order
+    bool _awakeUnsorted = false;    // a body woke after the list was made
     std::unordered_map<std::int64_t, std::vector<int>> _cells; // slots listed per cell; emptied cells are kept
     std::vector<int> _large;                                   // slots too big for the grid
     std::uint32_t _queryMark = 0;

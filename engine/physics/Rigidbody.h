@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -62,6 +63,17 @@ public:
     // solid it could touch appears, moves or goes away. Kinematic bodies never sleep.
     [[nodiscard]] bool IsSleeping() const { return _sleeping; }
     void WakeUp() { _wakeRequested = true; }
+    // Told when the body wakes from sleep, during the physics step that wakes it: for a
+    // component that rests while its body sleeps. One listener, or null; the listener
+    // clears itself before it goes away.
+    class IWakeListener {
+    public:
+        virtual void OnBodyWoke(Rigidbody& body) = 0;
+
+    protected:
+        ~IWakeListener() = default;
+    };
+    void SetWakeListener(IWakeListener* listener) { _wakeListener = listener; }
     static constexpr float SleepDelay = 0.5f;          // seconds of rest before sleeping
     static constexpr float SleepSpeed = 0.05f;         // m/s; slower counts as at rest
     static constexpr float SleepAngularSpeed = 0.1f;   // rad/s; slower counts as at rest
@@ -90,4 +102,7 @@ private:
     std::uint64_t _sleptAtChange = 0; // its transform's change count when it fell asleep
     int _ownBegin = 0;                // this step's own solid colliders in the step's scratch
     int _ownCount = 0;
+    bool _inAwakeList = false;        // listed among this step's awake bodies
+    std::vector<int> _slots;          // physics world slots whose colliders belong to this body
+    IWakeListener* _wakeListener = nullptr;
 };

@@ -44,6 +44,7 @@ void PhysicsDrop::PhysicJump(float jumpForce, float spreadForce, float maxRotati
     }
     _flying = rb != nullptr;
     _flightTime = 0.0f;
+    ResumeFixedUpdate();
     if (instantCollect) OnCollect(collectDelay);
 }
 
@@ -89,7 +90,24 @@ void PhysicsDrop::FixedUpdate() {
         _flightTime += Time().deltaTime;
         if (_flightTime > kLiftOff && rb->IsGrounded()) Settle();
     }
-    if (GetTransform().Position().y >= LostBelowY) return;
-    CancelInvoke("DelayCollect");
-    PoolManager::For(GetWorld()).Despawn(&GetGameObject());
+    if (GetTransform().Position().y < LostBelowY) {
+        CancelInvoke("DelayCollect");
+        PoolManager::For(GetWorld()).Despawn(&GetGameObject());
+        return;
+    }
+    if (!_flying && rb && rb->IsSleeping()) {
+        rb->SetWakeListener(this);
+        PauseFixedUpdate();
+    }
+}
+
+void PhysicsDrop::OnEnable() { ResumeFixedUpdate(); }
+
+void PhysicsDrop::OnDisable() {
+    if (rb) rb->SetWakeListener(nullptr);
+}
+
+void PhysicsDrop::OnBodyWoke(Rigidbody& body) {
+    body.SetWakeListener(nullptr);
+    ResumeFixedUpdate();
 }

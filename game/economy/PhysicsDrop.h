@@ -10,7 +10,7 @@ class CollectionUpdater;
 // either lies until the player picks it up or collects itself after a delay, when it
 // vanishes and an icon flies to its counter. A drop never changes the wallet or the
 // stars itself. Injected by the pool factory on every spawn; belongs to its pool.
-class PhysicsDrop : public Component {
+class PhysicsDrop : public Component, public Rigidbody::IWakeListener {
 public:
     void Inject(IObjectResolver& resolver) override;
     void Construct(CollectionUpdater* collectionUpdater) { _collectionUpdater = collectionUpdater; }
@@ -24,7 +24,12 @@ public:
     // as a note left lying is lost at a restart; it must not fall for ever. A drop that
     // touches the ground settles there at once, lying flat: it neither rolls onto an edge
     // nor slides away from where it fell.
+    // While the drop lies asleep it has nothing to check, so it leaves the FixedUpdate walk
+    // until its body wakes, it is launched again or it comes back from its pool.
     void FixedUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnBodyWoke(Rigidbody& body) override;
     // Lays the drop flat where it is, on the ground under it, and stops its flight.
     void Settle();
     [[nodiscard]] bool Flying() const { return _flying; }

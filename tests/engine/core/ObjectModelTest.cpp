@@ -210,6 +210,54 @@ TEST_F(ObjectModelTest, HookWalksKeepWhatOverridesThemInCreationOrder) {
     EXPECT_LT(firstA - journal.begin(), firstB - journal.begin());
 }
 
+// A paused component leaves the FixedUpdate walk (its other hooks go on) and, resumed,
+// comes back in its creation-order place, also when it resumes from inside the walk.
+TEST_F(ObjectModelTest, APausedFixedUpdateComesBackInCreationOrder) {
+    std::vector<Recorder*> r;
+    for (const char* name : {"a", "b", "c"}) r.push_back(Make(name)->AddComponent<Recorder>(&journal));
+    const auto fixedCalls = [&] {
+        std::vector<std::string> calls;
+        for (const std::string& line : journal)
+            if (line.ends_with(".FixedUpdate")) calls.push_back(line);
+        journal.clear();
+        return calls;
+    };
+    const float step = 1.0f / 50.0f; // one fixed step per tick
+    world.Tick(step);
+    journal.clear();
+
+    r[1]->PauseFixedUpdate();
+    r[0]->PauseFixedUpdate();
+    world.Tick(step);
+    EXPECT_EQ(fixedCalls(), std::vector<std::string>{"c.FixedUpdate"});
+    EXPECT_TRUE(r[0]->FixedUpdatePaused());
+    world.Tick(step);
+    EXPECT_TRUE(std::count(journal.begin(), journal.end(), "a.Update") == 1) << ::testing::PrintToString(journal);
+    journal.clear();
+
+    r[1]->ResumeFixedUpdate();
+    r[1]->ResumeFixedUpdate(); // twice is once
+    r[0]->ResumeFixedUpdate();
+    world.Tick(step);
+    EXPECT_EQ(fixedCalls(), (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "c.FixedUpdate"}));
+
+    // Paused and resumed before the walk reaches it: it is never left out.
+    r[2]->PauseFixedUpdate();
+    r[2]->ResumeFixedUpdate();
+    world.Tick(step);
+    EXPECT_EQ(fixedCalls().size(), 3u);
+
+    // A component destroyed while waiting to come back is not walked.
+    r[1]->PauseFixedUpdate();
+    world.Tick(step);
+    r[1]->ResumeFixedUpdate();
+    scene.Destroy(&r[1]->GetGameObject()); // at the end of this frame, after its walks
+    world.Tick(step);
+    journal.clear();
+    world.Tick(step);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "b.FixedUpdate"), 0);
+}
+
 TEST_F(ObjectModelTest, DisablingAComponentStopsItsUpdatesOnly) {
     GameObject* a = Make("a");
     auto* r = a->AddComponent<Recorder>(&journal);

@@ -121,3 +121,28 @@ TEST_F(TransformTest, ReparentingUnderInactiveParentDeactivates) {
 }
 
 } // namespace
+
+namespace {
+// Setting what a transform already holds is no change: caches keyed on the change count
+// (physics shapes, a sleeping body's rest) stay as they are.
+TEST(TransformChanges, SettingTheSameValueIsNoChange) {
+    World world{1};
+    GameObject* parent = world.GetScene().CreateGameObject("parent");
+    GameObject* child = world.GetScene().CreateGameObject("child", &parent->GetTransform());
+    Transform& p = parent->GetTransform();
+    Transform& c = child->GetTransform();
+    p.SetPosition(Vector3(1, 2, 3));
+    p.SetRotation(Math::Euler(Vector3(0, 30, 0)));
+    (void)c.Position();
+    const std::uint64_t parentCount = p.ChangeCount(), childCount = c.ChangeCount();
+    p.SetPosition(Vector3(1, 2, 3));
+    p.SetRotation(Math::Euler(Vector3(0, 30, 0)));
+    p.SetLocalScale(Vector3(1.0f));
+    c.SetLocalPosition(c.LocalPosition());
+    EXPECT_EQ(p.ChangeCount(), parentCount);
+    EXPECT_EQ(c.ChangeCount(), childCount);
+    p.SetPosition(Vector3(1, 2, 4));
+    EXPECT_GT(p.ChangeCount(), parentCount);
+    EXPECT_GT(c.ChangeCount(), childCount);
+}
+} // namespace

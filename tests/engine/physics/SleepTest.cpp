@@ -31,6 +31,30 @@ TEST_F(SleepTest, ALandedBodySleepsWhereItLandedAndKeepsItsGrounding) {
     EXPECT_EQ(note->GetTransform().Position(), at);
 }
 
+// The body's listener hears each wake from sleep once, and nothing while the body rests.
+TEST_F(SleepTest, AWakeListenerHearsEachWakeOnce) {
+    struct Counter : Rigidbody::IWakeListener {
+        int wakes = 0;
+        void OnBodyWoke(Rigidbody&) override { ++wakes; }
+    } counter;
+    BoxCollider* floor = nullptr;
+    Rigidbody* note = RestingNote(floor);
+    ASSERT_TRUE(note->IsSleeping());
+    note->SetWakeListener(&counter);
+    world.RunFor(1.0);
+    EXPECT_EQ(counter.wakes, 0);
+    note->AddForce(Vector3(0, 2, 0), ForceMode::Impulse);
+    world.RunFor(0.2);
+    EXPECT_EQ(counter.wakes, 1);
+    world.RunFor(3.0);
+    ASSERT_TRUE(note->IsSleeping());
+    floor->SetEnabled(false);
+    world.RunFor(0.5);
+    EXPECT_EQ(counter.wakes, 2);
+    EXPECT_FALSE(note->IsSleeping());
+    note->SetWakeListener(nullptr);
+}
+
 TEST_F(SleepTest, AFallingOrKinematicBodyNeverSleeps) {
     auto* falling = Make("Falling", Vector3(0.0f, 100.0f, 0.0f))->AddComponent<Rigidbody>();
     falling->GetGameObject().AddComponent<SphereCollider>()->radius = 0.1f;

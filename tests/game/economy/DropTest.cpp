@@ -88,6 +88,28 @@ TEST_F(DropTest, ANoteThatLeftTheLevelGoesBackToItsPoolUnpaid) {
     EXPECT_EQ(money.GetMoneyValue(), before);
 }
 
+// A note asleep on the floor is left out of the step's checks; when its floor goes it
+// falls, and is still returned to its pool once it has left the level.
+TEST_F(DropTest, ASleepingNoteWhoseFloorGoesStillLeavesTheLevel) {
+    GameObject* floor = world.GetScene().CreateGameObject("Floor");
+    floor->AddComponent<BoxCollider>()->size = Vector3(10.0f, 0.1f, 10.0f);
+    floor->GetTransform().SetPosition(Vector3(0, -0.05f, 0));
+    drops->SpawnMoney(Vector3(0, 0.5f, 0), 1, false, false);
+    Run(3.0);
+    std::vector<GameObject*> notes = world.GetScene().FindGameObjectsWithTag(Tags::MONEY);
+    ASSERT_EQ(notes.size(), 1u);
+    auto* note = notes[0]->GetComponent<PhysicsDrop>();
+    ASSERT_TRUE(note->rb && note->rb->IsSleeping());
+    EXPECT_TRUE(note->FixedUpdatePaused());
+    floor->SetActive(false);
+    Run(0.5);
+    EXPECT_FALSE(note->rb->IsSleeping());
+    EXPECT_LT(note->GetTransform().Position().y, -0.5f);
+    EXPECT_FALSE(note->FixedUpdatePaused());
+    Run(4.0);
+    EXPECT_EQ(pools.Pool(PoolsEnum::Money)->SpawnedCount(), 0) << note->GetTransform().Position().y;
+}
+
 } // namespace
 
 namespace {
