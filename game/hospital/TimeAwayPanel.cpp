@@ -11,6 +11,7 @@
 #include "game/core/IGameStateBroker.h"
 #include "game/economy/CollectionUpdater.h"
 #include "game/hospital/ExaminationRoom.h"
+#include "game/hospital/Upgrades.h"
 #include "platform/ISaveStore.h"
 
 void TimeAwayPanel::Describe(FieldList<TimeAwayPanel>& f) {
@@ -35,7 +36,10 @@ int TimeAwayPanel::MoneyPerRoomMinute(const ExaminationRoom& room) const {
     if (!gameEconomySO || gameEconomySO->examinationRoomRevenueList.empty()) return 0;
     const auto& list = gameEconomySO->examinationRoomRevenueList;
     const size_t level = std::min(static_cast<size_t>(std::max(0, room.GetRoomLevelIndex())), list.size() - 1);
-    return list[level] * noteValue / kMinutesPerAwayPatient; // see the class comment
+    // A room's bought fee levels raise what it earns away as they raise its fee in play.
+    const auto* upgrades = GetWorld().GetScene().FindObjectOfType<Upgrades>(true);
+    const int notes = list[level] + (upgrades ? upgrades->FeeNotes(room) : 0);
+    return notes * noteValue / kMinutesPerAwayPatient; // see the class comment
 }
 
 int TimeAwayPanel::EarningsFor(std::int64_t awaySeconds) const {

@@ -20,7 +20,8 @@ class Text;
 // panel offers it: taken with one tap, or doubled by a rewarded ad that plays to the end
 // (a closed-early ad gives the plain amount still on offer). The away rate, from the
 // level's economy: every opened examination room treats one patient every eight minutes
-// at the fee its level pays in play (examinationRoomRevenueList notes at the note value),
+// at the fee its level pays in play (examinationRoomRevenueList notes, plus what its bought
+// fee levels add, at the note value),
 // about a tenth of what the same rooms earn with the player there: coming back pays, but
 // never more than playing.
 //

@@ -153,6 +153,12 @@ int Upgrades::RoomFeeLevel(const ExaminationRoom& room) const {
     return 0;
 }
 
+int Upgrades::FeeNotes(const ExaminationRoom& room) const {
+    const int level = RoomFeeLevel(room);
+    if (level <= 0 || !upgradeDataSO) return 0;
+    return static_cast<int>(std::lround(upgradeDataSO->roomFee[static_cast<size_t>(level - 1)].value));
+}
+
 BuyResult Upgrades::Buy(UpgradeKind kind) {
     ISaveStore* store = Store();
     if (kind == UpgradeKind::RoomFee && !AfterLastZone()) return BuyResult::NotYet;
@@ -230,10 +236,5 @@ void Upgrades::Apply() {
                     sphere->radius = carry && carry->noteReach > 0.0f ? carry->noteReach : _sceneNoteReach;
         }
     }
-    const std::vector<ExaminationRoom*> rooms = Rooms();
-    const std::vector<int> levels = RoomLevels();
-    for (size_t i = 0; i < rooms.size(); ++i)
-        rooms[i]->feeLevelNotes =
-            levels[i] > 0 ? static_cast<int>(std::lround(upgradeDataSO->roomFee[static_cast<size_t>(levels[i] - 1)].value))
-                          : 0;
+    for (ExaminationRoom* room : Rooms()) room->feeLevelNotes = FeeNotes(*room);
 }

@@ -63,6 +63,9 @@ public:
     // The room the next fee level goes to (the lowest level, first in scene order); null without rooms.
     [[nodiscard]] ExaminationRoom* NextFeeRoom() const;
     [[nodiscard]] int RoomFeeLevel(const ExaminationRoom& room) const;
+    // Notes the room's saved fee level adds to each examination fee (read from the save, so
+    // it holds before Start has applied the levels: the time away is reckoned at start).
+    [[nodiscard]] int FeeNotes(const ExaminationRoom& room) const;
     [[nodiscard]] int Wallet() const;
     // The state broker, for the panel, which sits on a canvas outside the injected tree.
     [[nodiscard]] IGameStateBroker* StateBroker() const { return _gameStateBroker; }

@@ -5,6 +5,7 @@
 #include "game/boot/RewardedScript.h"
 #include "game/core/GameSystem.h"
 #include "game/hospital/TimeAwayPanel.h"
+#include "game/hospital/Upgrades.h"
 #include "game/save/RDataMoney.h"
 #include "game/save/RDataOpen.h"
 #include "game/progression/OpenScript.h"
@@ -90,6 +91,24 @@ TEST_F(TimeAwayTest, WhatTheOpenRoomsEarnedIsOfferedCappedAtTwoHoursAndTakenWith
         EXPECT_EQ(Money(*host), before + panel.Offered()) << "taken once";
     }
     EXPECT_GT(perHour, 0);
+}
+
+TEST_F(TimeAwayTest, ARoomsBoughtFeeLevelsRaiseWhatItEarnsAway) {
+    OpenFirstRoom();
+    int plain = 0;
+    {
+        auto host = StartAway(60 * 60);
+        plain = Panel(*host).Offered();
+    }
+    ASSERT_GT(plain, 0);
+    // Every room at its first fee level, as bought after the last zone.
+    auto host = Host();
+    host->Platform().saveStore->SetIntList(Upgrades::kRoomFeeKey, std::vector<std::int32_t>(16, 1));
+    host->Platform().saveStore->SetInt(TimeAwayPanel::kLastSeenKey,
+                                       static_cast<std::int32_t>(TimeAwayPanel::NowSeconds() - 60 * 60));
+    ASSERT_TRUE(host->Start());
+    host->GetWorld().RunFor(0.2, kFrame);
+    EXPECT_GT(Panel(*host).Offered(), plain);
 }
 
 TEST_F(TimeAwayTest, AClockGoneBackwardsOrAYearAheadGivesNothingAndSaysSo) {
