@@ -16,6 +16,8 @@ namespace {
 const Color kBuyColor = ParseColor("#2E7D32");    // a level the wallet pays
 const Color kShortColor = ParseColor("#90A4AE");  // not now: too dear, or not on sale yet
 const Color kDoneColor = ParseColor("#546E7A");   // the last level is bought
+const Color kHudPlain = ParseColor("#00897B");    // the HUD button with nothing affordable
+const Color kHudAffordable = ParseColor("#E65100"); // the HUD button while the wallet pays an upgrade
 
 void SetLabel(Text* label, const std::string& text) {
     if (label) label->text = text;
@@ -49,6 +51,11 @@ void UpgradePanel::Update() {
     const GameState state = game ? game->CurrentState() : GameState::Running;
     hudButton->interactable = state == GameState::Running || state == GameState::WaitingToStart ||
                               state == GameState::RightRoom || state == GameState::LeftRoom;
+    // The button lights up while the wallet pays something, so the shop is found when it matters.
+    const bool affordable = upgrades && (upgrades->CanBuy(UpgradeKind::WalkingSpeed) ||
+                                         upgrades->CanBuy(UpgradeKind::Carrying) ||
+                                         upgrades->CanBuy(UpgradeKind::RoomFee));
+    if (auto* image = hudButton->GetComponent<Image>()) image->color = affordable ? kHudAffordable : kHudPlain;
 }
 
 void UpgradePanel::OnDestroy() { _open = false; }

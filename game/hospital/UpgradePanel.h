@@ -20,7 +20,7 @@ class Text;
 // state it found (a wing's camera). Buttons call it by name: "OpenUpgrades", "CloseUpgrades", "BuyUpgrade"
 // with "speed", "carry" or "roomFee". Uses the scene's Upgrades; owns nothing.
 // The HUD button is pressable only in the running game: under a room's focus, a tutorial
-// or another panel the shop waits.
+// or another panel the shop waits. It turns a deep orange while the wallet pays an upgrade.
 class UpgradePanel : public Component, public ISignalReceiver {
 public:
     GameObject* panel = nullptr;  // shown while open

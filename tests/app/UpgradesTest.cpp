@@ -5,6 +5,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/economy/CollectionUpdater.h"
 #include "game/core/GameSystem.h"
@@ -129,6 +130,7 @@ TEST_F(UpgradesTest, EachLevelBoughtOnThePanelChangesTheNurseChargesItsPriceAndT
 
 TEST_F(UpgradesTest, WithoutTheMoneyNothingIsBoughtAndTheButtonCannotBePressed) {
     auto host = Start(40);
+    const Color plain = Panel(*host).hudButton->GetComponent<Image>()->color;
     Tap(*host, "UpgradesButton");
     const Upgrades& shop = Shop(*host);
     ASSERT_GT(*shop.NextPrice(UpgradeKind::WalkingSpeed), 40);
@@ -141,6 +143,10 @@ TEST_F(UpgradesTest, WithoutTheMoneyNothingIsBoughtAndTheButtonCannotBePressed) 
     EXPECT_EQ(Speed(*host), speed);
     EXPECT_EQ(Panel(*host).speedButton->GetComponentInChildren<Text>(true)->text,
               "Buy " + std::to_string(*shop.NextPrice(UpgradeKind::WalkingSpeed)));
+    Tap(*host, "CloseUpgradesButton");
+    host->Platform().saveStore->SetInt(RDataMoney::RData::Money, 1000);
+    host->GetWorld().RunFor(0.1, kFrame);
+    EXPECT_NE(Panel(*host).hudButton->GetComponent<Image>()->color, plain) << "the HUD button lights up once it pays";
 }
 
 TEST_F(UpgradesTest, BoughtLevelsAreSavedReadAtTheNextStartAndOutlastABicycleRide) {
