@@ -70,6 +70,7 @@ bool GameHost::Start() { return _world->LoadSceneNow(_options.firstScene); }
 
 void GameHost::Tick(float dt) {
     _world->Tick(dt);
+    _sounds.Update(_world->Time().realTime); // the celebrations asked for in this frame take their turn
     if (!_failureShown && !_world->FailedScene().empty()) ShowLoadFailure();
     UpdateSaveNotice();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/SoundSynth.h"
+
 double SoundBoard::CoolDown(SoundEffect effect) {
     switch (effect) {
     case SoundEffect::CoinPickup: return 0.13;  // a pile lands as seven or so clinks a second
@@ -18,6 +20,11 @@ double SoundBoard::CoolDown(SoundEffect effect) {
     case SoundEffect::StarLevel: return 1.0; // fanfares never stack: an opening often completes a mission too
     }
     return 0.25;
+}
+
+bool SoundBoard::IsCelebration(SoundEffect effect) {
+    return effect == SoundEffect::ZoneOpened || effect == SoundEffect::StarLevel ||
+           effect == SoundEffect::MissionComplete;
 }
 
 float SoundBoard::NextCoinPitch(double now) {
@@ -51,12 +58,23 @@ bool SoundBoard::Play(SoundEffect effect, double now, bool switchedOn) {
         noteCoinAsked();
         return false;
     }
+    if (IsCelebration(effect)) {
+        if (std::find(_waiting.begin(), _waiting.end(), effect) != _waiting.end()) return false;
+        _waiting.push_back(effect);
+        return true;
+    }
     float pitch = 1.0f;
     if (coin) {
         pitch = NextCoinPitch(now);
         _lastCoinPitch = pitch;
     }
     noteCoinAsked();
+    Start(effect, now, pitch);
+    return true;
+}
+
+void SoundBoard::Start(SoundEffect effect, double now, float pitch) {
+    Counts& c = _counts[Index(effect)];
     c.everPlayed = true;
     c.lastPlayed = now;
     ++c.played;
@@ -64,7 +82,20 @@ bool SoundBoard::Play(SoundEffect effect, double now, bool switchedOn) {
     while (now - c.recent.front() >= 1.0) c.recent.pop_front();
     c.mostInOneSecond = std::max(c.mostInOneSecond, static_cast<int>(c.recent.size()));
     if (_output) _output->PlayEffect(effect, pitch, kEffectGain);
-    return true;
+}
+
+void SoundBoard::Update(double now) {
+    if (_waiting.empty()) return;
+    // Still sounding; a clock a minute or more behind the end has started again (a restart).
+    if (now < _celebrationEnds && _celebrationEnds - now < 60.0) return;
+    // The opening before the star level it reached before the mission it completed.
+    auto rank = [](SoundEffect e) { return e == SoundEffect::ZoneOpened ? 0 : e == SoundEffect::StarLevel ? 1 : 2; };
+    const auto next = std::min_element(_waiting.begin(), _waiting.end(),
+                                       [&](SoundEffect a, SoundEffect b) { return rank(a) < rank(b); });
+    const SoundEffect effect = *next;
+    _waiting.erase(next);
+    Start(effect, now, 1.0f);
+    _celebrationEnds = now + SoundSynth::Seconds(effect);
 }
 
 void SoundBoard::SetMusicDucked(bool ducked) {

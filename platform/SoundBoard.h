@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <deque>
+#include <vector>
 
 #include "platform/ISoundEffects.h"
 
@@ -16,10 +17,13 @@ public:
 
 // The sound rules every build shares: each effect's cool-down (so a pile of forty notes is a
 // quick run of clinks, not noise), the coin's pitch climbing a semitone a coin along a quick
-// run and starting low again after a pause, the music ducked under a full-screen ad, and the
-// counts the sim report prints: what the game asked for, what played (heard through a device,
-// or into silence headless) and each effect's busiest second. Owned by the game host; the
-// output, when there is one, belongs to the window's or the page's world and detaches itself.
+// run and starting low again after a pause, the celebrations taking turns (an opening that
+// reaches a star level and completes a mission plays its fanfare, then the star level's climb,
+// then the mission's chords, never the three at once), the music ducked under a full-screen
+// ad, and the counts the sim report prints: what the game asked for, what played (heard
+// through a device, or into silence headless) and each effect's busiest second. Owned by the
+// game host, which calls Update after every frame; the output, when there is one, belongs to
+// the window's or the page's music player and detaches itself.
 class SoundBoard : public ISoundEffects {
 public:
     static constexpr float kEffectGain = 0.55f; // a voice's gain: over the tune (0.6 x its 0.3 peak), never harsh
@@ -27,8 +31,17 @@ public:
     static constexpr double kRunGap = 0.5;      // seconds between coins asked for that still make one run
     static constexpr int kRunSteps = 12;        // a run climbs at most an octave
 
+    // Other effects play at once; a celebration (IsCelebration) waits for the frame's end.
     bool Play(SoundEffect effect, double now, bool switchedOn) override;
     void SetMusicDucked(bool ducked) override;
+    // After each frame, `now` on the clock of Play: starts the waiting celebration that
+    // matters most once the one sounding has ended.
+    void Update(double now);
+
+    // The opening's fanfare, a star level's climb and a mission's chords: one at a time, the
+    // opening first, each heard to its end before the next starts.
+    [[nodiscard]] static bool IsCelebration(SoundEffect effect);
+    [[nodiscard]] int Waiting() const { return static_cast<int>(_waiting.size()); }
 
     // Not owned; null for none. The music's present gain is handed over at once.
     void SetOutput(ISoundOutput* output);
@@ -56,6 +69,8 @@ private:
     };
     [[nodiscard]] static std::size_t Index(SoundEffect effect) { return static_cast<std::size_t>(effect); }
     [[nodiscard]] float NextCoinPitch(double now);
+    // Counts a play of `effect` at `now` and hands it to the output.
+    void Start(SoundEffect effect, double now, float pitch);
 
     ISoundOutput* _output = nullptr;
     std::array<Counts, kSoundEffectCount> _counts{};
@@ -64,4 +79,6 @@ private:
     int _coinRun = 0;            // semitones up in the current run, 0..kRunSteps
     float _lastCoinPitch = 1.0f;
     bool _ducked = false;
+    std::vector<SoundEffect> _waiting;  // celebrations asked for, not started yet; one of each at most
+    double _celebrationEnds = 0.0;      // seconds: when the celebration sounding now has played out
 };

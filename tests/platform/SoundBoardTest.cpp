@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/SoundBoard.h"
+#include "platform/SoundSynth.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ TEST(SoundBoard, EveryEffectAskedForEveryFrameStaysWithinEightASecond) {
         RecordingOutput out;
         board.SetOutput(&out);
         int frames = 0;
-        for (; frames < 180; ++frames) board.Play(effect, frames * kFrame, true);
+        for (; frames < 180; ++frames) {
+            board.Play(effect, frames * kFrame, true);
+            board.Update(frames * kFrame);
+        }
         const std::string name(SoundEffectName(effect));
         EXPECT_EQ(board.Asked(effect), frames) << name;
         EXPECT_EQ(board.Played(effect), static_cast<int>(out.voices.size())) << name;
@@ -46,15 +50,47 @@ TEST(SoundBoard, EveryEffectAskedForEveryFrameStaysWithinEightASecond) {
     }
 }
 
-TEST(SoundBoard, DifferentEffectsDoNotWaitForEachOther) {
+TEST(SoundBoard, CelebrationsTakeTurnsTheOpeningFirstWhileOtherEffectsGoOn) {
     SoundBoard board;
     RecordingOutput out;
     board.SetOutput(&out);
+    // One frame of an opening: the stars reach a level, the mission completes, the zone opens
+    // (in the order the game asks), and a note lands on the nurse.
+    EXPECT_TRUE(board.Play(SoundEffect::StarLevel, 10.0, true));
+    EXPECT_TRUE(board.Play(SoundEffect::MissionComplete, 10.0, true));
     EXPECT_TRUE(board.Play(SoundEffect::ZoneOpened, 10.0, true));
-    EXPECT_TRUE(board.Play(SoundEffect::MissionComplete, 10.0, true)) << "an opening that completes a mission";
+    EXPECT_FALSE(board.Play(SoundEffect::StarLevel, 10.0, true)) << "already waiting";
     EXPECT_TRUE(board.Play(SoundEffect::CoinPickup, 10.0, true));
-    EXPECT_FALSE(board.Play(SoundEffect::ZoneOpened, 10.5, true)) << "within its own cool-down";
-    EXPECT_EQ(out.voices.size(), 3u);
+    ASSERT_EQ(out.voices.size(), 1u) << "the coin does not wait";
+    EXPECT_EQ(board.Waiting(), 3);
+
+    struct Started {
+        SoundEffect effect;
+        double at;
+    };
+    std::vector<Started> started;
+    for (int frame = 0; frame < 240; ++frame) {
+        const double t = 10.0 + frame * kFrame;
+        if (frame == 30) {
+            EXPECT_FALSE(board.Play(SoundEffect::ZoneOpened, t, true)) << "within its own cool-down";
+            EXPECT_TRUE(board.Play(SoundEffect::PaymentTick, t, true)) << "nor does a tick wait";
+        }
+        const std::size_t before = out.voices.size();
+        board.Update(t);
+        for (std::size_t i = before; i < out.voices.size(); ++i) started.push_back({out.voices[i].effect, t});
+    }
+    ASSERT_EQ(started.size(), 3u);
+    EXPECT_EQ(started[0].effect, SoundEffect::ZoneOpened);
+    EXPECT_DOUBLE_EQ(started[0].at, 10.0) << "at the end of the frame that asked";
+    EXPECT_EQ(started[1].effect, SoundEffect::StarLevel);
+    EXPECT_EQ(started[2].effect, SoundEffect::MissionComplete);
+    for (std::size_t i = 1; i < started.size(); ++i) {
+        const double previousEnds = started[i - 1].at + SoundSynth::Seconds(started[i - 1].effect);
+        EXPECT_GE(started[i].at, previousEnds) << "never two at once";
+        EXPECT_LT(started[i].at, previousEnds + 2 * kFrame) << "and no gap between them";
+    }
+    EXPECT_EQ(board.Waiting(), 0);
+    EXPECT_EQ(board.Played(SoundEffect::PaymentTick), 1);
 }
 
 TEST(SoundBoard, TheCoinClimbsAlongAQuickRunAndStartsLowAfterAPause) {
@@ -100,7 +136,9 @@ TEST(SoundBoard, SwitchedOffPlaysAndCountsNothingButWhatWasAskedFor) {
         EXPECT_EQ(board.Played(effect), 0);
         EXPECT_EQ(board.MostInOneSecond(effect), 0);
     }
+    board.Update(6.0);
     EXPECT_TRUE(out.voices.empty());
+    EXPECT_EQ(board.Waiting(), 0) << "no celebration kept for later either";
     // Switched on again, an effect plays at once: nothing heard was waiting on a cool-down.
     EXPECT_TRUE(board.Play(SoundEffect::UiTap, 5.01, true));
 }

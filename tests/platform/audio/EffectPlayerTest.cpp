@@ -29,9 +29,11 @@ TEST(EffectPlayer, TheBoardsEffectsSoundOnVoicesOverTheMusicAndTheMusicDucks) {
         EXPECT_EQ(effects->Sounding(), 0);
 
         EXPECT_TRUE(board.Play(SoundEffect::ZoneOpened, 1.0, true));
+        board.Update(1.0);
         EXPECT_EQ(effects->Sounding(), 1);
         // Every effect at once: more than there are voices, so the oldest are cut short.
         for (std::size_t i = 0; i < kSoundEffectCount; ++i) board.Play(static_cast<SoundEffect>(i), 2.0, true);
+        board.Update(2.0);
         EXPECT_EQ(effects->Sounding(), EffectPlayer::kVoices);
 
         board.SetMusicDucked(true);
