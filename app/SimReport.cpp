@@ -82,7 +82,11 @@ nlohmann::json SimReport::Summary(World& world) const {
     j["scenes"] = _scenes;
     j["game_states"] = _states;
     // Navigation builds of this session (a loaded save should need one).
-    if (const auto* nav = world.GetSystem<NavigationSystem>()) j["nav_rebuilds"] = nav->RebuildCount();
+    if (const auto* nav = world.GetSystem<NavigationSystem>()) {
+        j["nav_rebuilds"] = nav->RebuildCount();
+        j["nav_tiles_rebuilt"] = nav->TilesRebuilt();
+        j["nav_tiles"] = nav->Nav().Mesh().TileCount();
+    }
 
     ISaveStore* store = world.Service<ISaveStore>();
     if (!store) return j;

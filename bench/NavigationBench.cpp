@@ -1,8 +1,10 @@
+#include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavWorld.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -64,17 +66,24 @@ glm::vec3 RoomCentre(std::uint32_t& seed) {
             -kFloorZ * 0.5f + (static_cast<float>(room / kRoomsX) + 0.6f) * roomZ};
 }
 
+// A build from scratch: every tile through Recast.
 void BM_RebuildHospitalFloor(benchmark::State& state) {
     const NavMeshGeometry geometry = Hospital();
-    NavWorld world;
-    for (auto _ : state) benchmark::DoNotOptimize(world.Rebuild(geometry));
-    state.counters["polygons"] = static_cast<double>(world.Mesh().PolygonCount());
-    state.counters["tiles"] = static_cast<double>(world.Mesh().TileCount());
+    const NavMeshBuilder builder;
+    std::unique_ptr<NavMeshData> mesh;
+    for (auto _ : state) {
+        mesh = builder.Build(geometry);
+        benchmark::DoNotOptimize(mesh.get());
+    }
+    state.counters["polygons"] = static_cast<double>(mesh->PolygonCount());
+    state.counters["tiles"] = static_cast<double>(mesh->TileCount());
+    state.counters["rebuilt_tiles"] = static_cast<double>(mesh->RebuiltTileCount());
 }
 BENCHMARK(BM_RebuildHospitalFloor)->Unit(benchmark::kMillisecond);
 
 // The build after one zone opens: the hospital as above with one more room of floor
-// beside it (a 10 x 8 m annex through a door), from the mesh without it.
+// beside it (a 10 x 8 m annex through a door), from the mesh without it. Only the tiles
+// the annex reaches go through Recast; the rest are kept.
 void BM_IncrementalRebuildOneZone(benchmark::State& state) {
     const NavMeshGeometry before = Hospital();
     NavMeshGeometry after = before;
@@ -90,6 +99,7 @@ void BM_IncrementalRebuildOneZone(benchmark::State& state) {
         benchmark::DoNotOptimize(world.Rebuild(after));
     }
     state.counters["tiles"] = static_cast<double>(world.Mesh().TileCount());
+    state.counters["rebuilt_tiles"] = static_cast<double>(world.Mesh().RebuiltTileCount());
 }
 BENCHMARK(BM_IncrementalRebuildOneZone)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "engine/navigation/NavBuildInput.h"
 
 #include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavMeshData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,14 +151,27 @@ NavBuildInput PrepareNavBuildInput(const NavMeshGeometry& geometry) {
 
 NavTileGrid PlanNavTileGrid(const NavBuildInput& input, const NavMeshSettings& s) {
     NavTileGrid grid;
+    long long tileCount = 1;
     if (!input.chunks.empty()) {
-        // Recast's grid size (rcCalcGridSize): cells rounded to the nearest whole one.
-        const int cellsX = static_cast<int>((input.boundsMax.x - input.boundsMin.x) / s.cellSize + 0.5f);
-        const int cellsY = static_cast<int>((input.boundsMax.z - input.boundsMin.z) / s.cellSize + 0.5f);
-        grid.tilesX = std::max((cellsX + s.tileSize - 1) / s.tileSize, 1);
-        grid.tilesY = std::max((cellsY + s.tileSize - 1) / s.tileSize, 1);
+        const double tileWorld = static_cast<double>(s.tileSize) * static_cast<double>(s.cellSize);
+        const double x0 = std::floor(static_cast<double>(input.boundsMin.x) / tileWorld);
+        const double x1 = std::floor(static_cast<double>(input.boundsMax.x) / tileWorld);
+        const double y0 = std::floor(static_cast<double>(input.boundsMin.z) / tileWorld);
+        const double y1 = std::floor(static_cast<double>(input.boundsMax.z) / tileWorld);
+        // Tile indices are ints in Detour; a floor this far out is a mistake in the scene.
+        constexpr double kFarthestTile = 1.0e6;
+        if (std::max({std::abs(x0), std::abs(x1), std::abs(y0), std::abs(y1)}) > kFarthestTile) {
+            grid.error = "the walkable area reaches more than a million tiles from the world's origin; check for a "
+                         "stray floor far away";
+            return grid;
+        }
+        const double count = (x1 - x0 + 1.0) * (y1 - y0 + 1.0);
+        tileCount = static_cast<long long>(count);
+        grid.firstTileX = static_cast<int>(x0);
+        grid.firstTileY = static_cast<int>(y0);
+        grid.tilesX = static_cast<int>(x1 - x0 + 1.0);
+        grid.tilesY = static_cast<int>(y1 - y0 + 1.0);
     }
-    const long long tileCount = static_cast<long long>(grid.tilesX) * grid.tilesY;
     const long long tileLimit = std::min<long long>(s.maxTiles, 1LL << kMaxTileBits);
     if (tileCount > tileLimit) {
         grid.error = "the walkable area spans " + std::to_string(tileCount) + " tiles, more than " +
@@ -167,6 +181,97 @@ NavTileGrid PlanNavTileGrid(const NavBuildInput& input, const NavMeshSettings& s
     // Enough bits for the tile count rounded up to a power of two.
     while ((1LL << grid.tileBits) < tileCount) ++grid.tileBits;
     return grid;
+}
+
+NavTileBox NavTileBounds(const NavBuildInput& input, const NavMeshSettings& s, int tileX, int tileY) {
+    const float tileWorld = static_cast<float>(s.tileSize) * s.cellSize;
+    const float border = static_cast<float>(VoxelConfigOf(s).borderSize) * s.cellSize;
+    NavTileBox box;
+    box.min.x = static_cast<float>(tileX) * tileWorld - border;
+    box.min.y = input.boundsMin.y;
+    box.min.z = static_cast<float>(tileY) * tileWorld - border;
+    box.max.x = static_cast<float>(tileX + 1) * tileWorld + border;
+    // Room above the highest floor so its top face and the agent's head fit in the raster.
+    box.max.y = input.boundsMax.y + s.agentHeight;
+    box.max.z = static_cast<float>(tileY + 1) * tileWorld + border;
+    return box;
+}
+
+bool NavReaches(const NavTriangleChunk& chunk, const NavTileBox& box) {
+    return !(chunk.boundsMax.x < box.min.x || chunk.boundsMin.x > box.max.x || chunk.boundsMax.z < box.min.z ||
+             chunk.boundsMin.z > box.max.z);
+}
+
+bool NavReaches(const NavObstacleFootprint& obstacle, const NavTileBox& box) {
+    return !(obstacle.boundsMax.x < box.min.x || obstacle.boundsMin.x > box.max.x || obstacle.boundsMax.y < box.min.z ||
+             obstacle.boundsMin.y > box.max.z || obstacle.outline.size() < 9);
+}
+
+namespace {
+// FNV-1a over the bits of each value, 64 bits: a key collision would need two different
+// tiles of one level to agree on every bit, which is not a worry at a few hundred tiles.
+class KeyHash {
+public:
+    void Bytes(const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) _h = (_h ^ p[i]) * 1099511628211ULL;
+    }
+    void Add(float v) { Bytes(&v, sizeof v); }
+    void Add(int v) { Bytes(&v, sizeof v); }
+    void Add(const std::vector<float>& v) {
+        Add(static_cast<int>(v.size()));
+        Bytes(v.data(), v.size() * sizeof(float));
+    }
+    void Add(const std::vector<int>& v) {
+        Add(static_cast<int>(v.size()));
+        Bytes(v.data(), v.size() * sizeof(int));
+    }
+    [[nodiscard]] std::uint64_t Value() const { return _h; }
+
+private:
+    std::uint64_t _h = 14695981039346656037ULL;
+};
+} // namespace
+
+std::uint64_t NavTileKey(const NavBuildInput& input, const NavMeshSettings& s, int tileX, int tileY) {
+    KeyHash h;
+    for (float v : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight,
+                    s.regionMinArea, s.regionMergeArea, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
+                    s.detailSampleMaxError})
+        h.Add(v);
+    h.Add(s.tileSize);
+    h.Add(static_cast<int>(s.partition));
+    h.Add(tileX);
+    h.Add(tileY);
+    const NavTileBox box = NavTileBounds(input, s, tileX, tileY);
+    for (float v : {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z}) h.Add(v);
+    // A separator between the two lists, so a chunk cannot pass for an obstacle.
+    for (const NavTriangleChunk& chunk : input.chunks) {
+        if (!NavReaches(chunk, box)) continue;
+        h.Add(chunk.vertices);
+        h.Add(chunk.triangles);
+    }
+    h.Add(-1);
+    for (const NavObstacleFootprint& o : input.obstacles) {
+        if (!NavReaches(o, box)) continue;
+        h.Add(o.outline);
+        h.Add(o.minY);
+        h.Add(o.maxY);
+    }
+    return h.Value();
+}
+
+const NavMeshData::BuiltTile* NavMeshData::FindTile(int tileX, int tileY) const {
+    const auto before = [](const BuiltTile& t, std::pair<int, int> at) {
+        return t.y != at.second ? t.y < at.second : t.x < at.first;
+    };
+    const auto it = std::lower_bound(_tiles.begin(), _tiles.end(), std::pair{tileX, tileY}, before);
+    return it != _tiles.end() && it->x == tileX && it->y == tileY ? &*it : nullptr;
+}
+
+int NavMeshData::TilePolygonCount(int tileX, int tileY) const {
+    const BuiltTile* tile = FindTile(tileX, tileY);
+    return tile ? tile->polygons : 0;
 }
 
 NavVoxelConfig VoxelConfigOf(const NavMeshSettings& s) {

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,14 @@ struct NavBuildInput {
 constexpr int kNavTileAndPolyBits = 22;
 
 // How the walkable area is cut into tiles, and how a polygon reference splits its bits.
+// Tiles sit on a grid fixed to the world's origin (tile (x, y) covers x..x+1 tile widths
+// from 0 along x and z), so a tile covers the same ground in every build whatever else
+// the floor plan holds, and a tile whose input did not change can be kept as it was.
 struct NavTileGrid {
-    int tilesX = 1;    // at least 1, also for an empty mesh
-    int tilesY = 1;    // along z
+    int firstTileX = 0; // world tile index of the first column
+    int firstTileY = 0; // along z
+    int tilesX = 1;     // at least 1, also for an empty mesh
+    int tilesY = 1;     // along z
     int tileBits = 0;  // bits of a reference naming the tile; the rest name its polygon
     std::string error; // set when the area needs more tiles than the settings or the bits allow
 };
@@ -59,3 +65,22 @@ struct NavVoxelConfig {
 
 [[nodiscard]] NavBuildInput PrepareNavBuildInput(const NavMeshGeometry& geometry);
 [[nodiscard]] NavTileGrid PlanNavTileGrid(const NavBuildInput& input, const NavMeshSettings& settings);
+
+// The box one tile's Recast pass reads: the tile's ground widened by the border cells
+// (so erosion sees the neighbours' walls), and the height of the whole build.
+struct NavTileBox {
+    glm::vec3 min{0.0f}; // metres
+    glm::vec3 max{0.0f};
+};
+[[nodiscard]] NavTileBox NavTileBounds(const NavBuildInput& input, const NavMeshSettings& settings, int tileX,
+                                       int tileY);
+// Whether a triangle chunk or an obstacle reaches into a tile's box; the tile's build reads
+// exactly these, in the input's order.
+[[nodiscard]] bool NavReaches(const NavTriangleChunk& chunk, const NavTileBox& box);
+[[nodiscard]] bool NavReaches(const NavObstacleFootprint& obstacle, const NavTileBox& box);
+// A fingerprint of all that one tile's build reads: the settings, the tile and its box, and
+// every chunk and obstacle reaching into it, in order. Equal keys build equal tiles, so a
+// rebuild keeps every tile whose key it had before (an opened zone rebuilds only the tiles
+// its floor and walls touch).
+[[nodiscard]] std::uint64_t NavTileKey(const NavBuildInput& input, const NavMeshSettings& settings, int tileX,
+                                       int tileY);

@@ -6,7 +6,10 @@
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourNavMesh.h>
 
-std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshGeometry& geometry) const {
+#include <algorithm>
+
+std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshGeometry& geometry,
+                                                   const NavMeshData* previous) const {
     const auto failure = [](const std::string& reason) {
         Debug::LogError("Nav mesh build failed: " + reason);
         return std::unique_ptr<NavMeshData>();
@@ -18,10 +21,8 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshGeometry& geomet
     const NavTileGrid grid = PlanNavTileGrid(input, _settings);
     if (!grid.error.empty()) return failure(grid.error);
 
+    // Tiles are named by their world index (NavTileGrid), so the mesh's origin is the world's.
     dtNavMeshParams params{};
-    params.orig[0] = empty ? 0.0f : input.boundsMin.x;
-    params.orig[1] = empty ? 0.0f : input.boundsMin.y;
-    params.orig[2] = empty ? 0.0f : input.boundsMin.z;
     params.tileWidth = static_cast<float>(_settings.tileSize) * _settings.cellSize;
     params.tileHeight = params.tileWidth;
     params.maxTiles = 1 << grid.tileBits;
@@ -31,15 +32,41 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshGeometry& geomet
     data->_mesh.reset(dtAllocNavMesh());
     if (!data->_mesh || dtStatusFailed(data->_mesh->init(&params))) return failure("dtNavMesh init");
 
-    for (int y = 0; y < grid.tilesY && !empty; ++y) {
-        for (int x = 0; x < grid.tilesX; ++x) {
-            NavTileResult tile = BuildNavTile(input, _settings, x, y);
-            if (!tile.error.empty()) return failure(tile.error);
-            if (!tile.data) continue;
-            if (dtStatusFailed(data->_mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(tile.data);
-                return failure("adding tile (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    // Tiles go in in the same order whether built or kept, so they take the same slots and
+    // links as in a build from scratch: same polygon references, same islands, same paths.
+    for (int y = grid.firstTileY; y < grid.firstTileY + grid.tilesY && !empty; ++y) {
+        for (int x = grid.firstTileX; x < grid.firstTileX + grid.tilesX; ++x) {
+            NavMeshData::BuiltTile built;
+            built.x = x;
+            built.y = y;
+            built.key = NavTileKey(input, _settings, x, y);
+            const NavMeshData::BuiltTile* kept = previous ? previous->FindTile(x, y) : nullptr;
+            if (kept && kept->key == built.key) {
+                built.data = kept->data;
+                built.polygons = kept->polygons;
+            } else {
+                NavTileResult tile = BuildNavTile(input, _settings, x, y);
+                if (!tile.error.empty()) return failure(tile.error);
+                ++data->_rebuiltTiles;
+                if (tile.data) {
+                    const auto* bytes = static_cast<const unsigned char*>(tile.data);
+                    built.data.assign(bytes, bytes + tile.size);
+                    built.polygons = reinterpret_cast<const dtMeshHeader*>(tile.data)->polyCount;
+                    dtFree(tile.data);
+                }
             }
+            if (!built.data.empty()) {
+                // Detour writes its links into the data it is given, so it gets its own copy.
+                const int size = static_cast<int>(built.data.size());
+                auto* copy = static_cast<unsigned char*>(dtAlloc(built.data.size(), DT_ALLOC_PERM));
+                if (!copy) return failure("no memory for tile (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+                std::copy(built.data.begin(), built.data.end(), copy);
+                if (dtStatusFailed(data->_mesh->addTile(copy, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                    dtFree(copy);
+                    return failure("adding tile (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+                }
+            }
+            data->_tiles.push_back(std::move(built));
         }
     }
     data->_boundsMin = empty ? glm::vec3{0.0f} : input.boundsMin;

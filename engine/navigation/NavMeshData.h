@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,9 +24,26 @@ public:
     [[nodiscard]] int IslandCount() const { return _islandCount; }
     [[nodiscard]] glm::vec3 BoundsMin() const { return _boundsMin; }
     [[nodiscard]] glm::vec3 BoundsMax() const { return _boundsMax; }
+    // Tiles whose Recast pass ran for this mesh; the others were kept from the mesh it was
+    // built from, as they were (their input had not changed).
+    [[nodiscard]] int RebuiltTileCount() const { return _rebuiltTiles; }
+    // Polygons of the tile at world tile index (x, y) along x and z; 0 for none.
+    [[nodiscard]] int TilePolygonCount(int tileX, int tileY) const;
 
     // The Detour mesh itself, for queries and the crowd; never null once built.
     [[nodiscard]] dtNavMesh* Mesh() const { return _mesh.get(); }
+
+    // One tile of the grid as it was built: what its build read (NavTileKey) and the
+    // Detour data it made (empty for a tile without polygons), kept so a later build
+    // whose tile has the same key takes it instead of running Recast again.
+    struct BuiltTile {
+        int x = 0, y = 0;      // world tile index along x and z
+        std::uint64_t key = 0; // NavTileKey of its input
+        int polygons = 0;
+        std::vector<unsigned char> data;
+    };
+    // The tile at (x, y), or null; tiles are kept in build order (z, then x).
+    [[nodiscard]] const BuiltTile* FindTile(int tileX, int tileY) const;
 
 private:
     friend class NavMeshBuilder;
@@ -40,6 +58,8 @@ private:
     int _tileCount = 0;
     int _polygonCount = 0;
     int _islandCount = 0;
+    int _rebuiltTiles = 0;
+    std::vector<BuiltTile> _tiles; // every tile of the grid, in build order
     glm::vec3 _boundsMin{0.0f}; // metres
     glm::vec3 _boundsMax{0.0f}; // metres
 };

@@ -75,15 +75,13 @@ NavTileResult BuildNavTile(const NavBuildInput& input, const NavMeshSettings& s,
     cfg.detailSampleDist = voxels.detailSampleDistance;
     cfg.detailSampleMaxError = voxels.detailSampleMaxError;
 
-    const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
-    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
-    cfg.bmin[0] = input.boundsMin.x + static_cast<float>(tileX) * tileWorld - border;
-    cfg.bmin[1] = input.boundsMin.y;
-    cfg.bmin[2] = input.boundsMin.z + static_cast<float>(tileY) * tileWorld - border;
-    cfg.bmax[0] = input.boundsMin.x + static_cast<float>(tileX + 1) * tileWorld + border;
-    // Room above the highest floor so its top face and the agent's head fit in the raster.
-    cfg.bmax[1] = input.boundsMax.y + s.agentHeight;
-    cfg.bmax[2] = input.boundsMin.z + static_cast<float>(tileY + 1) * tileWorld + border;
+    const NavTileBox box = NavTileBounds(input, s, tileX, tileY);
+    cfg.bmin[0] = box.min.x;
+    cfg.bmin[1] = box.min.y;
+    cfg.bmin[2] = box.min.z;
+    cfg.bmax[0] = box.max.x;
+    cfg.bmax[1] = box.max.y;
+    cfg.bmax[2] = box.max.z;
 
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&context, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
@@ -92,9 +90,7 @@ NavTileResult BuildNavTile(const NavBuildInput& input, const NavMeshSettings& s,
     bool anyTriangle = false;
     std::vector<unsigned char> areas;
     for (const NavTriangleChunk& chunk : input.chunks) {
-        if (chunk.boundsMax.x < cfg.bmin[0] || chunk.boundsMin.x > cfg.bmax[0] || chunk.boundsMax.z < cfg.bmin[2] ||
-            chunk.boundsMin.z > cfg.bmax[2])
-            continue;
+        if (!NavReaches(chunk, box)) continue;
         const int vertexCount = static_cast<int>(chunk.vertices.size() / 3);
         const int triangleCount = static_cast<int>(chunk.triangles.size() / 3);
         areas.assign(static_cast<size_t>(triangleCount), RC_NULL_AREA);
@@ -119,9 +115,7 @@ NavTileResult BuildNavTile(const NavBuildInput& input, const NavMeshSettings& s,
     // Obstacles carve before erosion, so agents keep their radius from walls and furniture
     // too; the band below an obstacle is cut as well, since an agent's head would hit it.
     for (const NavObstacleFootprint& obstacle : input.obstacles) {
-        if (obstacle.boundsMax.x < cfg.bmin[0] || obstacle.boundsMin.x > cfg.bmax[0] ||
-            obstacle.boundsMax.y < cfg.bmin[2] || obstacle.boundsMin.y > cfg.bmax[2] || obstacle.outline.size() < 9)
-            continue;
+        if (!NavReaches(obstacle, box)) continue;
         rcMarkConvexPolyArea(&context, obstacle.outline.data(), static_cast<int>(obstacle.outline.size() / 3),
                              obstacle.minY - s.agentHeight, obstacle.maxY, RC_NULL_AREA, *chf);
     }

@@ -144,7 +144,7 @@ NavWorld::~NavWorld() = default;
 bool NavWorld::Rebuild(const NavMeshGeometry& geometry) {
     Impl& impl = *_impl;
     if (!impl.crowd->IsAvailable()) return false;
-    std::unique_ptr<NavMeshData> next = impl.builder.Build(geometry);
+    std::unique_ptr<NavMeshData> next = impl.builder.Build(geometry, impl.mesh.get());
     if (!next) {
         Debug::LogError("NavWorld: the navigation mesh was not rebuilt; agents keep the previous one");
         return false;

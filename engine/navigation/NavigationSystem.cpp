@@ -6,7 +6,9 @@
 
 bool NavigationSystem::Rebuild(const NavMeshGeometry& geometry) {
     ++_rebuilds;
-    return _nav->Rebuild(geometry);
+    const bool built = _nav->Rebuild(geometry);
+    if (built) _tilesRebuilt += _nav->Mesh().RebuiltTileCount();
+    return built;
 }
 
 void NavigationSystem::Animate(World&, float dt) {

@@ -18,6 +18,8 @@ public:
     [[nodiscard]] NavWorld& Nav() { return *_nav; }
     [[nodiscard]] const NavWorld& Nav() const { return *_nav; }
     [[nodiscard]] int RebuildCount() const { return _rebuilds; }
+    // Tiles Recast ran for over every rebuild; the others were kept from the mesh before.
+    [[nodiscard]] int TilesRebuilt() const { return _tilesRebuilt; }
 
     bool Rebuild(const NavMeshGeometry& geometry);
 
@@ -34,4 +36,5 @@ private:
     std::vector<NavMeshAgent*> _agents; // enabled agents, in enable order
     std::vector<NavMeshAgent*> _walk;   // scratch: the agents being placed this frame
     int _rebuilds = 0;
+    int _tilesRebuilt = 0;
 };

@@ -180,7 +180,7 @@ function createBridge() {
   const world = (id) => worlds.get(id);
 
   return {
-    version: 1,
+    version: 2,
     slotFloats: kSlotFloats,
     stats: () => ({ ...stats, meshes: meshes.size, worlds: worlds.size }),
     // Every agent of every world as [x, y, z, vx, vy, vz, state, targetState], for the page's
@@ -197,10 +197,12 @@ function createBridge() {
     error: () => lastError,
 
     // A tiled mesh from the game's prepared input; its id, or 0 with error() saying why.
-    // result receives tiles, polygons, islands and the mesh's tile slots.
-    buildMesh(config, vertices, triangles, chunkRanges, chunkBounds, obstacles, result) {
+    // result receives tiles, polygons, islands, the mesh's tile slots and the tiles Recast ran for;
+    // keep and previousId let unchanged tiles be taken from the mesh this one replaces.
+    buildMesh(config, vertices, triangles, chunkRanges, chunkBounds, obstacles, result, keep, previousId) {
       const started = performance.now();
-      const built = buildNavMesh(config, vertices, triangles, chunkRanges, chunkBounds, obstacles);
+      const built = buildNavMesh(config, vertices, triangles, chunkRanges, chunkBounds, obstacles, keep,
+        meshes.get(previousId));
       stats.lastBuildMs = performance.now() - started;
       stats.totalBuildMs += stats.lastBuildMs;
       stats.builds += 1;
@@ -214,6 +216,7 @@ function createBridge() {
       result[1] = built.polygons;
       result[2] = built.islands.count;
       result[3] = built.islands.labels.length;
+      result[4] = built.rebuilt;
       return id;
     },
     // Island ids per polygon: for each tile with polygons, its slot, its count, then its ids.

@@ -47,7 +47,7 @@ export const Cfg = Object.freeze({
   maxSimplificationError: 7, minRegionArea: 8, mergeRegionArea: 9, tileSize: 10, borderSize: 11,
   detailSampleDist: 12, detailSampleMaxError: 13, partition: 14, agentHeight: 15, agentRadius: 16,
   agentMaxClimb: 17, originX: 18, originY: 19, originZ: 20, topY: 21, tilesX: 22, tilesY: 23,
-  maxTiles: 24, maxPolys: 25, empty: 26,
+  maxTiles: 24, maxPolys: 25, empty: 26, firstTileX: 27, firstTileY: 28,
 });
 // The partition order of NavPartition (engine/navigation/NavMeshSettings.h).
 const Partition = Object.freeze({ Watershed: 0, Layers: 1, Monotone: 2 });
@@ -269,9 +269,12 @@ function labelIslands(navMesh) {
   return { labels, count };
 }
 
-// A whole tiled mesh from the game's prepared input. Returns { navMesh, islands, tiles, polygons }
+// A whole tiled mesh from the game's prepared input. keep has one flag per tile in build order
+// (z, then x): 1 takes the tile as it was from previous (a mesh this function returned), its
+// input being unchanged; tiles go in in the same order either way, so the mesh is the one a
+// build from scratch gives. Returns { navMesh, islands, tiles, polygons, tileBytes, rebuilt }
 // or { error } with every Recast error line appended.
-export function buildNavMesh(config, vertices, triangles, chunkRanges, chunkBounds, obstacleData) {
+export function buildNavMesh(config, vertices, triangles, chunkRanges, chunkBounds, obstacleData, keep, previous) {
   const c = config;
   const navMesh = new NavMesh();
   const params = NavMeshParams.create({
@@ -291,16 +294,39 @@ export function buildNavMesh(config, vertices, triangles, chunkRanges, chunkBoun
   const obstacles = readObstacles(obstacleData);
   const log = new BuildLog();
   let error = null;
-  for (let y = 0; y < c[Cfg.tilesY] && !c[Cfg.empty] && !error; ++y) {
-    for (let x = 0; x < c[Cfg.tilesX] && !error; ++x) {
-      const tile = buildTile(c, chunks, obstacles, x, y, log);
-      if (tile.error) error = tile.error;
-      else if (tile.data) {
-        const added = navMesh.addTile(tile.data, Detour.DT_TILE_FREE_DATA, 0);
-        if (Raw.Detour.statusFailed(added.status)) {
-          tile.data.destroy();
-          error = `adding tile (${x}, ${y})`;
+  // Each tile's Detour data as made, by "x,y" (null for a tile without polygons): Detour
+  // writes its links into the data it is given, so a later build takes a copy of these.
+  const tileBytes = new Map();
+  let rebuilt = 0;
+  let index = 0;
+  const x0 = c[Cfg.firstTileX];
+  const y0 = c[Cfg.firstTileY];
+  for (let y = y0; y < y0 + c[Cfg.tilesY] && !c[Cfg.empty] && !error; ++y) {
+    for (let x = x0; x < x0 + c[Cfg.tilesX] && !error; ++x, ++index) {
+      const name = `${x},${y}`;
+      let bytes = null;
+      if (keep && keep[index] && previous && previous.tileBytes && previous.tileBytes.has(name)) {
+        bytes = previous.tileBytes.get(name);
+      } else {
+        const tile = buildTile(c, chunks, obstacles, x, y, log);
+        rebuilt += 1;
+        if (tile.error) {
+          error = tile.error;
+          break;
         }
+        if (tile.data) {
+          bytes = tile.data.toTypedArray().slice();
+          tile.data.destroy();
+        }
+      }
+      tileBytes.set(name, bytes);
+      if (!bytes) continue;
+      const data = new UnsignedCharArray();
+      data.copy(bytes);
+      const added = navMesh.addTile(data, Detour.DT_TILE_FREE_DATA, 0);
+      if (Raw.Detour.statusFailed(added.status)) {
+        data.destroy();
+        error = `adding tile (${x}, ${y})`;
       }
     }
   }
@@ -316,5 +342,5 @@ export function buildNavMesh(config, vertices, triangles, chunkRanges, chunkBoun
   let tiles = 0;
   let polygons = 0;
   for (const l of islands.labels) if (l) (tiles += 1), (polygons += l.length);
-  return { navMesh, islands, tiles, polygons };
+  return { navMesh, islands, tiles, polygons, tileBytes, rebuilt };
 }

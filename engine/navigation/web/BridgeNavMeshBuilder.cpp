@@ -51,11 +51,14 @@ NavBridgeBuildInput Flatten(const NavBuildInput& input, const NavMeshSettings& s
     c[kCfgAgentRadius] = s.agentRadius;
     c[kCfgAgentMaxClimb] = s.agentMaxClimb;
     const bool empty = input.chunks.empty();
-    c[kCfgOriginX] = empty ? 0.0f : input.boundsMin.x;
-    c[kCfgOriginY] = empty ? 0.0f : input.boundsMin.y;
-    c[kCfgOriginZ] = empty ? 0.0f : input.boundsMin.z;
-    // Room above the highest floor so its top face and the agent's head fit in the raster.
-    c[kCfgTopY] = empty ? 0.0f : input.boundsMax.y + s.agentHeight;
+    // Tiles are named by their world index (NavTileGrid), so x and z start at the world's origin.
+    const NavTileBox box = empty ? NavTileBox{} : NavTileBounds(input, s, grid.firstTileX, grid.firstTileY);
+    c[kCfgOriginX] = 0.0f;
+    c[kCfgOriginY] = box.min.y;
+    c[kCfgOriginZ] = 0.0f;
+    c[kCfgTopY] = box.max.y;
+    c[kCfgFirstTileX] = static_cast<float>(grid.firstTileX);
+    c[kCfgFirstTileY] = static_cast<float>(grid.firstTileY);
     c[kCfgTilesX] = static_cast<float>(grid.tilesX);
     c[kCfgTilesY] = static_cast<float>(grid.tilesY);
     c[kCfgMaxTiles] = static_cast<float>(1 << grid.tileBits);
@@ -94,7 +97,8 @@ int NavMeshData::IslandOf(unsigned long long polygonRef) const {
     return _islandByTile[static_cast<size_t>(tileIndex)][static_cast<size_t>(polyIndex)];
 }
 
-std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshGeometry& geometry) const {
+std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshGeometry& geometry,
+                                                   const NavMeshData* previous) const {
     const auto failure = [](const std::string& reason) {
         Debug::LogError("Nav mesh build failed: " + reason);
         return std::unique_ptr<NavMeshData>();
@@ -106,10 +110,26 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshGeometry& geomet
     const bool empty = input.chunks.empty();
     const NavTileGrid grid = PlanNavTileGrid(input, _settings);
     if (!grid.error.empty()) return failure(grid.error);
-    NavBridgeMesh built = NavBridge::BuildMesh(Flatten(input, _settings, grid));
+    NavBridgeBuildInput flat = Flatten(input, _settings, grid);
+    // The tiles whose input is unchanged are taken from the previous mesh by the page.
+    std::vector<NavMeshData::BuiltTile> tiles;
+    for (int y = grid.firstTileY; y < grid.firstTileY + grid.tilesY && !empty; ++y)
+        for (int x = grid.firstTileX; x < grid.firstTileX + grid.tilesX; ++x) {
+            NavMeshData::BuiltTile tile;
+            tile.x = x;
+            tile.y = y;
+            tile.key = NavTileKey(input, _settings, x, y);
+            const NavMeshData::BuiltTile* kept = previous ? previous->FindTile(x, y) : nullptr;
+            flat.keep.push_back(kept && kept->key == tile.key ? 1 : 0);
+            tiles.push_back(tile);
+        }
+    flat.previousMesh = previous && previous->Mesh() ? previous->Mesh()->BridgeId() : 0;
+    NavBridgeMesh built = NavBridge::BuildMesh(flat);
     if (built.id == 0) return failure(built.error);
 
     auto data = std::make_unique<NavMeshData>();
+    data->_tiles = std::move(tiles);
+    data->_rebuiltTiles = built.rebuiltTiles;
     data->_mesh.reset(new dtNavMesh(built.id));
     data->_islandByTile = std::move(built.islandByTile);
     data->_tileCount = built.tiles;

@@ -20,17 +20,17 @@ constexpr int kErrorBytes = 512;
 // clang-format off
 EM_JS(int, NavJsAvailable, (int slotFloats), {
     var nav = globalThis.clinicNav;
-    return nav && nav.version === 1 && nav.slotFloats === slotFloats ? 1 : 0;
+    return nav && nav.version === 2 && nav.slotFloats === slotFloats ? 1 : 0;
 });
 EM_JS(int, NavJsBuildMesh, (const float* config, int configCount, const float* vertices, int vertexCount,
                             const int* triangles, int triangleCount, const int* ranges, int rangeCount,
                             const float* bounds, int boundCount, const float* obstacles, int obstacleCount,
-                            int* result), {
+                            const int* keep, int keepCount, int previousMesh, int* result), {
     var f = function(p, n) { return HEAPF32.subarray(p >> 2, (p >> 2) + n); };
     var i = function(p, n) { return HEAP32.subarray(p >> 2, (p >> 2) + n); };
     return globalThis.clinicNav.buildMesh(f(config, configCount), f(vertices, vertexCount), i(triangles, triangleCount),
                                           i(ranges, rangeCount), f(bounds, boundCount), f(obstacles, obstacleCount),
-                                          i(result, 4));
+                                          i(result, 5), i(keep, keepCount), previousMesh);
 });
 EM_JS(void, NavJsError, (char* out, int capacity), {
     stringToUTF8(String(globalThis.clinicNav.error()), out, capacity);
@@ -106,12 +106,13 @@ bool NavBridge::Available() {
 
 NavBridgeMesh NavBridge::BuildMesh(const NavBridgeBuildInput& in) {
     NavBridgeMesh mesh;
-    int result[4] = {0, 0, 0, 0};
+    int result[5] = {0, 0, 0, 0, 0};
     mesh.id = NavJsBuildMesh(
         in.config.data(), static_cast<int>(in.config.size()), in.vertices.data(), static_cast<int>(in.vertices.size()),
         in.triangles.data(), static_cast<int>(in.triangles.size()), in.chunkRanges.data(),
         static_cast<int>(in.chunkRanges.size()), in.chunkBounds.data(), static_cast<int>(in.chunkBounds.size()),
-        in.obstacles.data(), static_cast<int>(in.obstacles.size()), result);
+        in.obstacles.data(), static_cast<int>(in.obstacles.size()), in.keep.data(), static_cast<int>(in.keep.size()),
+        in.previousMesh, result);
     if (mesh.id == 0) {
         char text[kErrorBytes] = {};
         NavJsError(text, kErrorBytes);
@@ -122,6 +123,7 @@ NavBridgeMesh NavBridge::BuildMesh(const NavBridgeBuildInput& in) {
     mesh.polygons = result[1];
     mesh.islands = result[2];
     mesh.maxTiles = result[3];
+    mesh.rebuiltTiles = result[4];
     // Each tile with polygons comes as its slot, its polygon count, then one island id per polygon.
     std::vector<int> table(static_cast<size_t>(mesh.polygons + 2 * mesh.tiles));
     const int used = NavJsMeshIslands(mesh.id, table.data(), static_cast<int>(table.size()));

@@ -35,6 +35,8 @@ enum NavBridgeConfig {
     kCfgMaxTiles,
     kCfgMaxPolys,
     kCfgEmpty,
+    kCfgFirstTileX,
+    kCfgFirstTileY,
     kCfgCount
 };
 
@@ -46,6 +48,10 @@ struct NavBridgeBuildInput {
     std::vector<int> chunkRanges;   // first vertex, vertex count, first triangle, triangle count
     std::vector<float> chunkBounds; // min xyz, max xyz per chunk
     std::vector<float> obstacles;   // per obstacle: count, hmin, hmax, min x/z, max x/z, outline xyz...
+    // Per tile in build order (z, then x): 1 to take it from previousMesh as it was, its input
+    // being unchanged; 0 to run Recast for it.
+    std::vector<int> keep;
+    int previousMesh = 0; // the bridge's id of the mesh this one replaces, 0 for none
 };
 
 struct NavBridgeMesh {
@@ -54,6 +60,7 @@ struct NavBridgeMesh {
     int polygons = 0;
     int islands = 0;
     int maxTiles = 0;
+    int rebuiltTiles = 0; // tiles Recast ran for
     std::vector<std::vector<int>> islandByTile; // per tile slot, per polygon
     std::string error;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -109,4 +110,68 @@ TEST(NavMeshBuilder, AFailedRebuildKeepsThePreviousMesh) {
     EXPECT_TRUE(log.Contains("agents keep the previous one"));
     EXPECT_TRUE(world.IsOnMesh({-5, 0, -3}, 0.1f));
     EXPECT_FALSE(world.IsOnMesh({13, 0, 0}, 0.1f));
+}
+
+namespace {
+// The tiles of a mesh, as world tile index and polygon count, over the area both meshes cover.
+std::vector<std::array<int, 3>> TilePolygons(const NavMeshData& mesh) {
+    std::vector<std::array<int, 3>> tiles;
+    for (int y = -8; y < 8; ++y)
+        for (int x = -8; x < 8; ++x)
+            if (const int polygons = mesh.TilePolygonCount(x, y); polygons > 0) tiles.push_back({x, y, polygons});
+    return tiles;
+}
+} // namespace
+
+// A rebuild runs Recast only for the tiles whose floors or obstacles changed, and the mesh
+// it gives is the one a build from scratch gives: same tiles, polygons, islands and paths.
+TEST(NavMeshBuilder, ARebuildRedoesOnlyTheTilesItsChangeTouchesAndMatchesAFullBuild) {
+    const NavMeshSettings settings;
+    const float tile = static_cast<float>(settings.tileSize) * settings.cellSize; // metres
+    struct Case {
+        const char* what;
+        NavMeshGeometry (*change)(float tile);
+        int rebuiltAtMost; // tiles; -1 for "some, not all"
+    };
+    const Case cases[] = {
+        {"nothing changed", [](float) { return Room(false); }, 0},
+        {"a bed well inside tile (0, 0)",
+         [](float t) {
+             NavMeshGeometry g = Room(false);
+             NavBox bed;
+             bed.center = {t * 0.5f, 0.3f, t * 0.5f - 2.0f};
+             bed.halfExtents = {0.5f, 0.3f, 1.0f};
+             g.AddObstacleBox(bed);
+             return g;
+         },
+         1},
+        {"an annex opened beside the room", [](float) { return Room(true); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NavMeshBuilder builder(settings);
+        const std::unique_ptr<NavMeshData> before = builder.Build(Room(false));
+        const NavMeshGeometry after = c.change(tile);
+        const std::unique_ptr<NavMeshData> incremental = builder.Build(after, before.get());
+        const std::unique_ptr<NavMeshData> full = builder.Build(after);
+        ASSERT_TRUE(before && incremental && full);
+        if (c.rebuiltAtMost >= 0)
+            EXPECT_EQ(incremental->RebuiltTileCount(), c.rebuiltAtMost);
+        else {
+            EXPECT_GT(incremental->RebuiltTileCount(), 0);
+            EXPECT_LT(incremental->RebuiltTileCount(), full->RebuiltTileCount());
+        }
+        EXPECT_EQ(incremental->PolygonCount(), full->PolygonCount());
+        EXPECT_EQ(incremental->IslandCount(), full->IslandCount());
+        EXPECT_EQ(TilePolygons(*incremental), TilePolygons(*full));
+
+        // Walks planned on either mesh go through the same corners.
+        NavWorld rebuilt, fresh;
+        ASSERT_TRUE(rebuilt.Rebuild(Room(false)));
+        ASSERT_TRUE(rebuilt.Rebuild(after));
+        ASSERT_TRUE(fresh.Rebuild(after));
+        const std::pair<glm::vec3, glm::vec3> walks[] = {
+            {{-8, 0, -3}, {8, 0, -3}}, {{-8, 0, 4}, {4.5f, 0, -3}}, {{-2, 0, -4}, {14, 0, 2}}};
+        for (const auto& [from, to] : walks) EXPECT_EQ(rebuilt.FindPath(from, to), fresh.FindPath(from, to));
+    }
 }
