@@ -129,12 +129,14 @@ public:
         }
         const dtPathCorridor& corridor = agent->corridor;
         const int polygonCount = corridor.getPathCount();
-        std::vector<float> corners(static_cast<size_t>(polygonCount + 2) * 3);
+        // Scratch kept between calls: this is asked for every walking agent every frame.
+        if (_corners.size() < static_cast<size_t>(polygonCount + 2) * 3)
+            _corners.resize(static_cast<size_t>(polygonCount + 2) * 3);
         int cornerCount = 0;
-        _query->findStraightPath(agent->npos, corridor.getTarget(), corridor.getPath(), polygonCount, corners.data(),
+        _query->findStraightPath(agent->npos, corridor.getTarget(), corridor.getPath(), polygonCount, _corners.data(),
                                  nullptr, nullptr, &cornerCount, polygonCount + 2);
         for (int i = 0; i < cornerCount; ++i) {
-            const glm::vec3 corner = Vec(&corners[static_cast<size_t>(i) * 3]);
+            const glm::vec3 corner = Vec(&_corners[static_cast<size_t>(i) * 3]);
             distance += glm::distance(previous, corner);
             previous = corner;
         }
@@ -201,6 +203,7 @@ private:
     float _maxAgentRadius;   // metres
     glm::vec3 _searchExtent; // metres, half size of the box a placement snaps from
     bool _attached = false;  // the query and crowd stand on a live mesh
+    mutable std::vector<float> _corners; // scratch of PathLength: x, y, z per corner
 };
 } // namespace
 

@@ -123,7 +123,8 @@ void TweenManager::Animate(World& world, float dt) {
 void TweenManager::RemoveFinished() {
     if (_depth > 0) return;
     // A sequence's parts go with it; parts that finished early wait for their sequence.
-    std::vector<TweenCore*> stack;
+    std::vector<TweenCore*>& stack = _removeScratch;
+    stack.clear();
     for (auto& t : _tweens)
         if (!t->parent && t->Finished()) stack.push_back(t.get());
     while (!stack.empty()) {

@@ -60,5 +60,6 @@ private:
     std::unordered_map<long, TweenCore*> _byId;
     long _nextId = 1;
     int _depth = 0; // > 0 while tweens advance; freeing waits until the pass is over
+    std::vector<TweenCore*> _removeScratch; // kept between frames so a steady frame allocates nothing
     std::shared_ptr<const char> _alive = std::make_shared<const char>(0);
 };
