@@ -69,7 +69,12 @@ void TimeAwayPanel::Start() {
     }
     _offered = EarningsFor(away);
     if (_offered <= 0) return;
-    if (amountLabel) amountLabel->text = "+" + std::to_string(_offered) + " money";
+    if (amountLabel) {
+        // Built in place: g++ 12 at -O2 misreads "+" + string as an overlapping copy.
+        std::string amount = std::to_string(_offered);
+        amount.insert(0, 1, '+');
+        amountLabel->text = amount + " money";
+    }
     if (awayLabel) {
         const std::int64_t minutes = std::min(away, kCappedAwaySeconds) / 60;
         awayLabel->text = "Your rooms worked for " + (minutes >= 60 ? std::to_string(minutes / 60) + " h " : "") +
