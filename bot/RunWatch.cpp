@@ -108,25 +108,25 @@ void RunWatch::ObservePatients(World& world, double frame) {
 void RunWatch::ObserveNotes(World& world) {
     Scene& scene = world.GetScene();
     const GameObject* player = scene.FindWithTag("Player");
-    std::map<int, bool> notes;
+    const std::uint64_t look = ++_noteLook;
     int loose = 0;
     for (const MoneyDrop* note : scene.ObjectsOfType<MoneyDrop>()) {
         const int id = note->GetGameObject().GetInstanceID();
         const bool onPlayer = player && note->GetTransform().IsChildOf(player->GetTransform());
-        auto it = _notes.find(id);
-        // A pooled copy comes back with the same id: one that was collected and now lies
-        // loose again is a new note.
-        const bool fresh = it == _notes.end() || (it->second && !onPlayer);
+        NoteSeen& seen = _notes[id];
+        // A note missing at the last look is a new one (pooled copies come back with the
+        // same id), and so is one that was collected and now lies loose again.
+        const bool fresh = seen.look + 1 != look || (seen.collected && !onPlayer);
         if (fresh) ++notesDropped;
-        bool collected = fresh ? false : it->second;
+        bool collected = fresh ? false : seen.collected;
         if (onPlayer && !collected) {
             ++notesCollected;
             collected = true;
         }
         if (!onPlayer) ++loose;
-        notes[id] = collected;
+        seen.collected = collected;
+        seen.look = look;
     }
-    _notes = std::move(notes);
     _looseNotes = loose;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,7 +73,15 @@ private:
 
     std::map<int, double> _queued;        // queued patient id -> run seconds it joined the queue
     std::map<int, double> _emergencyWait; // emergency patient id -> seconds waited for serum so far
-    std::map<int, bool> _notes;           // loose note id -> already counted as collected
+    // Every note id seen: whether it is counted as collected, and the look it was last seen
+    // at. Kept between looks (pooled copies come back with their ids), so a steady look
+    // allocates nothing.
+    struct NoteSeen {
+        bool collected = false;
+        std::uint64_t look = 0;
+    };
+    std::unordered_map<int, NoteSeen> _notes;
+    std::uint64_t _noteLook = 1; // the last look at the notes; 1 before the first, so a new id (look 0) is fresh
     std::map<int, bool> _itemShown;       // special item id -> shown in the last frame
     bool _panelShown = false;
     std::map<int, bool> _zoneOpen; // save id -> open
