@@ -32,6 +32,7 @@ struct WindowInput {
     WindowSession* session = nullptr;
     bool mouseDown = false; // finger 0 is down in the game
     bool captureRequested = false;
+    bool focusPaused = false; // the game holds a pause for the window being in the background
 };
 
 WindowInput& State(GLFWwindow* window) { return *static_cast<WindowInput*>(glfwGetWindowUserPointer(window)); }
@@ -101,8 +102,13 @@ void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
 }
 
 // A window in the background pauses the game, as a phone does for an app it leaves.
+// Window systems send focus as a state, not as pairs: a window is told it has focus when
+// it first maps, and may hear the same news twice, so the pause is held at most once.
 void OnFocus(GLFWwindow* window, int focused) {
-    World& world = State(window).session->Host().GetWorld();
+    WindowInput& state = State(window);
+    if (state.focusPaused == !focused) return;
+    World& world = state.session->Host().GetWorld();
+    state.focusPaused = !focused;
     if (focused)
         world.Resume(kFocusPause);
     else
