@@ -31,6 +31,36 @@ function(clinic_module name dirs)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+  clinic_layer(${name} "${dirs}" "${ARG_EXCLUDE}")
+endfunction()
+
+# clinic_layer(TARGET "DIR;DIR" EXCLUDE): the layering rule. The source root is on no include
+# path; each module's headers are linked into a folder of its own in the build tree, at their
+# source paths (build/.../layers/engine_core/engine/core/World.h), and only that folder is the
+# module's include path. Include paths travel along the DEPS, so a module sees its own headers
+# and those of the modules below it, and an #include of a module above it fails to compile.
+function(clinic_layer target dirs exclude)
+  set(root ${CMAKE_BINARY_DIR}/layers/${target})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(dir IN LISTS dirs)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+    if(exclude)
+      list(FILTER headers EXCLUDE REGEX "${exclude}")
+    endif()
+    foreach(header IN LISTS headers)
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${header})
+      get_filename_component(folder ${root}/${relative} DIRECTORY)
+      file(MAKE_DIRECTORY ${folder})
+      file(CREATE_LINK ${header} ${root}/${relative} SYMBOLIC)
+    endforeach()
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
 endfunction()
 
 # clinic_test(NAME DIR LIBS ...): one GoogleTest executable per source folder
@@ -48,7 +78,8 @@ function(clinic_test name dir)
     return()
   endif()
   add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
+  # Tests see the test tree's headers and, through LIBS, the modules they test.
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} clinic_test_headers GTest::gtest)
   target_link_libraries(${name} PRIVATE clinic_warnings)
   target_compile_definitions(${name} PRIVATE CLINIC_TEST_ASSETS="${CMAKE_SOURCE_DIR}/assets"
                                              CLINIC_TEST_DIR="${CMAKE_SOURCE_DIR}/tests")

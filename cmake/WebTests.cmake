@@ -27,7 +27,7 @@ function(clinic_web_test name check)
     list(APPEND srcs ${more})
   endforeach()
   add_executable(${name} EXCLUDE_FROM_ALL ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} clinic_web_gtest)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} clinic_test_headers clinic_web_gtest)
   target_link_libraries(${name} PRIVATE clinic_warnings)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests SUFFIX ".js")
   # Compiled synchronously: this toolchain's asynchronous loader would fetch() the .wasm by
