@@ -198,6 +198,7 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
             active.push_back(std::move(next));
         }
         std::vector<ChildProcess*> children;
+        children.reserve(active.size());
         for (Active& a : active) children.push_back(a.child.get());
         WaitForChildren(children, PollMilliseconds);
         for (size_t i = 0; i < active.size();) {

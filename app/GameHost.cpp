@@ -21,7 +21,7 @@ std::filesystem::path GameHost::DefaultAssetRoot() {
     return std::filesystem::path(CLINIC_SOURCE_DIR) / "assets";
 }
 
-GameHost::GameHost(const HostOptions& options) : _options(options) {
+GameHost::GameHost(HostOptions options) : _options(std::move(options)) {
     if (_options.assetRoot.empty()) _options.assetRoot = DefaultAssetRoot();
     RegisterAllComponents(_registry);
 

@@ -27,7 +27,7 @@ struct HostOptions {
 // Owns all of them; the world is destroyed before the services it uses.
 class GameHost {
 public:
-    explicit GameHost(const HostOptions& options);
+    explicit GameHost(HostOptions options);
     ~GameHost();
     GameHost(const GameHost&) = delete;
     GameHost& operator=(const GameHost&) = delete;

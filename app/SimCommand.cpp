@@ -31,7 +31,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f; // headless runs use a fixed frame so a seed replays exactly
 constexpr long kFramesPerSecond = 60;
-constexpr long kCasualSessionFrames = 5 * 60 * kFramesPerSecond; // a casual player's five minutes
+constexpr long kCasualSessionFrames = 5L * 60 * kFramesPerSecond; // a casual player's five minutes
 constexpr long kZoneCheckFrames = 30;                            // zones are counted twice a simulated second
 // The longest run asked for: a year of play. Beyond it the frame count would outgrow what
 // the counters are meant for (1e19 s once wrapped to 0 frames and "succeeded").
@@ -102,8 +102,9 @@ std::string Parse(const std::vector<std::string>& args, SimArgs& sim) {
             if (!value(v) || !ParseNumber(v, number)) return a + " needs a number of at least 0";
             sim.seconds = a == "--minutes" ? number * 60.0 : number;
             if (!(sim.seconds <= kMaxSimSeconds))
-                return a + " " + v + " is longer than the longest run, " + std::to_string(static_cast<long>(kMaxSimSeconds)) +
-                       " seconds (a year of play)";
+                return std::string(a).append(" ").append(v).append(" is longer than the longest run, ")
+                    .append(std::to_string(static_cast<long>(kMaxSimSeconds)))
+                    .append(" seconds (a year of play)");
         } else if (a == "--seed") {
             if (!value(v) || !ParseNumber(v, number) || number > 4294967295.0 ||
                 number != static_cast<uint32_t>(number))
@@ -279,7 +280,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const bool progressBar = &err == &std::cerr && ::isatty(STDERR_FILENO);
     const auto wallStart = std::chrono::steady_clock::now();
     SimReport report;
-    const long frames = static_cast<long>(sim.seconds * 60.0 + 0.5);
+    const long frames = std::lround(sim.seconds * 60.0);
     long framesDone = 0;
     long sessionFrames = 0;
     double simSeconds = 0.0;

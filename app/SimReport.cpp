@@ -72,7 +72,7 @@ std::pair<int, int> SimReport::CountZones(World& world) {
 
 int SimReport::RevenueTier(World& world) {
     const auto* economy = world.GetScene().FindObjectOfType<GameEconomyManager>(true);
-    return economy ? GameEconomyManager::ProgressTier(economy->gameProgressPercent()) : 0;
+    return economy ? GameEconomyManager::ProgressTier(economy->GameProgressPercent()) : 0;
 }
 
 nlohmann::json SimReport::Summary(World& world) const {

@@ -1,5 +1,5 @@
 #include <benchmark/benchmark.h>
-#include <time.h>
+#include <ctime>
 
 #include <algorithm>
 #include <atomic>
@@ -83,7 +83,7 @@ nlohmann::json PlayFullGame(const std::filesystem::path& saveDir) {
 // A save with every zone open, made once per run of this binary.
 const std::filesystem::path& LateSave() {
     static const std::filesystem::path dir = [] {
-        const auto path = BenchDir("late-save");
+        auto path = BenchDir("late-save");
         PlayFullGame(path);
         return path;
     }();
@@ -135,12 +135,13 @@ struct LateHospital {
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count) * 3.0)));
         int dropped = 0;
         for (int i = 0; i < side * side && dropped < count; ++i) {
-            const float x = lo.x + (hi.x - lo.x) * (static_cast<float>(i % side) + 0.5f) / static_cast<float>(side);
-            const float z = lo.z + (hi.z - lo.z) * (static_cast<float>(i / side) + 0.5f) / static_cast<float>(side);
+            const int column = i % side, row = i / side; // a square grid, row by row
+            const float x = lo.x + (hi.x - lo.x) * (static_cast<float>(column) + 0.5f) / static_cast<float>(side);
+            const float z = lo.z + (hi.z - lo.z) * (static_cast<float>(row) + 0.5f) / static_cast<float>(side);
             const auto onFloor = world.GetSystem<NavigationSystem>()->Nav().SamplePosition({x, hi.y, z}, 0.5f);
             if (!onFloor) continue;
-            factory->Spawn_Object(PoolsEnum::Money, Vector3(onFloor->x, onFloor->y + 0.3f, onFloor->z),
-                                  Math::Identity(), 0.0f);
+            factory->SpawnObject(PoolsEnum::Money, Vector3(onFloor->x, onFloor->y + 0.3f, onFloor->z), Math::Identity(),
+                                 0.0f);
             ++dropped;
         }
     }

@@ -62,8 +62,9 @@ glm::vec3 RoomCentre(std::uint32_t& seed) {
     seed = seed * 1664525u + 1013904223u;
     const int room = static_cast<int>((seed >> 8) % (kRoomsX * kRoomsZ));
     const float roomX = kFloorX / kRoomsX, roomZ = kFloorZ / kRoomsZ;
-    return {-kFloorX * 0.5f + (static_cast<float>(room % kRoomsX) + 0.6f) * roomX, 0.0f,
-            -kFloorZ * 0.5f + (static_cast<float>(room / kRoomsX) + 0.6f) * roomZ};
+    const int column = room % kRoomsX, row = room / kRoomsX; // rooms fill the floor row by row
+    return {-kFloorX * 0.5f + (static_cast<float>(column) + 0.6f) * roomX, 0.0f,
+            -kFloorZ * 0.5f + (static_cast<float>(row) + 0.6f) * roomZ};
 }
 
 // A build from scratch: every tile through Recast.

@@ -127,7 +127,7 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     // Carried serum is worth nothing until it is on the emergency room's places; with
     // every place filled the room takes none, so it is carried until one is used up.
     const int serumPlaces = emergency ? static_cast<int>(emergency->serumStackPoints.size()) : 0;
-    if (carried > 0 && emergency && emergency->serumCount() < serumPlaces)
+    if (carried > 0 && emergency && emergency->SerumCount() < serumPlaces)
         return Because(Goal(BotGoalKind::EmergencyRoom, emergency->GetGameObject(), false),
                        "carries " + std::to_string(carried) + " serum for the emergency room");
 
@@ -160,7 +160,7 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
         return Because(Goal(BotGoalKind::Dispenser, dispenser->GetGameObject(), true), why);
     };
     // A patient in the emergency room is treated only with serum there: nothing else waits as badly.
-    const bool patientWithoutSerum = emergency && !emergency->isEmpty && emergency->serumCount() == 0;
+    const bool patientWithoutSerum = emergency && !emergency->isEmpty && emergency->SerumCount() == 0;
     if (patientWithoutSerum && carried < carryLimit)
         if (auto goal = fetchSerum("an emergency patient waits and the room has no serum")) return *goal;
 
@@ -245,8 +245,8 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
         return Because(Goal(BotGoalKind::Pile, pile->GetGameObject(), false),
                        "the pile holds " + std::to_string(pileNotes) + " notes");
 
-    if (emergency && carried < carryLimit && emergency->serumCount() + carried < serumPlaces)
-        if (auto goal = fetchSerum("the emergency room has " + std::to_string(emergency->serumCount()) + " of " +
+    if (emergency && carried < carryLimit && emergency->SerumCount() + carried < serumPlaces)
+        if (auto goal = fetchSerum("the emergency room has " + std::to_string(emergency->SerumCount()) + " of " +
                                    std::to_string(serumPlaces) + " serum places filled"))
             return *goal;
 

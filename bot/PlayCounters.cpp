@@ -45,7 +45,7 @@ void PlayCounters::Observe(World& world) {
     }
     // Serum goes onto the places when it is delivered and one is used up per treatment.
     for (EmergencyRoom* room : scene.ObjectsOfType<EmergencyRoom>(true)) {
-        const int count = room->serumCount();
+        const int count = room->SerumCount();
         auto [it, fresh] = _serum.emplace(room->GetInstanceID(), count);
         if (!fresh) {
             if (count > it->second)

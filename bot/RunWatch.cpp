@@ -88,7 +88,7 @@ void RunWatch::ObservePatients(World& world, double frame) {
         const auto* room = dynamic_cast<const EmergencyRoom*>(customer->TargetRoom());
         const int id = customer->GetGameObject().GetInstanceID();
         double waited = _emergencyWait.count(id) ? _emergencyWait[id] : 0.0;
-        if (room && room->serumCount() == 0) {
+        if (room && room->SerumCount() == 0) {
             waited += frame;
             ++emergency;
         }

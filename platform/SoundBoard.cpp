@@ -12,7 +12,7 @@ double SoundBoard::CoolDown(SoundEffect effect) {
     case SoundEffect::UiTap: return 0.13;       // as fast as a finger taps twice
     case SoundEffect::RoomCleaned:
     case SoundEffect::SerumDelivered: return 0.3; // two at once sound once
-    case SoundEffect::PatientCalled: return 0.5;
+    case SoundEffect::PatientCalled:
     case SoundEffect::AdStart:
     case SoundEffect::AdEnd: return 0.5;
     case SoundEffect::ZoneOpened:

@@ -132,7 +132,9 @@ std::vector<std::string> UiBatcher::WrapLines(const FontAtlas& atlas, const std:
     while (start <= text.size()) {
         const size_t end = std::min(text.find(' ', start), text.size());
         const std::string word = text.substr(start, end - start);
-        const std::string longer = line.empty() ? word : line + " " + word;
+        std::string longer = line;
+        if (!longer.empty()) longer += " ";
+        longer += word;
         if (!line.empty() && atlas.Width(longer) * fontSize > width) {
             lines.push_back(line);
             line = word;

@@ -29,6 +29,7 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::filesystem::path& e
     argvStrings.push_back(executable.string());
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(argvStrings.size() + 1);
     for (std::string& arg : argvStrings) argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = 0;

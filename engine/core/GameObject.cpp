@@ -52,6 +52,7 @@ void GameObject::RefreshHierarchyActivation() {
 void GameObject::NotifyActivation(bool active) {
     _activeInHierarchy = active;
     // Index loop: Awake may add components to this very object.
+    // NOLINTNEXTLINE(modernize-loop-convert)
     for (size_t i = 0; i < _components.size(); ++i) ApplyComponentState(*_components[i]);
     if (!active) _scene.GetWorld().NotifyObjectDeactivated(*this);
     std::vector<Transform*> children = _transform.Children();

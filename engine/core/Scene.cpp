@@ -87,6 +87,7 @@ GameObject* Scene::FindByInstanceId(int instanceId) const {
 
 void Scene::RunPendingStarts() {
     // Start may enable further components; those start in the same pass.
+    // NOLINTNEXTLINE(modernize-loop-convert)
     for (size_t i = 0; i < _pendingStart.size(); ++i) {
         Component* c = _pendingStart[i];
         if (!c || c->_started || !c->IsActiveAndEnabled()) continue;
@@ -147,6 +148,7 @@ void Scene::CallLateUpdate() { CallHook(2, Component::kLateUpdateHook, "LateUpda
 
 void Scene::ProcessDestroyQueue(double now) {
     // OnDestroy may destroy more; those due now go in the same pass.
+    // NOLINTNEXTLINE(modernize-loop-convert)
     for (size_t i = 0; i < _destroyQueue.size(); ++i) {
         PendingDestroy p = _destroyQueue[i];
         if (p.dueTime > now + 1e-9) continue;

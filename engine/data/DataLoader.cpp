@@ -209,7 +209,8 @@ DataLoader::DataLoader(const ComponentRegistry& registry, std::filesystem::path 
 
 int DataLoader::StableId(const std::string& fileName, const std::string& objectPath) {
     uint32_t h = 2166136261u; // FNV-1a: stable across runs and platforms
-    for (char c : fileName + "#" + objectPath) {
+    const std::string key = fileName + "#" + objectPath;
+    for (char c : key) {
         h ^= static_cast<uint8_t>(c);
         h *= 16777619u;
     }

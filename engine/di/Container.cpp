@@ -88,9 +88,15 @@ void Container::ThrowUnresolvable(std::type_index type) const {
     for (const auto& r : _shared->registrations) {
         if (r->type != type) continue;
         std::string exposedAs;
-        for (const auto& [iface, cast] : r->exposures) exposedAs += (exposedAs.empty() ? "" : ", ") + DiTypeName(iface);
-        throw DiError("cannot resolve " + name + ": it is registered but exposed only as " + exposedAs +
-                      "; ask for that interface, or add AsSelf() to its registration");
+        for (const auto& [iface, cast] : r->exposures) {
+            if (!exposedAs.empty()) exposedAs += ", ";
+            exposedAs += DiTypeName(iface);
+        }
+        throw DiError(std::string("cannot resolve ")
+                          .append(name)
+                          .append(": it is registered but exposed only as ")
+                          .append(exposedAs)
+                          .append("; ask for that interface, or add AsSelf() to its registration"));
     }
     throw DiError("cannot resolve " + name + ": nothing is registered as " + name);
 }

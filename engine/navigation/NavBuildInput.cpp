@@ -78,9 +78,9 @@ NavObstacleFootprint Footprint(const NavBox& box) {
     };
     std::vector<glm::vec3> hull(2 * corners.size());
     size_t k = 0;
-    for (size_t i = 0; i < corners.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0.0f) --k;
-        hull[k++] = corners[i];
+    for (const glm::vec3& corner : corners) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], corner) <= 0.0f) --k;
+        hull[k++] = corner;
     }
     for (size_t i = corners.size() - 1, lower = k + 1; i > 0; --i) {
         while (k >= lower && cross(hull[k - 2], hull[k - 1], corners[i - 1]) <= 0.0f) --k;

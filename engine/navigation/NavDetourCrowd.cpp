@@ -121,7 +121,7 @@ public:
         if (const int n = agent->ncorners; n > 0 && (agent->cornerFlags[n - 1] & DT_STRAIGHTPATH_END)) {
             // The crowd's own corners already reach the end: no need to walk the corridor again.
             for (int i = 0; i < n; ++i) {
-                const glm::vec3 corner = Vec(&agent->cornerVerts[i * 3]);
+                const glm::vec3 corner = Vec(&agent->cornerVerts[static_cast<ptrdiff_t>(i) * 3]);
                 distance += glm::distance(previous, corner);
                 previous = corner;
             }

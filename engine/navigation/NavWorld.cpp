@@ -33,7 +33,7 @@ constexpr float kSlowDownRadii = 2.0f;
 constexpr float kFinalApproachRadii = 4.0f;
 } // namespace
 
-NavWorld::Impl::Impl(NavWorldSettings s) : settings(s), builder(s.mesh), crowd(MakeNavCrowd(s)) {}
+NavWorld::Impl::Impl(const NavWorldSettings& s) : settings(s), builder(s.mesh), crowd(MakeNavCrowd(s)) {}
 
 NavWorld::Impl::Agent* NavWorld::Impl::Find(NavAgentHandle handle, const char* action) {
     const auto it = agents.find(handle.id);
@@ -127,7 +127,7 @@ bool NavWorld::Impl::Pending(const Agent& agent) const {
     return state == kNavTargetRequesting || state == kNavTargetWaitingForQueue || state == kNavTargetWaitingForPath;
 }
 
-NavWorld::NavWorld(NavWorldSettings settings) : _impl(std::make_unique<Impl>(settings)) {
+NavWorld::NavWorld(const NavWorldSettings& settings) : _impl(std::make_unique<Impl>(settings)) {
     Impl& impl = *_impl;
     // Without its Recast the back-end has said so once already.
     if (impl.crowd->IsAvailable()) {

@@ -32,7 +32,7 @@ struct NavRaycastHit {
 // Owns the mesh, the queries and the crowd; agents are named by handle.
 class NavWorld {
 public:
-    explicit NavWorld(NavWorldSettings settings = {});
+    explicit NavWorld(const NavWorldSettings& settings = {});
     ~NavWorld();
     NavWorld(const NavWorld&) = delete;
     NavWorld& operator=(const NavWorld&) = delete;

@@ -32,7 +32,7 @@ struct NavWorld::Impl {
     std::map<std::uint32_t, Agent> agents; // ordered by id, so every walk over them is repeatable
     std::uint32_t nextId = 1;
 
-    explicit Impl(NavWorldSettings s);
+    explicit Impl(const NavWorldSettings& s);
 
     Agent* Find(NavAgentHandle handle, const char* action);
     const Agent* Find(NavAgentHandle handle) const;

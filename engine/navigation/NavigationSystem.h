@@ -12,7 +12,7 @@ class NavMeshAgent;
 // their objects are placed where the crowd put them right after.
 class NavigationSystem : public WorldSystem {
 public:
-    explicit NavigationSystem(NavWorldSettings settings = {})
+    explicit NavigationSystem(const NavWorldSettings& settings = {})
         : _nav(std::make_unique<NavWorld>(settings)), _settings(settings) {}
 
     [[nodiscard]] NavWorld& Nav() { return *_nav; }

@@ -60,6 +60,7 @@ int RoutineScheduler::RunningCount() const {
 }
 
 void RoutineScheduler::DestroyFrames(Entry& entry) {
+    // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot build std::views::reverse on libstdc++ 12
     for (auto it = entry.stack.rbegin(); it != entry.stack.rend(); ++it) {
         if (it->promise().child) it->promise().child.destroy();
         it->destroy();

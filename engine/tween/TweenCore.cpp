@@ -91,7 +91,7 @@ bool SequenceCore::Goto(TweenManager& manager, double time) {
         position = duration * static_cast<double>(Easing::Evaluate(ease, static_cast<float>(t / duration)));
 
     // Index loop: a callback may add parts to a sequence that is still being built.
-    for (size_t i = 0; i < items.size(); ++i) {
+    for (size_t i = 0; i < items.size(); ++i) { // NOLINT(modernize-loop-convert)
         if (killed) return false; // a callback ended the whole sequence
         if (!Alive()) {
             killed = true; // a part's object is gone: end quietly, as a single tween would

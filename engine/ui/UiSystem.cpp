@@ -77,6 +77,7 @@ std::vector<UiHit> UiSystem::RaycastAll(const Vector2& screenPoint) {
                 drawOrder.push_back(&object);
             return true;
         });
+        // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot build std::views::reverse on libstdc++ 12
         for (auto it = drawOrder.rbegin(); it != drawOrder.rend(); ++it) hits.push_back({*it, canvas});
     }
     return hits;

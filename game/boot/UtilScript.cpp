@@ -26,7 +26,7 @@ std::string UtilScript::TakeSS(World& world, const std::string& folder) {
         Debug::LogError("TakeSS: no screen-capture facility in this run; nothing was captured");
         return {};
     }
-    const std::string fileName =
+    std::string fileName =
         ScreenshotName(capture->ScreenWidth(), capture->ScreenHeight(), std::chrono::system_clock::now());
     const std::string into = folder.empty() ? capture->DefaultFolder() : folder;
     const std::string path = into.empty() ? fileName : (std::filesystem::path(into) / fileName).string();

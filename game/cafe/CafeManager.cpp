@@ -33,7 +33,7 @@ void CafeManager::CheckCounterPlaces() const {
                       "have a cup waiting on the counter");
 }
 
-void CafeManager::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &CafeManager::Constructor); }
+void CafeManager::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &CafeManager::Construct); }
 
 void CafeManager::Awake() {
     _waiterSemaphore = std::make_unique<AsyncSemaphore>(GetWorld(), 1, 1);
@@ -113,5 +113,5 @@ GameObject* CafeManager::SpawnCoffee(const Vector3& spawnPosition) {
         Debug::LogError("CafeManager '" + Name() + "': not injected, no pool factory to take a cup from");
         return nullptr;
     }
-    return _poolFactory->Spawn_Object(PoolsEnum::Coffee, spawnPosition, Math::Identity(), 0.0f);
+    return _poolFactory->SpawnObject(PoolsEnum::Coffee, spawnPosition, Math::Identity(), 0.0f);
 }

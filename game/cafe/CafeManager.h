@@ -23,7 +23,7 @@ class CafeManager : public Component, public ICafe {
 public:
     static void Describe(FieldList<CafeManager>& f);
     void Inject(IObjectResolver& resolver) override;
-    void Constructor(IPoolFactory* poolFactory) { _poolFactory = poolFactory; }
+    void Construct(IPoolFactory* poolFactory) { _poolFactory = poolFactory; }
 
     void Awake() override;
 

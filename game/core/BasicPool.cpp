@@ -25,6 +25,6 @@ void BasicPool::Update() {
 void BasicPool::Spawn() {
     if (!_poolFactory) return;
     constexpr float columnX = 2.5f; // where the column of spawned objects stands
-    _poolFactory->Spawn_Object(poolsEnum, Vector3(columnX, verticalOffset, 0.0f), Math::Identity(), 0.0f);
+    _poolFactory->SpawnObject(poolsEnum, Vector3(columnX, verticalOffset, 0.0f), Math::Identity(), 0.0f);
     verticalOffset += 1.0f;
 }

@@ -13,12 +13,12 @@ public:
     virtual ~IPoolFactory() = default;
 
     // Under parent (keeping world placement when isWorldPos), then at the given local
-    // position and rotation. _despwanTime: seconds until the copy is returned; 0 never.
-    virtual GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, const Vector3& _localPosition,
-                                     const Quaternion& _localRotation, bool isWorldPos, float _despwanTime) = 0;
+    // position and rotation. despawnSeconds: seconds until the copy is returned; 0 never.
+    virtual GameObject* SpawnObject(PoolsEnum pool, Transform* parent, const Vector3& localPosition,
+                                    const Quaternion& localRotation, bool isWorldPos, float despawnSeconds) = 0;
     // Under parent, keeping world placement when isWorldPos.
-    virtual GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, bool isWorldPos, float _despwanTime) = 0;
+    virtual GameObject* SpawnObject(PoolsEnum pool, Transform* parent, bool isWorldPos, float despawnSeconds) = 0;
     // At a world position and rotation, with no parent.
-    virtual GameObject* Spawn_Object(PoolsEnum pool, const Vector3& _position, const Quaternion& _rotation,
-                                     float _despwanTime) = 0;
+    virtual GameObject* SpawnObject(PoolsEnum pool, const Vector3& position, const Quaternion& rotation,
+                                    float despawnSeconds) = 0;
 };

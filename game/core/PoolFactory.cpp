@@ -6,29 +6,29 @@
 #include "engine/core/World.h"
 #include "engine/pool/PoolManager.h"
 
-GameObject* PoolFactory::Spawn_Object(PoolsEnum pool, Transform* parent, const Vector3& _localPosition,
-                                      const Quaternion& _localRotation, bool isWorldPos, float _despwanTime) {
+GameObject* PoolFactory::SpawnObject(PoolsEnum pool, Transform* parent, const Vector3& localPosition,
+                                     const Quaternion& localRotation, bool isWorldPos, float despawnSeconds) {
     std::shared_ptr<Template> prefab = SelectSpawnObject(pool);
     if (!prefab) return nullptr;
     GameObject* spawned = PoolManager::For(GetWorld()).Spawn(prefab, parent, isWorldPos);
     if (spawned) {
-        spawned->GetTransform().SetLocalPosition(_localPosition);
-        spawned->GetTransform().SetLocalRotation(_localRotation);
+        spawned->GetTransform().SetLocalPosition(localPosition);
+        spawned->GetTransform().SetLocalRotation(localRotation);
     }
-    return Finish(spawned, _despwanTime);
+    return Finish(spawned, despawnSeconds);
 }
 
-GameObject* PoolFactory::Spawn_Object(PoolsEnum pool, Transform* parent, bool isWorldPos, float _despwanTime) {
+GameObject* PoolFactory::SpawnObject(PoolsEnum pool, Transform* parent, bool isWorldPos, float despawnSeconds) {
     std::shared_ptr<Template> prefab = SelectSpawnObject(pool);
     if (!prefab) return nullptr;
-    return Finish(PoolManager::For(GetWorld()).Spawn(prefab, parent, isWorldPos), _despwanTime);
+    return Finish(PoolManager::For(GetWorld()).Spawn(prefab, parent, isWorldPos), despawnSeconds);
 }
 
-GameObject* PoolFactory::Spawn_Object(PoolsEnum pool, const Vector3& _position, const Quaternion& _rotation,
-                                      float _despwanTime) {
+GameObject* PoolFactory::SpawnObject(PoolsEnum pool, const Vector3& position, const Quaternion& rotation,
+                                     float despawnSeconds) {
     std::shared_ptr<Template> prefab = SelectSpawnObject(pool);
     if (!prefab) return nullptr;
-    return Finish(PoolManager::For(GetWorld()).Spawn(prefab, _position, _rotation), _despwanTime);
+    return Finish(PoolManager::For(GetWorld()).Spawn(prefab, position, rotation), despawnSeconds);
 }
 
 std::shared_ptr<Template> PoolFactory::SelectSpawnObject(PoolsEnum pool) {
@@ -43,10 +43,10 @@ std::shared_ptr<Template> PoolFactory::SelectSpawnObject(PoolsEnum pool) {
     return nullptr;
 }
 
-GameObject* PoolFactory::Finish(GameObject* spawned, float _despwanTime) {
+GameObject* PoolFactory::Finish(GameObject* spawned, float despawnSeconds) {
     if (!spawned) return nullptr;
     InjectDependencies(*spawned);
-    if (_despwanTime != 0.0f) DespawnObject(*spawned, _despwanTime);
+    if (despawnSeconds != 0.0f) DespawnObject(*spawned, despawnSeconds);
     return spawned;
 }
 
@@ -59,6 +59,6 @@ void PoolFactory::InjectDependencies(GameObject& spawned) {
     _objectResolver->InjectGameObject(spawned);
 }
 
-void PoolFactory::DespawnObject(GameObject& spawned, float _despwanTime) {
-    PoolManager::For(GetWorld()).Despawn(&spawned, _despwanTime);
+void PoolFactory::DespawnObject(GameObject& spawned, float despawnSeconds) {
+    PoolManager::For(GetWorld()).Despawn(&spawned, despawnSeconds);
 }

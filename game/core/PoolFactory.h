@@ -26,20 +26,20 @@ public:
     // No injection method: the resolver itself is what this component needs.
     void Inject(IObjectResolver& resolver) override { _objectResolver = &resolver; }
 
-    GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, const Vector3& _localPosition,
-                             const Quaternion& _localRotation, bool isWorldPos, float _despwanTime) override;
-    GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, bool isWorldPos, float _despwanTime) override;
-    GameObject* Spawn_Object(PoolsEnum pool, const Vector3& _position, const Quaternion& _rotation,
-                             float _despwanTime) override;
+    GameObject* SpawnObject(PoolsEnum pool, Transform* parent, const Vector3& localPosition,
+                            const Quaternion& localRotation, bool isWorldPos, float despawnSeconds) override;
+    GameObject* SpawnObject(PoolsEnum pool, Transform* parent, bool isWorldPos, float despawnSeconds) override;
+    GameObject* SpawnObject(PoolsEnum pool, const Vector3& position, const Quaternion& rotation,
+                            float despawnSeconds) override;
 
     std::vector<Items> items; // first entry of a kind wins
 
 private:
     // The template of the first entry of the kind; null after "Prefab null".
     std::shared_ptr<Template> SelectSpawnObject(PoolsEnum pool);
-    GameObject* Finish(GameObject* spawned, float _despwanTime);
+    GameObject* Finish(GameObject* spawned, float despawnSeconds);
     void InjectDependencies(GameObject& spawned);
-    void DespawnObject(GameObject& spawned, float _despwanTime);
+    void DespawnObject(GameObject& spawned, float despawnSeconds);
 
     IObjectResolver* _objectResolver = nullptr;
 };

@@ -11,7 +11,7 @@
 #include "platform/IRemoteConfig.h"
 
 namespace {
-constexpr std::int64_t kDay = 24 * 60 * 60; // seconds: no wait in the game is meant to be longer
+constexpr std::int64_t kDay = std::int64_t{24} * 60 * 60; // seconds: no wait in the game is meant to be longer
 
 // One row per key the game reads. Keep the bounds wide enough for any sensible tuning
 // and tight enough that no value can stop the game working or flood the player.

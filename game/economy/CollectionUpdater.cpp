@@ -120,7 +120,7 @@ void CollectionUpdater::Fly(PoolsEnum icon, Transform& collectItem, GameObject* 
     const Vector2 screen = projector.WorldToScreen(collectItem.Position());
     const Vector3 start(screen.x, screen.y, 0.0f);
 
-    GameObject* spawned = _poolFactory->Spawn_Object(icon, start, Math::Identity(), 0.0f);
+    GameObject* spawned = _poolFactory->SpawnObject(icon, start, Math::Identity(), 0.0f);
     if (!spawned) return;
     Transform& flier =
         spawned->GetTransform().ChildCount() > 0 ? *spawned->GetTransform().GetChild(0) : spawned->GetTransform();

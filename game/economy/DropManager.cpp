@@ -50,7 +50,7 @@ void DropManager::SpawnOne(PoolsEnum kind, const Vector3& spawnPosition, bool in
         return;
     }
     const Vector3 position = randomPosition ? spawnPosition + randomPositionOffset : spawnPosition;
-    GameObject* spawned = _poolFactory->Spawn_Object(kind, position, Math::Identity(), 0.0f);
+    GameObject* spawned = _poolFactory->SpawnObject(kind, position, Math::Identity(), 0.0f);
     if (!spawned) return;
     PhysicsDrop* drop = spawned->GetComponent<PhysicsDrop>();
     if (!drop) {

@@ -6,9 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
-void GameEconomyManager::Inject(IObjectResolver&) { Constructor(GetScene().FindObjectOfType<IOpeningProgress>(true)); }
+void GameEconomyManager::Inject(IObjectResolver&) { Construct(GetScene().FindObjectOfType<IOpeningProgress>(true)); }
 
-float GameEconomyManager::gameProgressPercent() const {
+float GameEconomyManager::GameProgressPercent() const {
     return _openScriptController ? _openScriptController->OpenProgress() : 0.0f;
 }
 
@@ -34,7 +34,7 @@ int GameEconomyManager::TieredRevenue(const std::vector<int>* list, std::string_
                         " reads as 0");
         return 0;
     }
-    const int tier = ProgressTier(gameProgressPercent());
+    const int tier = ProgressTier(GameProgressPercent());
     if (list->size() < tierCount)
         Debug::LogError("GameEconomySO: " + std::string(listName) + " has " + std::to_string(list->size()) +
                         " entries, needs " + std::to_string(tierCount) + " (one per progress tier)");

@@ -21,10 +21,10 @@ public:
 
     // The injection method. The controller is looked up by its interface, inactive
     // objects included, because the container only knows it by its own class.
-    void Constructor(IOpeningProgress* openScriptController) { _openScriptController = openScriptController; }
+    void Construct(IOpeningProgress* openScriptController) { _openScriptController = openScriptController; }
 
     // Opening progress in percent; 0 while no zone controller exists.
-    [[nodiscard]] float gameProgressPercent() const;
+    [[nodiscard]] float GameProgressPercent() const;
     [[nodiscard]] int GetReservationRevenue() const;
     [[nodiscard]] int GetMoneyboxRevenue() const;
 

@@ -69,7 +69,7 @@ void MoneySpawner::SpawnSingleMoney(const Vector3& position) {
         Debug::LogError("MoneySpawner '" + Name() + "': not injected, no pool factory to take a note from");
         return;
     }
-    GameObject* note = _poolFactory->Spawn_Object(PoolsEnum::MoneyStatic, spawnPosition, Math::Identity(), 0.0f);
+    GameObject* note = _poolFactory->SpawnObject(PoolsEnum::MoneyStatic, spawnPosition, Math::Identity(), 0.0f);
     if (!note) return;
     Transform& t = note->GetTransform();
     t.SetLocalScale(Vector3(1.0f));

@@ -39,7 +39,7 @@ void PlayerTakeMoney::ApplyRemoteMoneyValue(const std::string& text) {
         moneyValue = static_cast<int>(*value);
         return;
     }
-    Debug::LogWarning("remote \"moneyValue\" is \"" + text + "\", which " + problem + "; a banknote stays worth " +
+    Debug::LogWarning(R"(remote "moneyValue" is ")" + text + "\", which " + problem + "; a banknote stays worth " +
                       std::to_string(moneyValue));
 }
 
@@ -71,6 +71,7 @@ void PlayerTakeMoney::CollectPile() {
     auto remaining = std::make_shared<int>(notes);
     Ref<MoneySpawner> pileRef(&pile);
     const std::vector<Transform*> children = pileTransform.Children();
+    // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot build std::views::reverse on libstdc++ 12
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         HopOntoPlayer((*it)->GetGameObject(), [remaining, pileRef] {
             if (--*remaining == 0 && pileRef) pileRef->ResetMoneyStack();
@@ -96,7 +97,7 @@ void PlayerTakeMoney::ShowEarned(int amount) {
                        GetGameObject().GetInstanceID());
 }
 
-void PlayerTakeMoney::HopOntoPlayer(GameObject& note, std::function<void()> onLanded) {
+void PlayerTakeMoney::HopOntoPlayer(GameObject& note, const std::function<void()>& onLanded) {
     Random& rng = GetWorld().Rng();
     const float duration = rng.Range(animationTimeMin, animationTimeMax);
     Transform& t = note.GetTransform();

@@ -40,7 +40,7 @@ private:
     void CollectLooseNote(GameObject& note);
     // Re-parents the note to the player and plays its hop, turn and shrink; the note goes
     // back to its pool when the hop ends, then `onLanded` runs.
-    void HopOntoPlayer(GameObject& note, std::function<void()> onLanded);
+    void HopOntoPlayer(GameObject& note, const std::function<void()>& onLanded);
     void ShowEarned(int amount); // "+N" over the player
 
     MoneySpawner* _moneySpawner = nullptr;

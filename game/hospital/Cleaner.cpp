@@ -9,7 +9,7 @@
 #include "game/hospital/RoomManager.h"
 #include "game/hospital/RoomPart.h"
 
-void Cleaner::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &Cleaner::Constructor); }
+void Cleaner::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &Cleaner::Construct); }
 
 namespace {
 constexpr float kSearchInterval = 1.0f; // seconds between searches for a dirty room

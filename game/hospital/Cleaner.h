@@ -24,7 +24,7 @@ class Cleaner : public Component {
 public:
     static void Describe(FieldList<Cleaner>& f);
     void Inject(IObjectResolver& resolver) override;
-    void Constructor(RoomManager* roomManager) { _roomManager = roomManager; }
+    void Construct(RoomManager* roomManager) { _roomManager = roomManager; }
 
     void Awake() override;
     void Start() override; // PrepareForClean in one second

@@ -198,7 +198,7 @@ Routine Customer::EmergencyRoomEvent() {
     GetTransform().SetParent(room->customerHolder, true);
     const float duration = room->customerDirector ? room->customerDirector->duration : 0.0f;
     for (;;) {
-        if (room->serumCount() > 0) {
+        if (room->SerumCount() > 0) {
             if (!started) {
                 SettleIntoRoom(*room);
                 started = true;

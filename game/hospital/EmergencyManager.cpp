@@ -25,13 +25,13 @@ Routine EmergencyManager::GetCustomerRoutine() {
     for (;;) {
         co_await WaitSeconds{kRoutineLoopDelay};
         if (_roomManager && _roomManager->HasAvailableAnyRoom<EmergencyRoom>(false)) {
-            if (EmergencyRoom* room = _roomManager->GetAvailableRoom<EmergencyRoom>(false)) SpawnAndGetCustomer(*room);
+            if (EmergencyRoom* room = _roomManager->GetAvailableRoom<EmergencyRoom>(false)) SpawnPatientForRoom(*room);
             co_await WaitSeconds{_customerSpawnTime};
         }
     }
 }
 
-void EmergencyManager::SpawnAndGetCustomer(EmergencyRoom& room) {
+void EmergencyManager::SpawnPatientForRoom(EmergencyRoom& room) {
     if (!customerDataSO || customerDataSO->customerList.empty()) {
         Debug::LogError(
             "EmergencyManager: customerDataSO has no patient templates in customerList; no patient spawned");

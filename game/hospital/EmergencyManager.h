@@ -21,7 +21,7 @@ public:
     void Start() override;
 
     // One patient at spawnPoint, sent to `room` (already reserved by the search).
-    void SpawnAndGetCustomer(EmergencyRoom& room);
+    void SpawnPatientForRoom(EmergencyRoom& room);
 
     std::shared_ptr<CustomerDataSO> customerDataSO;
     Transform* spawnPoint = nullptr;

@@ -30,7 +30,7 @@ void EmergencyRoom::Start() { CheckSerumCount(); }
 
 bool EmergencyRoom::IsAvailable(bool) const { return HasActive() && isEmpty; }
 
-int EmergencyRoom::serumCount() const {
+int EmergencyRoom::SerumCount() const {
     int count = 0;
     for (const Transform* place : serumStackPoints)
         if (place && place->ChildCount() > 0) ++count;
@@ -38,7 +38,7 @@ int EmergencyRoom::serumCount() const {
 }
 
 void EmergencyRoom::CheckSerumCount() {
-    if (serumCount() <= 0 && serumProgressBar) serumProgressBar->SetActiveProgressBar(true);
+    if (SerumCount() <= 0 && serumProgressBar) serumProgressBar->SetActiveProgressBar(true);
 }
 
 void EmergencyRoom::DecreaseSerum() {
@@ -68,6 +68,7 @@ void EmergencyRoom::OnTriggerEnter(Collider& other) {
 }
 
 Routine EmergencyRoom::MoveStacks(std::vector<Ref<Stack>> stacks) {
+    // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot build std::views::reverse on libstdc++ 12
     for (auto it = stacks.rbegin(); it != stacks.rend(); ++it) {
         Stack* stack = it->Get();
         if (!stack) continue;
@@ -83,5 +84,5 @@ Routine EmergencyRoom::MoveStacks(std::vector<Ref<Stack>> stacks) {
         // A plain loop: a lambda temporary inside co_await is destroyed twice by our compiler.
         while (move.IsActive()) co_await NextFrame{};
     }
-    if (serumCount() > 0 && serumProgressBar) serumProgressBar->SetActiveProgressBar(false);
+    if (SerumCount() > 0 && serumProgressBar) serumProgressBar->SetActiveProgressBar(false);
 }

@@ -25,7 +25,7 @@ public:
     // Opened and empty, whatever forCleaner says.
     [[nodiscard]] bool IsAvailable(bool forCleaner) const override;
     // Serum places that hold a serum.
-    [[nodiscard]] int serumCount() const;
+    [[nodiscard]] int SerumCount() const;
     // Shows the no-serum sign when no serum is left.
     void CheckSerumCount();
     // Uses up the serum of the first filled place; nothing without serum.

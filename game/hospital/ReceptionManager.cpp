@@ -74,7 +74,7 @@ bool ReceptionManager::CanCall() const {
 
 void ReceptionManager::CompleteCall() {
     // Same frame as the availability test in CanCall, so the search finds a room.
-    if (ExaminationRoom* room = _roomManager->GetAvailableRoom<ExaminationRoom>(false)) GetCustomer(*room);
+    if (ExaminationRoom* room = _roomManager->GetAvailableRoom<ExaminationRoom>(false)) SendHeadPatientToRoom(*room);
     isCalling = false;
     callProgress = 0.0f;
 }
@@ -118,7 +118,7 @@ void ReceptionManager::MoveAllCustomersForward() {
     initialSpacing += 1.0f;
 }
 
-void ReceptionManager::GetCustomer(ExaminationRoom& room) {
+void ReceptionManager::SendHeadPatientToRoom(ExaminationRoom& room) {
     if (customers.empty()) return;
     Transform* head = customers.front();
     // Called while still walking into the queue: its agent takes over from the queue tween.

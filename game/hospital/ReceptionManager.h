@@ -41,7 +41,7 @@ public:
     // Every queued patient walks one place forward from wherever it stands.
     void MoveAllCustomersForward();
     // The head patient pays its reservation onto the pile and walks to `room`.
-    void GetCustomer(ExaminationRoom& room);
+    void SendHeadPatientToRoom(ExaminationRoom& room);
 
     static constexpr int kMaxQueue = 5;           // patients waiting at most
     static constexpr float kSpawnInterval = 2.0f; // seconds between spawn attempts

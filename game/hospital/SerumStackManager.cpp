@@ -28,7 +28,7 @@ Routine SerumStackManager::SpawnSerumRoutine() {
                         break;
                     }
                     GameObject* serum =
-                        _poolFactory->Spawn_Object(PoolsEnum::Serum, place->Position(), Math::Identity(), 0.0f);
+                        _poolFactory->SpawnObject(PoolsEnum::Serum, place->Position(), Math::Identity(), 0.0f);
                     if (!serum) continue;
                     Transform& t = serum->GetTransform();
                     t.SetParent(place, true);

@@ -24,6 +24,6 @@ void StackFactory::Update() {
     timer += Time().deltaTime;
     if (timer < spawnInterval) return;
     if (targetPosition && targetPosition->ChildCount() == 0 && _poolFactory)
-        _poolFactory->Spawn_Object(PoolsEnum::Serum, targetPosition, false, 0.0f);
+        _poolFactory->SpawnObject(PoolsEnum::Serum, targetPosition, false, 0.0f);
     timer = 0.0f;
 }

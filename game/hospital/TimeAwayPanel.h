@@ -32,9 +32,9 @@ class Text;
 class TimeAwayPanel : public Component, public ISignalReceiver {
 public:
     static constexpr const char* kLastSeenKey = "LAST_SEEN";
-    static constexpr std::int64_t kMinimumAwaySeconds = 5 * 60;
-    static constexpr std::int64_t kCappedAwaySeconds = 2 * 60 * 60;
-    static constexpr std::int64_t kLongestAwaySeconds = 366 * 24 * 60 * 60; // beyond: a clock gone wrong
+    static constexpr std::int64_t kMinimumAwaySeconds = std::int64_t{5} * 60;
+    static constexpr std::int64_t kCappedAwaySeconds = std::int64_t{2} * 60 * 60;
+    static constexpr std::int64_t kLongestAwaySeconds = std::int64_t{366} * 24 * 60 * 60; // beyond: a clock gone wrong
     static constexpr int kMinutesPerAwayPatient = 8;
     static constexpr float kSaveEverySeconds = 10.0f; // how stale the saved last-seen time may get
 

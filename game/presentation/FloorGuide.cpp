@@ -103,8 +103,8 @@ std::vector<Vector3> FloorGuide::DotsAlong(const std::vector<Vector3>& corners, 
     float nextAt = startGap; // metres along the path of the next dot
     float walked = 0.0f;
     for (size_t i = 1; i < corners.size() && static_cast<int>(dots.size()) < limit; ++i) {
-        const Vector3 a = corners[i - 1];
-        const Vector3 b = corners[i];
+        const Vector3& a = corners[i - 1];
+        const Vector3& b = corners[i];
         const float length = glm::length(b - a);
         while (nextAt <= walked + length && static_cast<int>(dots.size()) < limit) {
             const float t = length > 0.0f ? (nextAt - walked) / length : 0.0f;

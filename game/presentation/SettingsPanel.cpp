@@ -132,11 +132,11 @@ std::vector<std::string> SettingsPanel::AdContract() const {
         lines.push_back("none for " + Minutes(ads->afterRewardedSeconds) + " after a video you chose,");
         lines.push_back("at most " + std::to_string(ads->maxPerHour) + " an hour, only after a purchase,");
     } else {
-        lines.push_back(ads ? "Our ad promise: no ads between plays now," : "Our ad promise:");
-        lines.push_back("videos only when you choose them,");
-        lines.push_back("only after something you did,");
+        lines.emplace_back(ads ? "Our ad promise: no ads between plays now," : "Our ad promise:");
+        lines.emplace_back("videos only when you choose them,");
+        lines.emplace_back("only after something you did,");
     }
-    lines.push_back("never while you are idle or a panel is open.");
+    lines.emplace_back("never while you are idle or a panel is open.");
     return lines;
 }
 

@@ -96,7 +96,7 @@ void SimulatedAdMediation::Deliver(const std::string& adUnit, const std::functio
 }
 
 void SimulatedAdMediation::WriteLine(std::string_view event, AdFormat format, const std::string& adUnit,
-                                     nlohmann::json extra) {
+                                     const nlohmann::json& extra) {
     nlohmann::json line = {{"event", event}, {"format", ToString(format)}, {"adUnit", adUnit}};
     if (extra.is_object()) line.update(extra);
     _log.Write(std::move(line));

@@ -116,7 +116,8 @@ private:
     void Notify(const std::string& adUnit, std::function<void(const AdCallbacks&)> call);
     // Runs `call` now for every subscriber of the unit still subscribed when its turn comes.
     void Deliver(const std::string& adUnit, const std::function<void(const AdCallbacks&)>& call);
-    void WriteLine(std::string_view event, AdFormat format, const std::string& adUnit, nlohmann::json extra = {});
+    void WriteLine(std::string_view event, AdFormat format, const std::string& adUnit,
+                   const nlohmann::json& extra = {});
 
     PlatformScheduler& _scheduler;
     SimulatedAdOptions _options;

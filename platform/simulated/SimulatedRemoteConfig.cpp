@@ -113,8 +113,12 @@ bool SimulatedRemoteConfig::ReadServer(Values& values) const {
     for (const auto& [key, value] : document.items()) {
         if (auto text = ValueText(value))
             values.emplace(key, std::move(*text));
-        else
-            Debug::LogWarning("remote config: " + file + ": key \"" + key + "\" is null; the service will not hold it");
+        else {
+            std::string message = "remote config: " + file + ": key \"";
+            message += key;
+            message += "\" is null; the service will not hold it";
+            Debug::LogWarning(message);
+        }
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -48,7 +49,7 @@ const Screen kScreens[] = {{540, 960}, {1080, 1920}, {1440, 3200}, {768, 1024}};
 std::string PathOf(const GameObject& object) {
     std::string path = object.Name();
     for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent())
-        path = t->GetGameObject().Name() + "/" + path;
+        path.insert(0, t->GetGameObject().Name() + "/");
     return path;
 }
 
@@ -78,7 +79,7 @@ struct DrawnGame {
                                                               static_cast<float>(screen.height));
     }
     void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) host->Tick(kFrame);
+        for (long i = 0; i < std::lround(seconds / kFrame); ++i) host->Tick(kFrame);
     }
     [[nodiscard]] Scene& GetScene() { return host->GetWorld().GetScene(); }
 

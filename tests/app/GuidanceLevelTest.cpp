@@ -60,7 +60,7 @@ protected:
     }
     Scene& scene() { return host->GetWorld().GetScene(); }
     void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) host->Tick(Frame);
+        for (long i = 0; i < std::lround(seconds * 60.0); ++i) host->Tick(Frame);
     }
     // Runs until no tutorial flight holds the camera (at most `limit` seconds).
     void RunUntilFlightsAreOver(double limit = 20.0) {

@@ -24,7 +24,7 @@ protected:
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const auto at = text.find("\"priceValue\"");
         ASSERT_NE(at, std::string::npos);
-        text.replace(at, std::string("\"priceValue\"").size(), "\"priceValue\": \"oops\", \"x\"");
+        text.replace(at, std::string("\"priceValue\"").size(), R"("priceValue": "oops", "x")");
         std::ofstream(file) << text;
     }
     TempSaveDir dir;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -133,14 +134,14 @@ std::unique_ptr<GameHost> StartHost(const std::string& scene) {
 }
 
 void RunFor(GameHost& host, double seconds) {
-    const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-    for (int i = 0; i < frames; ++i) host.Tick(Frame);
+    const long frames = std::lround(seconds * 60.0);
+    for (long i = 0; i < frames; ++i) host.Tick(Frame);
 }
 
 std::string PathOf(const GameObject& object) {
     std::string path = object.Name();
     for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent())
-        path = t->GetGameObject().Name() + "/" + path;
+        path.insert(0, t->GetGameObject().Name() + "/");
     return path;
 }
 

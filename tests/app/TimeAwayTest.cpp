@@ -63,18 +63,18 @@ TEST_F(TimeAwayTest, WhatTheOpenRoomsEarnedIsOfferedCappedAtTwoHoursAndTakenWith
     };
     int perHour = 0;
     const Case cases[] = {
-        {"four minutes: too short", 4 * 60, false},
-        {"an hour", 60 * 60, true},
-        {"two hours", 2 * 60 * 60, true},
-        {"ten hours: the cap", 10 * 60 * 60, true},
+        {"four minutes: too short", std::int64_t{4} * 60, false},
+        {"an hour", std::int64_t{60} * 60, true},
+        {"two hours", std::int64_t{2} * 60 * 60, true},
+        {"ten hours: the cap", std::int64_t{10} * 60 * 60, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto host = StartAway(c.away);
         TimeAwayPanel& panel = Panel(*host);
         EXPECT_EQ(panel.IsOpen(), c.offered);
-        if (c.away == 60 * 60) perHour = panel.Offered();
-        if (c.away >= 2 * 60 * 60) {
+        if (c.away == std::int64_t{60} * 60) perHour = panel.Offered();
+        if (c.away >= std::int64_t{2} * 60 * 60) {
             EXPECT_EQ(panel.Offered(), 2 * perHour) << "capped at two hours";
         }
         if (!c.offered) {

@@ -17,7 +17,7 @@ namespace {
 
 // Special items that come back two seconds after they are taken, so a short run sees offers.
 std::filesystem::path QuickItemsConfig(const TempSaveDir& dir) {
-    const auto path = dir / "quick-items.json";
+    auto path = dir / "quick-items.json";
     std::ofstream(path) << R"({"showInterAdsTime": 60, "canShowInter": true, "showRewardMoneyTime": 2,
                                "showRewardSpeedTime": 2, "moneyValue": "5", "startWithMusic": true})";
     return path;

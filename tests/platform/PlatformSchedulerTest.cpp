@@ -5,10 +5,10 @@
 TEST(PlatformSchedulerTest, CallbacksRunOnlyInsideUpdateOnceDueInTimeOrder) {
     PlatformScheduler scheduler;
     std::vector<std::string> ran;
-    scheduler.Post(0.5, [&] { ran.push_back("late"); });
-    scheduler.Post(0.0, [&] { ran.push_back("now"); });
-    scheduler.Post(0.2, [&] { ran.push_back("soon A"); });
-    scheduler.Post(0.2, [&] { ran.push_back("soon B"); });
+    scheduler.Post(0.5, [&] { ran.emplace_back("late"); });
+    scheduler.Post(0.0, [&] { ran.emplace_back("now"); });
+    scheduler.Post(0.2, [&] { ran.emplace_back("soon A"); });
+    scheduler.Post(0.2, [&] { ran.emplace_back("soon B"); });
     EXPECT_TRUE(ran.empty()) << "never inside Post";
     scheduler.Update(0.1);
     EXPECT_EQ(ran, (std::vector<std::string>{"now"}));

@@ -54,7 +54,8 @@ TEST(FontAtlasTest, SpritesNameShapesThatLookLikeThem) {
         const Vector2 min = atlas.ShapeUvMin(shape), max = atlas.ShapeUvMax(shape);
         const Vector2 uv = glm::mix(min, max, Vector2(u, v));
         const int x = static_cast<int>(uv.x * FontAtlas::kWidth), y = static_cast<int>(uv.y * FontAtlas::kHeight);
-        return atlas.Pixels()[static_cast<size_t>(y) * FontAtlas::kWidth + static_cast<size_t>(x)] / 255.0f;
+        return static_cast<float>(atlas.Pixels()[static_cast<size_t>(y) * FontAtlas::kWidth + static_cast<size_t>(x)]) /
+               255.0f;
     };
     struct Case {
         const char* what;

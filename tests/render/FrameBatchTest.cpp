@@ -94,7 +94,8 @@ TEST_F(HeadlessFrame, AFrameIsAHandfulOfDrawCallsWhateverTheObjectCount) {
     for (int i = 0; i < 100; ++i) {
         Visual* desk = AddVisual("Desk");
         desk->shape = VisualShape::Desk;
-        desk->GetTransform().SetPosition({static_cast<float>(i % 10) * 2.0f, 0, static_cast<float>(i / 10) * 2.0f});
+        const int column = i % 10, row = i / 10; // ten desks to a row
+        desk->GetTransform().SetPosition({static_cast<float>(column) * 2.0f, 0, static_cast<float>(row) * 2.0f});
         desk->GetGameObject().AddComponent<Label>()->text = "Desk";
         AddVisual("Patient")->shape = VisualShape::Person;
     }

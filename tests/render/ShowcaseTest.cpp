@@ -45,7 +45,8 @@ TEST_F(RenderFixture, EveryShapeShowsWhereTheCameraProjectsIt) {
     std::vector<Vector3> centres;
     int i = 0;
     for (const Item& item : items) {
-        const Vector3 at(static_cast<float>(i % 4) * 2.0f - 3.0f, 0, static_cast<float>(i / 4) * 2.2f - 3.0f);
+        const int column = i % 4, row = i / 4; // four to a row
+        const Vector3 at(static_cast<float>(column) * 2.0f - 3.0f, 0, static_cast<float>(row) * 2.2f - 3.0f);
         AddVisual("Item", item.shape, at, item.size, item.color);
         centres.push_back(at + Vector3(0, item.size.y * 0.5f, 0));
         ++i;

@@ -185,8 +185,8 @@ TEST_F(FrameBoundaryTest, AComponentEnabledByAnothersUpdateStartsBeforeItsFirstU
         auto makeLate = [&] {
             late = Make("Late");
             late->SetEnabled(false);
-            late->onStart = [&](Scripted&) { journal.push_back("Start"); };
-            late->onUpdate = [&](Scripted&) { journal.push_back("Update"); };
+            late->onStart = [&](Scripted&) { journal.emplace_back("Start"); };
+            late->onUpdate = [&](Scripted&) { journal.emplace_back("Update"); };
         };
         if (!laterInOrder) makeLate();
         switcher = Make("Switcher");

@@ -259,6 +259,7 @@ TEST_F(NavWorldTest, TheSameCallsGiveTheSamePositions) {
             w.Update(kStep);
         }
         std::vector<glm::vec3> out;
+        out.reserve(agents.size());
         for (NavAgentHandle agent : agents) out.push_back(w.Position(agent));
         return out;
     };

@@ -18,23 +18,23 @@ public:
     std::vector<std::string> log;
 
     Routine Waits() {
-        log.push_back("begin");
+        log.emplace_back("begin");
         co_await NextFrame{};
-        log.push_back("frame");
+        log.emplace_back("frame");
         co_await WaitSeconds{0.5f};
-        log.push_back("half");
+        log.emplace_back("half");
         co_await WaitUntil{[this] { return flag; }};
-        log.push_back("flag");
+        log.emplace_back("flag");
     }
     Routine Inner() {
-        log.push_back("inner-begin");
+        log.emplace_back("inner-begin");
         co_await WaitSeconds{0.1f};
-        log.push_back("inner-end");
+        log.emplace_back("inner-end");
     }
     Routine Outer() {
-        log.push_back("outer-begin");
+        log.emplace_back("outer-begin");
         co_await Inner();
-        log.push_back("outer-end");
+        log.emplace_back("outer-end");
     }
     Routine Forever() {
         for (;;) {

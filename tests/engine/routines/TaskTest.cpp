@@ -22,7 +22,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class LateWriter : public Component {
 public:
     explicit LateWriter(std::vector<std::string>& log) : _log(log) {}
-    void LateUpdate() override { _log.push_back("late"); }
+    void LateUpdate() override { _log.emplace_back("late"); }
 
 private:
     std::vector<std::string>& _log;

@@ -210,11 +210,11 @@ TEST_F(TweenTest, SequenceAppendsAfterAndJoinsWithThePreviousPart) {
     Transform& other = Make("other");
     auto seq = Sequence::Create(world);
     seq.Append(Tween::LocalMove(box, {1.0f, 0.0f, 0.0f}, 1.0f).SetEase(Ease::Linear))
-        .Join(Tween::Scale(other, 2.0f, 0.5f).SetEase(Ease::Linear).OnComplete([&] { log.push_back("scaled"); }))
+        .Join(Tween::Scale(other, 2.0f, 0.5f).SetEase(Ease::Linear).OnComplete([&] { log.emplace_back("scaled"); }))
         .AppendInterval(0.25f)
         .Append(Tween::LocalMove(other, {0.0f, 4.0f, 0.0f}, 0.5f).SetEase(Ease::Linear))
-        .AppendCallback([&] { log.push_back("callback"); });
-    seq.OnComplete([&] { log.push_back("done"); });
+        .AppendCallback([&] { log.emplace_back("callback"); });
+    seq.OnComplete([&] { log.emplace_back("done"); });
 
     Frames(15); // 0.25 s
     EXPECT_NEAR(box.LocalPosition().x, 0.25f, 1e-3f);
@@ -238,10 +238,10 @@ TEST_F(TweenTest, SequenceAppendsAfterAndJoinsWithThePreviousPart) {
 TEST_F(TweenTest, CompletingASequenceSetsEveryPartsEndAndRunsItsCallbacks) {
     std::vector<std::string> log;
     auto seq = Sequence::Create(world);
-    seq.Append(Tween::LocalMove(box, {1.0f, 0.0f, 0.0f}, 1.0f).OnComplete([&] { log.push_back("moved"); }))
-        .AppendCallback([&] { log.push_back("callback"); })
+    seq.Append(Tween::LocalMove(box, {1.0f, 0.0f, 0.0f}, 1.0f).OnComplete([&] { log.emplace_back("moved"); }))
+        .AppendCallback([&] { log.emplace_back("callback"); })
         .Append(Tween::Scale(box, 3.0f, 1.0f));
-    seq.OnComplete([&] { log.push_back("done"); });
+    seq.OnComplete([&] { log.emplace_back("done"); });
     Frames(3);
     seq.Kill(true);
     EXPECT_EQ(box.LocalPosition(), Vector3(1.0f, 0.0f, 0.0f));

@@ -98,7 +98,7 @@ TEST_F(HitTestTest, ClickRunsDesignerBindingsThenCodeListenersOfTheTopmostButton
     auto* journal = manager->AddComponent<CallJournal>();
     start->onClick.push_back({manager, "StartLevel", ""});
     start->onClick.push_back({manager, "OpenCanvas", "Running"});
-    (void)start->AddListener([&] { journal->calls.push_back("listener"); });
+    (void)start->AddListener([&] { journal->calls.emplace_back("listener"); });
 
     EXPECT_EQ(ui.Click({250, 175}), start) << "the icon on the button passes the click to the button";
     EXPECT_EQ(journal->calls, (std::vector<std::string>{"StartLevel()", "OpenCanvas(Running)", "listener"}));

@@ -30,7 +30,7 @@ protected:
         barista = baristaObject->AddComponent<Barista>();
 
         cafe = cafeObject->AddComponent<CafeManager>();
-        cafe->Constructor(&pools);
+        cafe->Construct(&pools);
         waiter->Construct(cafe);
         cafe->waiter = waiter;
         cafe->barista = barista;

@@ -138,7 +138,7 @@ ClinicScene::ClinicScene() {
     waiter = waiterObject->AddComponent<Waiter>();
     waiter->coffeeHolderPoint = &Make("Tray", waiterObject, Vector3(6, 1, -14.7f))->GetTransform();
     cafe = cafeObject->AddComponent<CafeManager>();
-    cafe->Constructor(&pools);
+    cafe->Construct(&pools);
     waiter->Construct(cafe);
     cafe->waiter = waiter;
     cafe->barista = barista;

@@ -97,13 +97,13 @@ TEST_F(ClinicVisitTest, EmergencyPatientIsTreatedOnceThePlayerBringsSerumFromThe
     EXPECT_EQ(NotesOnFloor(), 0);
 
     MovePlayer(Vector3(-10, 0, 10)); // into the emergency room
-    ASSERT_TRUE(RunUntil([&] { return emergency->serumCount() == 1; }, 0.2));
+    ASSERT_TRUE(RunUntil([&] { return emergency->SerumCount() == 1; }, 0.2));
     EXPECT_EQ(stack.ChildCount(), 0);
     RunSeconds(0.3);
     EXPECT_FALSE(emergency->serumProgressBar->progressBarItems->ActiveSelf());
     ASSERT_TRUE(
         RunUntil([&] { return patientInRoom->TargetLocation() == LocationType::Exit; }, kEmergencyTreatmentTime + 0.1));
-    EXPECT_EQ(emergency->serumCount(), 0);
+    EXPECT_EQ(emergency->SerumCount(), 0);
     EXPECT_TRUE(emergency->serumProgressBar->progressBarItems->ActiveSelf());
     EXPECT_TRUE(emergency->isEmpty);
     EXPECT_TRUE(RunUntil([&] { return !alive; }, 25.0));

@@ -72,12 +72,12 @@ TEST(MulticastTest, RemovalByIdAndSnapshotDuringRaise) {
     std::vector<std::string> heard;
     ListenerId second = 0;
     broker.AddOnGameEventStateChange([&](GameEventState) {
-        heard.push_back("first");
+        heard.emplace_back("first");
         // Removing mid-raise only affects the next raise: the running one uses its snapshot.
         broker.RemoveOnGameEventStateChange(second);
-        broker.AddOnGameEventStateChange([&](GameEventState) { heard.push_back("late"); });
+        broker.AddOnGameEventStateChange([&](GameEventState) { heard.emplace_back("late"); });
     });
-    second = broker.AddOnGameEventStateChange([&](GameEventState) { heard.push_back("second"); });
+    second = broker.AddOnGameEventStateChange([&](GameEventState) { heard.emplace_back("second"); });
     broker.SetGameEventState(GameEventState::TakeSerum);
     EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
     heard.clear();

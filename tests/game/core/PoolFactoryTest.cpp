@@ -43,19 +43,19 @@ protected:
 TEST_F(PoolFactoryTest, FirstEntryOfAKindWinsAndAMissingKindLogsPrefabNull) {
     poolFactory->items = {{PoolsEnum::Money, money}, {PoolsEnum::Money, star}};
     ASSERT_TRUE(Build());
-    GameObject* copy = poolFactory->Spawn_Object(PoolsEnum::Money, Vector3(1, 0, 0), Math::Identity(), 0.0f);
+    GameObject* copy = poolFactory->SpawnObject(PoolsEnum::Money, Vector3(1, 0, 0), Math::Identity(), 0.0f);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Name(), "Banknote");
     LogCapture log;
-    EXPECT_EQ(poolFactory->Spawn_Object(PoolsEnum::Coffee, Vector3(0), Math::Identity(), 0.0f), nullptr);
+    EXPECT_EQ(poolFactory->SpawnObject(PoolsEnum::Coffee, Vector3(0), Math::Identity(), 0.0f), nullptr);
     EXPECT_EQ(log.Count("Prefab null"), 1);
 }
 
 TEST_F(PoolFactoryTest, DespawnTimeZeroLeavesTheCopyOutAndAnotherReturnsItThen) {
     poolFactory->items = {{PoolsEnum::Money, money}};
     ASSERT_TRUE(Build());
-    GameObject* kept = poolFactory->Spawn_Object(PoolsEnum::Money, Vector3(0), Math::Identity(), 0.0f);
-    GameObject* timed = poolFactory->Spawn_Object(PoolsEnum::Money, Vector3(0), Math::Identity(), 2.5f);
+    GameObject* kept = poolFactory->SpawnObject(PoolsEnum::Money, Vector3(0), Math::Identity(), 0.0f);
+    GameObject* timed = poolFactory->SpawnObject(PoolsEnum::Money, Vector3(0), Math::Identity(), 2.5f);
     world.RunFor(2.45, kFrame);
     EXPECT_TRUE(timed->ActiveSelf());
     world.RunFor(0.05, kFrame);
@@ -69,12 +69,12 @@ TEST_F(PoolFactoryTest, EverySpawnInjectsTheCopyAgainAndPlacesIt) {
     ASSERT_TRUE(Build());
     GameObject* holder = Make("holder");
     holder->GetTransform().SetPosition(Vector3(0, 0, 4));
-    GameObject* first = poolFactory->Spawn_Object(PoolsEnum::Serum, &holder->GetTransform(), Vector3(1, 0, 0),
-                                                  Math::Identity(), false, 0.0f);
+    GameObject* first = poolFactory->SpawnObject(PoolsEnum::Serum, &holder->GetTransform(), Vector3(1, 0, 0),
+                                                 Math::Identity(), false, 0.0f);
     EXPECT_EQ(first->GetTransform().Position(), Vector3(1, 0, 4));
     EXPECT_EQ(first->GetComponent<Pickup>()->injections, 1);
     PoolManager::For(world).Despawn(first); // holders return copies themselves
-    GameObject* again = poolFactory->Spawn_Object(PoolsEnum::Serum, &holder->GetTransform(), true, 0.0f);
+    GameObject* again = poolFactory->SpawnObject(PoolsEnum::Serum, &holder->GetTransform(), true, 0.0f);
     ASSERT_EQ(again, first);
     EXPECT_EQ(again->GetTransform().Parent(), &holder->GetTransform());
     EXPECT_EQ(again->GetComponent<Pickup>()->injections, 2);

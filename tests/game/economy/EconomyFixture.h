@@ -39,20 +39,20 @@ public:
         _pools[static_cast<size_t>(kind)] =
             &PoolManager::For(_world).CreatePool(&_keys[static_cast<size_t>(kind)], "test", std::move(factory));
     }
-    GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, const Vector3& localPosition,
-                             const Quaternion& localRotation, bool isWorldPos, float despawn) override {
-        GameObject* o = Spawn_Object(pool, parent, isWorldPos, despawn);
+    GameObject* SpawnObject(PoolsEnum pool, Transform* parent, const Vector3& localPosition,
+                            const Quaternion& localRotation, bool isWorldPos, float despawn) override {
+        GameObject* o = SpawnObject(pool, parent, isWorldPos, despawn);
         if (o) {
             o->GetTransform().SetLocalPosition(localPosition);
             o->GetTransform().SetLocalRotation(localRotation);
         }
         return o;
     }
-    GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, bool isWorldPos, float) override {
+    GameObject* SpawnObject(PoolsEnum pool, Transform* parent, bool isWorldPos, float) override {
         ObjectPool* p = _pools[static_cast<size_t>(pool)];
         return p ? Finish(pool, p->Spawn(parent, isWorldPos)) : nullptr;
     }
-    GameObject* Spawn_Object(PoolsEnum pool, const Vector3& position, const Quaternion& rotation, float) override {
+    GameObject* SpawnObject(PoolsEnum pool, const Vector3& position, const Quaternion& rotation, float) override {
         ObjectPool* p = _pools[static_cast<size_t>(pool)];
         return p ? Finish(pool, p->Spawn(position, rotation)) : nullptr;
     }

@@ -28,7 +28,7 @@ TEST(RevenueTest, TieredRevenuesFollowTheZonesFoundInTheScene) {
     economy->gameEconomySO = std::make_shared<GameEconomySO>();
     economy->gameEconomySO->reservationRevenueList = {1, 2, 3, 4};
     economy->gameEconomySO->moneyboxRevenueList = {100, 200, 300, 400};
-    economy->Constructor(progress);
+    economy->Construct(progress);
     EXPECT_EQ(economy->GetReservationRevenue(), 1);
     EXPECT_EQ(economy->GetMoneyboxRevenue(), 100);
     progress->progress = 50.0f;
@@ -43,7 +43,7 @@ TEST(RevenueTest, AShortListIsReportedAndReadsItsLastEntry) {
     auto* economy = world.GetScene().CreateGameObject("Economy")->AddComponent<GameEconomyManager>();
     economy->gameEconomySO = std::make_shared<GameEconomySO>();
     economy->gameEconomySO->reservationRevenueList = {1, 2};
-    economy->Constructor(progress);
+    economy->Construct(progress);
     LogCapture log;
     EXPECT_EQ(economy->GetReservationRevenue(), 2);
     EXPECT_TRUE(log.Contains("reservationRevenueList has 2 entries, needs 4"));
@@ -52,5 +52,5 @@ TEST(RevenueTest, AShortListIsReportedAndReadsItsLastEntry) {
 TEST(RevenueTest, WithoutAZoneControllerTheProgressIsZero) {
     World world;
     auto* economy = world.GetScene().CreateGameObject("Economy")->AddComponent<GameEconomyManager>();
-    EXPECT_FLOAT_EQ(economy->gameProgressPercent(), 0.0f);
+    EXPECT_FLOAT_EQ(economy->GameProgressPercent(), 0.0f);
 }

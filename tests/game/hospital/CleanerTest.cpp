@@ -52,7 +52,7 @@ protected:
             cleaner->cleanTotalTimeObjs.push_back(Make("Level", o));
             cleaner->cleanTotalTimeObjs.back()->SetActive(false);
         }
-        cleaner->Constructor(manager);
+        cleaner->Construct(manager);
         return cleaner;
     }
 

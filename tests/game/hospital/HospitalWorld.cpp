@@ -15,9 +15,9 @@
 #include "game/economy/EconomyComponents.h"
 #include "game/hospital/HospitalComponents.h"
 
-GameObject* TestPools::Spawn_Object(PoolsEnum pool, Transform* parent, const Vector3& localPosition,
-                                    const Quaternion& localRotation, bool isWorldPos, float) {
-    GameObject* copy = Spawn_Object(pool, parent, isWorldPos, 0.0f);
+GameObject* TestPools::SpawnObject(PoolsEnum pool, Transform* parent, const Vector3& localPosition,
+                                   const Quaternion& localRotation, bool isWorldPos, float) {
+    GameObject* copy = SpawnObject(pool, parent, isWorldPos, 0.0f);
     if (copy) {
         copy->GetTransform().SetLocalPosition(localPosition);
         copy->GetTransform().SetLocalRotation(localRotation);
@@ -25,14 +25,14 @@ GameObject* TestPools::Spawn_Object(PoolsEnum pool, Transform* parent, const Vec
     return copy;
 }
 
-GameObject* TestPools::Spawn_Object(PoolsEnum pool, Transform* parent, bool isWorldPos, float) {
+GameObject* TestPools::SpawnObject(PoolsEnum pool, Transform* parent, bool isWorldPos, float) {
     auto it = templates.find(pool);
     if (it == templates.end()) return nullptr;
     ++spawned;
     return PoolManager::For(_world).Spawn(it->second, parent, isWorldPos);
 }
 
-GameObject* TestPools::Spawn_Object(PoolsEnum pool, const Vector3& position, const Quaternion& rotation, float) {
+GameObject* TestPools::SpawnObject(PoolsEnum pool, const Vector3& position, const Quaternion& rotation, float) {
     auto it = templates.find(pool);
     if (it == templates.end()) return nullptr;
     ++spawned;

@@ -17,11 +17,11 @@ public:
     explicit TestPools(World& world) : _world(world) {}
     std::map<PoolsEnum, std::shared_ptr<Template>> templates;
 
-    GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, const Vector3& localPosition,
-                             const Quaternion& localRotation, bool isWorldPos, float despawnTime) override;
-    GameObject* Spawn_Object(PoolsEnum pool, Transform* parent, bool isWorldPos, float despawnTime) override;
-    GameObject* Spawn_Object(PoolsEnum pool, const Vector3& position, const Quaternion& rotation,
-                             float despawnTime) override;
+    GameObject* SpawnObject(PoolsEnum pool, Transform* parent, const Vector3& localPosition,
+                            const Quaternion& localRotation, bool isWorldPos, float despawnTime) override;
+    GameObject* SpawnObject(PoolsEnum pool, Transform* parent, bool isWorldPos, float despawnTime) override;
+    GameObject* SpawnObject(PoolsEnum pool, const Vector3& position, const Quaternion& rotation,
+                            float despawnTime) override;
     int spawned = 0;
 
 private:

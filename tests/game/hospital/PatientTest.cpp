@@ -103,12 +103,12 @@ TEST_F(PatientTest, EmergencyPatientWaitsWithoutSerumAndStartsInTheFrameSerumArr
     EXPECT_FALSE(emergency->customerDirector->IsPlaying());
     EXPECT_FALSE(emergency->isEmpty);
 
-    GameObject* serum = pools.Spawn_Object(PoolsEnum::Serum, Vector3(0), Math::Identity(), 0.0f);
+    GameObject* serum = pools.SpawnObject(PoolsEnum::Serum, Vector3(0), Math::Identity(), 0.0f);
     serum->GetTransform().SetParent(emergency->serumStackPoints[0], true);
     Frames(1);
     EXPECT_NEAR(glm::length(customer->GetTransform().LocalPosition()), glm::length(waitingAt) * 5.0f / 6.0f, 0.05f);
     ASSERT_TRUE(RunUntil([&] { return customer->TargetLocation() == LocationType::Exit; }, 1.2));
-    EXPECT_EQ(emergency->serumCount(), 0); // used up at the end
+    EXPECT_EQ(emergency->SerumCount(), 0); // used up at the end
     EXPECT_TRUE(emergency->isEmpty);
     EXPECT_EQ(NotesOnFloor(), economy->gameEconomySO->emergencyRoomRevenue);
     // The reference is taken while the patient lives: a freed one cannot be asked.

@@ -207,7 +207,7 @@ TEST_F(ReceptionTest, PatientCalledForwardMidWalkStepsOneUnitFromWhereItStands) 
     RunSeconds(0.5); // half way towards its place at -3
     const float zNow = walker->LocalPosition().z;
     EXPECT_LT(zNow, -3.0f - 0.05f); // still coming up from the spawn point at z = -8
-    reception->GetCustomer(*rooms->GetAvailableRoom<ExaminationRoom>(false));
+    reception->SendHeadPatientToRoom(*rooms->GetAvailableRoom<ExaminationRoom>(false));
     RunSeconds(1.2);
     EXPECT_NEAR(walker->LocalPosition().z, zNow + 1.0f, 0.05f);
 }

@@ -42,7 +42,7 @@ protected:
         return room;
     }
     GameObject* PickUp() {
-        GameObject* serum = pools.Spawn_Object(PoolsEnum::Serum, Vector3(1, 0, 0), Math::Identity(), 0.0f);
+        GameObject* serum = pools.SpawnObject(PoolsEnum::Serum, Vector3(1, 0, 0), Math::Identity(), 0.0f);
         carrier->OnTriggerEnter(*serum->GetComponent<Collider>());
         return serum;
     }
@@ -65,12 +65,12 @@ TEST_F(SerumTest, TwoCarriedIntoOneFreePlaceMovesTheUpperAndTheNextPickUpLandsAt
     RunSeconds(0.3);
     EXPECT_EQ(upper->GetTransform().Parent(), room->serumStackPoints[0]);
     EXPECT_EQ(lower->GetTransform().Parent(), &carrier->stackPoint->GetTransform());
-    EXPECT_EQ(room->serumCount(), 1);
+    EXPECT_EQ(room->SerumCount(), 1);
     GameObject* next = PickUp();
     RunSeconds(0.3);
     EXPECT_NEAR(next->GetTransform().LocalPosition().y, 1.0f, 1e-4f);
     room->DecreaseSerum();
-    EXPECT_EQ(room->serumCount(), 0);
+    EXPECT_EQ(room->SerumCount(), 0);
     EXPECT_TRUE(upper->GetComponent<Collider>()->Enabled()); // ready for its next shelf
 }
 
@@ -134,7 +134,7 @@ TEST_F(SerumTest, SecondDeliveryContactStopsTheFirstAndCollectsTheRestAgain) {
         EXPECT_NEAR(glm::length(t.LocalPosition() - Vector3(0.351f, 0.332f, -0.172f)), 0.0f, 1e-3f) << i;
     }
     EXPECT_EQ(carrier->stackPoint->GetTransform().ChildCount(), 0);
-    EXPECT_EQ(room->serumCount(), 3);
+    EXPECT_EQ(room->SerumCount(), 3);
 }
 
 TEST_F(SerumTest, RoomFreedDuringTheSupplysPauseWaitsForThePauseAndTheNextPoll) {

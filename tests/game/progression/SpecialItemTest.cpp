@@ -56,7 +56,7 @@ protected:
         economy = services->AddComponent<GameEconomyManager>();
         economy->gameEconomySO = std::make_shared<GameEconomySO>();
         economy->gameEconomySO->moneyboxRevenueList = {100, 200, 300, 400};
-        economy->Constructor(progress);
+        economy->Construct(progress);
 
         player = world.GetScene().CreateGameObject("Player");
         player->SetTag(Tags::PLAYER);

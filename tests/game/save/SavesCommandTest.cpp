@@ -21,7 +21,7 @@ class SavesCommandTest : public ::testing::Test {
 protected:
     // Runs `clinic saves ARGS --save-dir <temporary folder>`.
     Result Saves(std::vector<std::string> args) {
-        args.push_back("--save-dir");
+        args.emplace_back("--save-dir");
         args.push_back(dir.Path().string());
         return SavesWithoutDir(args);
     }

@@ -35,19 +35,19 @@ protected:
     }
     void Listen(const std::string& unit, std::vector<std::string>& into) {
         AdCallbacks c;
-        c.onLoaded = [&into](const AdInfo&) { into.push_back("loaded"); };
+        c.onLoaded = [&into](const AdInfo&) { into.emplace_back("loaded"); };
         c.onLoadFailed = [&into](const std::string&, const AdError& e) {
             into.push_back("load failed " + std::to_string(e.code));
         };
-        c.onDisplayed = [&into](const AdInfo&) { into.push_back("displayed"); };
-        c.onDisplayFailed = [&into](const AdInfo&, const AdError&) { into.push_back("display failed"); };
-        c.onClicked = [&into](const AdInfo&) { into.push_back("clicked"); };
-        c.onHidden = [&into](const AdInfo&) { into.push_back("hidden"); };
+        c.onDisplayed = [&into](const AdInfo&) { into.emplace_back("displayed"); };
+        c.onDisplayFailed = [&into](const AdInfo&, const AdError&) { into.emplace_back("display failed"); };
+        c.onClicked = [&into](const AdInfo&) { into.emplace_back("clicked"); };
+        c.onHidden = [&into](const AdInfo&) { into.emplace_back("hidden"); };
         c.onRevenuePaid = [this, &into](const AdInfo& ad) {
-            into.push_back("revenue");
+            into.emplace_back("revenue");
             paid.push_back(ad);
         };
-        c.onRewardReceived = [&into](const AdInfo&, const AdReward&) { into.push_back("reward"); };
+        c.onRewardReceived = [&into](const AdInfo&, const AdReward&) { into.emplace_back("reward"); };
         ads->Subscribe(unit, std::move(c));
     }
     void At(double seconds) { scheduler.Update(seconds); }
@@ -282,6 +282,7 @@ TEST(AdMediationSetupTest, TheLocalServicesWriteImpressionsToAdsJsonl) {
     std::ifstream in(dir / "ads.jsonl");
     for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
     std::vector<std::string> events;
+    events.reserve(lines.size());
     for (const auto& line : lines) events.push_back(line["event"]);
     EXPECT_EQ(events, (std::vector<std::string>{"load", "loaded", "displayed", "reward_received", "hidden"}));
     EXPECT_EQ(lines[2]["format"], "rewarded");
