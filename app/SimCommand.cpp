@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
@@ -68,69 +69,112 @@ bool ParseNumber(const std::string& text, double& out) {
     }
 }
 
-// Returns an error message, empty when the arguments are fine.
-std::string Parse(const std::vector<std::string>& args, SimArgs& sim) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        double number = 0;
-        if (a == "--json") {
-            sim.json = true;
-        } else if (a == "--fresh") {
-            sim.fresh = true;
-        } else if (a == "--no-bot") {
-            sim.bot = false;
-        } else if (a == "--away-minutes") {
-            if (!value(v) || !ParseNumber(v, number) || number > 525600.0 * 2)
-                return "--away-minutes needs a number of minutes from 0 to two years";
-            sim.awayMinutes = number;
-        } else if (a == "--until-complete") {
-            sim.untilComplete = true;
-        } else if (a == "--after-complete-minutes") {
-            if (!value(v) || !ParseNumber(v, number) || number > 525600.0)
-                return "--after-complete-minutes needs a number of minutes from 0 to a year";
-            sim.afterCompleteMinutes = number;
-        } else if (a == "--profile") {
-            if (!value(v) || (v != "steady" && v != "casual")) return "--profile needs 'steady' or 'casual'";
-            sim.profile = v == "casual" ? Profile::Casual : Profile::Steady;
-        } else if (a == "--seconds" || a == "--minutes") {
-            if (!value(v) || !ParseNumber(v, number)) return a + " needs a number of at least 0";
-            sim.seconds = a == "--minutes" ? number * 60.0 : number;
-            if (!(sim.seconds <= kMaxSimSeconds))
-                return std::string(a).append(" ").append(v).append(" is longer than the longest run, ")
-                    .append(std::to_string(static_cast<long>(kMaxSimSeconds)))
-                    .append(" seconds (a year of play)");
-        } else if (a == "--seed") {
-            if (!value(v) || !ParseNumber(v, number) || number > 4294967295.0 ||
-                number != static_cast<uint32_t>(number))
-                return "--seed needs a whole number from 0 to 4294967295";
-            sim.seed = static_cast<uint32_t>(number);
-        } else if (a == "--save-dir") {
-            if (!value(v) || v.empty()) return "--save-dir needs a folder";
-            sim.saveDir = v;
-        } else if (a == "--remote-config") {
-            if (!value(v) || v.empty()) return "--remote-config needs a file";
-            sim.remoteConfig = v;
-        } else if (a == "--script") {
-            if (!value(v) || v.empty()) return "--script needs a file";
-            sim.script = v;
-        } else if (a == "--timeline") {
-            if (!value(v) || v.empty()) return "--timeline needs a file";
-            sim.timeline = v;
-        } else if (a == "--bot-log") {
-            sim.botLog = true;
-        } else if (a == "--scene") {
-            if (!value(v) || v.empty()) return "--scene needs a scene name";
-            sim.scene = v;
-        } else {
-            return "unknown option '" + a + "'";
-        }
+// The options in the order --help lists them. Values are read as text and checked here,
+// so each refusal names what the option needs; the first problem wins.
+void AddOptions(CLI::App& app, SimArgs& sim, std::string& problem) {
+    auto fail = [&problem](std::string message) {
+        if (problem.empty()) problem = std::move(message);
+    };
+    auto text = [&](const char* name, std::optional<std::string>& into, const char* needs, const char* help) {
+        app.add_option_function<std::string>(
+               name,
+               [&into, fail, name, needs](const std::string& v) {
+                   if (v.empty()) return fail(std::string(name) + " needs " + needs);
+                   into = v;
+               },
+               help)
+            ->trigger_on_parse();
+    };
+    // --seconds and --minutes set the same length; the later one on the line wins.
+    for (const char* name : {"--seconds", "--minutes"}) {
+        app.add_option_function<std::string>(
+               name,
+               [&sim, fail, name](const std::string& v) {
+                   const std::string a = name;
+                   double number = 0;
+                   if (!ParseNumber(v, number)) return fail(a + " needs a number of at least 0");
+                   sim.seconds = a == "--minutes" ? number * 60.0 : number;
+                   if (!(sim.seconds <= kMaxSimSeconds))
+                       fail(a + " " + v + " is longer than the longest run, " +
+                            std::to_string(static_cast<long>(kMaxSimSeconds)) + " seconds (a year of play)");
+               },
+               std::string_view(name) == "--seconds" ? "how long to play, in simulated seconds (default 60)"
+                                                     : "how long to play, in simulated minutes")
+            ->trigger_on_parse();
     }
+    app.add_option_function<std::string>(
+        "--seed",
+        [&sim, fail](const std::string& v) {
+            double number = 0;
+            if (!ParseNumber(v, number) || number > 4294967295.0 || number != static_cast<uint32_t>(number))
+                return fail("--seed needs a whole number from 0 to 4294967295");
+            sim.seed = static_cast<uint32_t>(number);
+        },
+        "the run's random seed (default 1): the same seed plays the same game");
+    text("--save-dir", sim.saveDir, "a folder", "where the saves live (default: in memory, or a folder of its own for --profile casual)");
+    app.add_flag("--fresh", sim.fresh, "start from a new save; the old files are kept as *.before-fresh");
+    app.add_flag("--json", sim.json, "print one JSON summary line last, and only warnings in the log");
+    app.add_flag("--until-complete", sim.untilComplete, "stop once every zone is open");
+    app.add_option_function<std::string>(
+        "--after-complete-minutes",
+        [&sim, fail](const std::string& v) {
+            double number = 0;
+            if (!ParseNumber(v, number) || number > 525600.0)
+                return fail("--after-complete-minutes needs a number of minutes from 0 to a year");
+            sim.afterCompleteMinutes = number;
+        },
+        "with --until-complete: play on this long after the last zone opens");
+    app.add_option_function<std::string>(
+        "--profile",
+        [&sim, fail](const std::string& v) {
+            if (v != "steady" && v != "casual") return fail("--profile needs 'steady' or 'casual'");
+            sim.profile = v == "casual" ? Profile::Casual : Profile::Steady;
+        },
+        "steady: one long session (default); casual: five-minute sessions with time away between");
+    app.add_flag_callback("--no-bot", [&sim] { sim.bot = false; }, "run without the autoplay bot");
+    app.add_option_function<std::string>(
+        "--away-minutes",
+        [&sim, fail](const std::string& v) {
+            double number = 0;
+            if (!ParseNumber(v, number) || number > 525600.0 * 2)
+                return fail("--away-minutes needs a number of minutes from 0 to two years");
+            sim.awayMinutes = number;
+        },
+        "start the first session as if the player had been away this long");
+    app.add_option_function<std::string>(
+        "--scene",
+        [&sim, fail](const std::string& v) {
+            if (v.empty()) return fail("--scene needs a scene name");
+            sim.scene = v;
+        },
+        "the scene to start in (default Loading)");
+    text("--script", sim.script, "a file", "a finger script (times from the start of the run); no bot then");
+    text("--remote-config", sim.remoteConfig, "a file", "remote configuration values for the simulated server");
+    text("--timeline", sim.timeline, "a file", "also write a CSV row per simulated ten seconds");
+    app.add_flag("--bot-log", sim.botLog, "print the bot's goals as they change, before the JSON line");
+    for (const auto& [name, type] : {std::pair{"--seconds", "S"}, {"--minutes", "M"}, {"--seed", "N"},
+                                     {"--save-dir", "DIR"}, {"--after-complete-minutes", "M"},
+                                     {"--profile", "steady|casual"}, {"--away-minutes", "N"}, {"--scene", "NAME"},
+                                     {"--script", "FILE"}, {"--remote-config", "FILE"}, {"--timeline", "FILE.csv"}})
+        app.get_option(name)->type_name(type);
+}
+
+// Returns an error message, empty when the arguments are fine; `help` when --help was asked.
+std::string Parse(const std::vector<std::string>& args, SimArgs& sim, std::string& help) {
+    CLI::App app("Runs the game headless, as fast as the machine allows.", "clinic sim");
+    std::string problem;
+    AddOptions(app, sim, problem);
+    // CLI11 takes the words last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        help = app.help();
+        return {};
+    } catch (const CLI::ParseError& e) {
+        return e.what();
+    }
+    if (!problem.empty()) return problem;
     if (sim.script) sim.bot = false; // a scripted finger and the bot would fight over the joystick
     return {};
 }
@@ -187,7 +231,13 @@ void DrawProgress(std::ostream& err, double done, double total, int zonesOpen, i
 
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     SimArgs sim;
-    if (std::string problem = Parse(args, sim); !problem.empty()) {
+    std::string help;
+    const std::string problem = Parse(args, sim, help);
+    if (!help.empty()) {
+        out << help;
+        return 0;
+    }
+    if (!problem.empty()) {
         err << "clinic sim: " << problem << "\n"
             << "usage: clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]\n"
                "                  [--until-complete [--after-complete-minutes M]] [--profile steady|casual]\n"

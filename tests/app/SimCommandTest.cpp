@@ -74,6 +74,37 @@ TEST_F(SimCommandTest, BadArgumentsAreUsageErrors) {
     }
 }
 
+TEST_F(SimCommandTest, UsageErrorsSayWhatIsWrongAndHelpListsEveryOption) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--seconds", "abc"}, "--seconds needs a number of at least 0"},
+        {{"--seed", "1.5"}, "--seed needs a whole number from 0 to 4294967295"},
+        {{"--profile", "lazy"}, "--profile needs 'steady' or 'casual'"},
+        {{"--after-complete-minutes", "-3"}, "--after-complete-minutes needs a number of minutes"},
+        {{"--script"}, "--script"},
+    };
+    for (const auto& c : cases) {
+        const SimRun r = Sim(c.args);
+        EXPECT_EQ(r.code, 2) << c.args.front();
+        EXPECT_NE(r.err.find(std::string("clinic sim: ")), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    const SimRun help = Sim({"--help"});
+    EXPECT_EQ(help.code, 0);
+    for (const char* option : {"--seconds", "--minutes", "--seed", "--save-dir", "--fresh", "--json", "--until-complete",
+                               "--after-complete-minutes", "--profile", "--no-bot", "--away-minutes", "--scene",
+                               "--script", "--remote-config", "--timeline", "--bot-log"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(SimCommandTest, TheLaterOfSecondsAndMinutesSetsTheLength) {
+    EXPECT_EQ(Sim({"--minutes", "1", "--seconds", "2", "--json"}).last["sim_seconds"], 2.0);
+    EXPECT_EQ(Sim({"--seconds", "2", "--minutes", "0.05", "--json"}).last["sim_seconds"], 3.0);
+}
+
 TEST_F(SimCommandTest, AMissingSceneOrScriptFailsClearly) {
     SimRun r = Sim({"--seconds", "1", "--scene", "NoSuchScene"});
     EXPECT_EQ(r.code, 1);
