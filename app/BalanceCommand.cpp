@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/BalanceReport.h"
+#include "app/CommandLine.h"
 #include "app/desktop/ChildProcess.h"
 
 namespace {
@@ -34,46 +35,50 @@ bool WholeNumber(const std::string& text, long long max, long long& value) {
     return value <= max;
 }
 
-std::string Parse(const std::vector<std::string>& args, BalanceArgs& balance) {
+// Returns an error message, empty when the arguments are fine; `help` when --help was asked.
+std::string Parse(const std::vector<std::string>& args, BalanceArgs& balance, std::string& help) {
     bool haveSeeds = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (i + 1 >= args.size()) return a + " needs a value";
-        const std::string& v = args[++i];
-        if (a == "--seeds") {
-            const auto dash = v.find('-');
-            long long first = 0, last = 0;
-            const bool ok = dash == std::string::npos ? WholeNumber(v, 4294967295LL, first) && ((last = first), true)
-                                                      : WholeNumber(v.substr(0, dash), 4294967295LL, first) &&
-                                                            WholeNumber(v.substr(dash + 1), 4294967295LL, last);
-            if (!ok || last < first) return "--seeds needs A-B with whole numbers A <= B (or one seed)";
-            if (last - first + 1 > MaxSeeds) return "--seeds covers more than " + std::to_string(MaxSeeds) + " games";
-            balance.first = static_cast<uint32_t>(first);
-            balance.last = static_cast<uint32_t>(last);
-            balance.seeds = v;
-            haveSeeds = true;
-        } else if (a == "--profile") {
-            if (v != "steady" && v != "casual") return "--profile needs 'steady' or 'casual'";
-            balance.profile = v;
-        } else if (a == "--minutes") {
-            try {
-                size_t used = 0;
-                balance.minutes = std::stod(v, &used);
-                if (used != v.size() || !(balance.minutes > 0) || !std::isfinite(balance.minutes)) throw 0;
-            } catch (...) {
-                return "--minutes needs a number above 0";
-            }
-        } else if (a == "--jobs") {
-            long long jobs = 0;
-            if (!WholeNumber(v, 1024, jobs) || jobs < 1) return "--jobs needs a whole number from 1 to 1024";
-            balance.jobs = static_cast<long>(jobs);
-        } else if (a == "--out") {
-            if (v.empty()) return "--out needs a folder";
-            balance.out = v;
-        } else {
-            return "unknown option '" + a + "'";
+    CommandLine line("clinic balance", "A balance report: one headless clinic sim per seed, run side by side.");
+    line.Value("--seeds", "A-B", "the seeds to play, A to B (or one seed); required", [&](const std::string& v) {
+        const auto dash = v.find('-');
+        long long first = 0, last = 0;
+        const bool ok = dash == std::string::npos ? WholeNumber(v, 4294967295LL, first) && ((last = first), true)
+                                                  : WholeNumber(v.substr(0, dash), 4294967295LL, first) &&
+                                                        WholeNumber(v.substr(dash + 1), 4294967295LL, last);
+        if (!ok || last < first) return std::string("--seeds needs A-B with whole numbers A <= B (or one seed)");
+        if (last - first + 1 > MaxSeeds) return "--seeds covers more than " + std::to_string(MaxSeeds) + " games";
+        balance.first = static_cast<uint32_t>(first);
+        balance.last = static_cast<uint32_t>(last);
+        balance.seeds = v;
+        haveSeeds = true;
+        return std::string();
+    });
+    line.Value("--profile", "steady|casual", "how each game is played (default steady)", [&](const std::string& v) {
+        if (v != "steady" && v != "casual") return std::string("--profile needs 'steady' or 'casual'");
+        balance.profile = v;
+        return std::string();
+    });
+    line.Value("--minutes", "M", "the length of each game (default 40)", [&](const std::string& v) {
+        try {
+            size_t used = 0;
+            balance.minutes = std::stod(v, &used);
+            if (used == v.size() && balance.minutes > 0 && std::isfinite(balance.minutes)) return std::string();
+        } catch (...) {
         }
-    }
+        return std::string("--minutes needs a number above 0");
+    });
+    line.Value("--jobs", "J", "games at once (default one per core)", [&](const std::string& v) {
+        long long jobs = 0;
+        if (!WholeNumber(v, 1024, jobs) || jobs < 1) return std::string("--jobs needs a whole number from 1 to 1024");
+        balance.jobs = static_cast<long>(jobs);
+        return std::string();
+    });
+    line.Value("--out", "DIR", "the report's folder; required", [&](const std::string& v) {
+        if (v.empty()) return std::string("--out needs a folder");
+        balance.out = v;
+        return std::string();
+    });
+    if (std::string problem = line.Parse(args, help); !problem.empty() || !help.empty()) return problem;
     if (!haveSeeds) return "--seeds is required";
     if (balance.out.empty()) return "--out is required";
     return {};
@@ -131,8 +136,14 @@ void Collect(Active& active, int code) {
 int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                       const std::filesystem::path& executable) {
     BalanceArgs balance;
-    if (std::string problem = Parse(args, balance); !problem.empty()) {
-        err << "clinic balance: " << problem << "\n"
+    std::string help;
+    const std::string usageProblem = Parse(args, balance, help);
+    if (!help.empty()) {
+        out << help;
+        return 0;
+    }
+    if (!usageProblem.empty()) {
+        err << "clinic balance: " << usageProblem << "\n"
             << "usage: clinic balance --seeds A-B [--profile steady|casual] [--minutes M] [--jobs J] --out DIR\n";
         return 2;
     }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/CommandLine.h"
 #include "app/FrontEnd.h"
 #include "app/window/WindowSession.h"
 #include "bot/AutoplayBot.h"
@@ -56,70 +57,72 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     }
 }
 
-// Returns an error message, empty when the arguments are fine.
-std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--dev-panel" || a == "--bot" || a == "--stats" || a == "--json") { // switches: take no value
-            if (a == "--dev-panel") shot.devPanel = true;
-            if (a == "--bot") shot.bot = true;
-            if (a == "--stats") shot.stats = true;
-            if (a == "--json") shot.json = true;
-            continue;
+// Returns an error message, empty when the arguments are fine; `help` when --help was asked.
+std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot, std::string& help) {
+    CommandLine line("clinic screenshot", "Plays the game headless and renders its last frame to a PNG.");
+    line.Value("--seconds", "N", "how long to play before the picture; required", [&](const std::string& v) {
+        try {
+            size_t used = 0;
+            shot.seconds = std::stod(v, &used);
+            if (used != v.size() || !std::isfinite(shot.seconds)) shot.seconds = -1.0;
+        } catch (...) {
+            shot.seconds = -1.0;
         }
-        std::string v;
-        const bool hasValue = i + 1 < args.size();
-        if (hasValue) v = args[i + 1];
-        if (a == "--seconds") {
-            try {
-                size_t used = 0;
-                shot.seconds = hasValue ? std::stod(v, &used) : -1.0;
-                if (used != v.size() || !std::isfinite(shot.seconds)) shot.seconds = -1.0;
-            } catch (...) {
-                shot.seconds = -1.0;
-            }
-            if (shot.seconds < 0) return "--seconds needs a number of at least 0";
-        } else if (a == "--out") {
-            if (!hasValue || v.empty()) return "--out needs a PNG file name";
-            shot.out = v;
-        } else if (a == "--size") {
-            if (!hasValue || !ParseSize(v, shot.width, shot.height))
-                return "--size needs WIDTHxHEIGHT in pixels, each 1.." + std::to_string(kMaxSide) +
-                       " (for example 540x960)";
-        } else if (a == "--script") {
-            if (!hasValue || v.empty()) return "--script needs a finger script file";
-            shot.script = v;
-        } else if (a == "--seed") {
-            try {
-                size_t used = 0;
-                const unsigned long seed = hasValue ? std::stoul(v, &used) : 0;
-                if (!hasValue || used != v.size() || seed > 4294967295UL)
-                    return "--seed needs a whole number from 0 to 4294967295";
-                shot.seed = static_cast<uint32_t>(seed);
-            } catch (...) {
-                return "--seed needs a whole number from 0 to 4294967295";
-            }
-        } else if (a == "--scene") {
-            if (!hasValue || v.empty()) return "--scene needs a scene name";
-            shot.scene = v;
-        } else if (a == "--save-dir") {
-            if (!hasValue || v.empty())
-                return "--save-dir needs a folder of saves (for example one `clinic sim --save-dir` wrote)";
-            std::error_code ec;
-            if (!std::filesystem::is_directory(v, ec)) return "--save-dir: '" + v + "' is not a folder";
-            shot.saveDir = v;
-        } else if (a == "--ad") {
-            if (v == "interstitial")
-                shot.ad = AdFormat::Interstitial;
-            else if (v == "rewarded")
-                shot.ad = AdFormat::Rewarded;
-            else
-                return "--ad needs interstitial or rewarded" + (hasValue ? ", found '" + v + "'" : std::string());
-        } else {
-            return "unknown option '" + a + "'";
+        return shot.seconds < 0 ? std::string("--seconds needs a number of at least 0") : std::string();
+    });
+    line.Value("--out", "FILE.png", "the picture's file; required", [&](const std::string& v) {
+        if (v.empty()) return std::string("--out needs a PNG file name");
+        shot.out = v;
+        return std::string();
+    });
+    line.Value("--size", "WxH", "the picture's pixels (default 540x960)", [&](const std::string& v) {
+        if (ParseSize(v, shot.width, shot.height)) return std::string();
+        return "--size needs WIDTHxHEIGHT in pixels, each 1.." + std::to_string(kMaxSide) + " (for example 540x960)";
+    });
+    line.Value("--script", "FILE", "a finger script to play", [&](const std::string& v) {
+        if (v.empty()) return std::string("--script needs a finger script file");
+        shot.script = v;
+        return std::string();
+    });
+    line.Flag("--bot", "the autoplay bot plays", [&] { shot.bot = true; });
+    line.Value("--seed", "N", "the run's random seed (default 1)", [&](const std::string& v) {
+        const std::string needs = "--seed needs a whole number from 0 to 4294967295";
+        try {
+            size_t used = 0;
+            const unsigned long seed = std::stoul(v, &used);
+            if (used != v.size() || seed > 4294967295UL || v.find('-') != std::string::npos) return needs;
+            shot.seed = static_cast<uint32_t>(seed);
+            return std::string();
+        } catch (...) {
+            return needs;
         }
-        ++i;
-    }
+    });
+    line.Value("--scene", "NAME", "the scene to start in (default Loading)", [&](const std::string& v) {
+        if (v.empty()) return std::string("--scene needs a scene name");
+        shot.scene = v;
+        return std::string();
+    });
+    line.Value("--save-dir", "DIR", "saves to start from; the run plays on a copy of them", [&](const std::string& v) {
+        if (v.empty()) return std::string("--save-dir needs a folder of saves (for example one `clinic sim --save-dir` wrote)");
+        std::error_code ec;
+        if (!std::filesystem::is_directory(v, ec)) return "--save-dir: '" + v + "' is not a folder";
+        shot.saveDir = v;
+        return std::string();
+    });
+    line.Flag("--dev-panel", "the developer panel open over the game", [&] { shot.devPanel = true; });
+    line.Value("--ad", "interstitial|rewarded", "a full-screen ad shown as soon as one is loaded",
+               [&](const std::string& v) {
+                   if (v == "interstitial")
+                       shot.ad = AdFormat::Interstitial;
+                   else if (v == "rewarded")
+                       shot.ad = AdFormat::Rewarded;
+                   else
+                       return "--ad needs interstitial or rewarded, found '" + v + "'";
+                   return std::string();
+               });
+    line.Flag("--stats", "print what the last frame drew", [&] { shot.stats = true; });
+    line.Flag("--json", "with --stats: print it as one JSON object", [&] { shot.json = true; });
+    if (std::string problem = line.Parse(args, help); !problem.empty() || !help.empty()) return problem;
     if (shot.seconds < 0) return "--seconds is required";
     if (shot.out.empty()) return "--out is required";
     if (shot.bot && shot.script) return "--bot and --script would both move the joystick finger; give one of them";
@@ -222,8 +225,14 @@ double TimeRenderStep(RenderSystem& render, World& world) {
 
 int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ScreenshotArgs shot;
-    if (std::string problem = Parse(args, shot); !problem.empty()) {
-        err << "clinic screenshot: " << problem << "\n" << kUsage;
+    std::string help;
+    const std::string usageProblem = Parse(args, shot, help);
+    if (!help.empty()) {
+        out << help;
+        return 0;
+    }
+    if (!usageProblem.empty()) {
+        err << "clinic screenshot: " << usageProblem << "\n" << kUsage;
         return 2;
     }
     std::vector<FingerStep> steps;

@@ -99,6 +99,10 @@ TEST(BalanceCommand, BadArgumentsAreUsageErrors) {
         EXPECT_EQ(r.code, 2) << (args.empty() ? "(none)" : args.back());
         EXPECT_NE(r.err.find("usage: clinic balance"), std::string::npos);
     }
+    const BalanceResult help = Balance({"--help"});
+    EXPECT_EQ(help.code, 0);
+    for (const char* option : {"--seeds", "--profile", "--minutes", "--jobs", "--out"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
 // Two short games side by side: a row per seed with every key the sim reports, the

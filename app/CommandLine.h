@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+// One command's options, parsed by CLI11. Values are read as text and checked by the
+// command, so each refusal names what the option needs (the first refusal wins), and every
+// command gets the same --help. Callbacks run in the order of the words on the line, so a
+// later option overrides an earlier one.
+class CommandLine {
+public:
+    CommandLine(const std::string& command, const std::string& description);
+    ~CommandLine();
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+
+    // An option with a value (`type` names it in --help): `read` takes the value and returns
+    // what is wrong with it, empty when it is fine.
+    void Value(const std::string& name, const std::string& type, const std::string& help,
+               std::function<std::string(const std::string&)> read);
+    // A switch, taking no value.
+    void Flag(const std::string& name, const std::string& help, std::function<void()> set);
+
+    // Empty when the words are fine, else what is wrong with them. With --help, `help` gets
+    // the option list and nothing else is checked.
+    [[nodiscard]] std::string Parse(const std::vector<std::string>& words, std::string& help);
+
+private:
+    std::unique_ptr<CLI::App> _app;
+    std::string _problem; // the first refusal of a value
+};
