@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/CommandLine.h"
 #include "app/GameHost.h"
 #include "app/SimReport.h"
 #include "app/SimTimeline.h"
@@ -69,112 +69,81 @@ bool ParseNumber(const std::string& text, double& out) {
     }
 }
 
-// The options in the order --help lists them. Values are read as text and checked here,
-// so each refusal names what the option needs; the first problem wins.
-void AddOptions(CLI::App& app, SimArgs& sim, std::string& problem) {
-    auto fail = [&problem](std::string message) {
-        if (problem.empty()) problem = std::move(message);
-    };
-    auto text = [&](const char* name, std::optional<std::string>& into, const char* needs, const char* help) {
-        app.add_option_function<std::string>(
-               name,
-               [&into, fail, name, needs](const std::string& v) {
-                   if (v.empty()) return fail(std::string(name) + " needs " + needs);
-                   into = v;
-               },
-               help)
-            ->trigger_on_parse();
-    };
-    // --seconds and --minutes set the same length; the later one on the line wins.
-    for (const char* name : {"--seconds", "--minutes"}) {
-        app.add_option_function<std::string>(
-               name,
-               [&sim, fail, name](const std::string& v) {
-                   const std::string a = name;
-                   double number = 0;
-                   if (!ParseNumber(v, number)) return fail(a + " needs a number of at least 0");
-                   sim.seconds = a == "--minutes" ? number * 60.0 : number;
-                   if (!(sim.seconds <= kMaxSimSeconds))
-                       fail(a + " " + v + " is longer than the longest run, " +
-                            std::to_string(static_cast<long>(kMaxSimSeconds)) + " seconds (a year of play)");
-               },
-               std::string_view(name) == "--seconds" ? "how long to play, in simulated seconds (default 60)"
-                                                     : "how long to play, in simulated minutes")
-            ->trigger_on_parse();
-    }
-    app.add_option_function<std::string>(
-        "--seed",
-        [&sim, fail](const std::string& v) {
-            double number = 0;
-            if (!ParseNumber(v, number) || number > 4294967295.0 || number != static_cast<uint32_t>(number))
-                return fail("--seed needs a whole number from 0 to 4294967295");
-            sim.seed = static_cast<uint32_t>(number);
-        },
-        "the run's random seed (default 1): the same seed plays the same game");
-    text("--save-dir", sim.saveDir, "a folder", "where the saves live (default: in memory, or a folder of its own for --profile casual)");
-    app.add_flag("--fresh", sim.fresh, "start from a new save; the old files are kept as *.before-fresh");
-    app.add_flag("--json", sim.json, "print one JSON summary line last, and only warnings in the log");
-    app.add_flag("--until-complete", sim.untilComplete, "stop once every zone is open");
-    app.add_option_function<std::string>(
-        "--after-complete-minutes",
-        [&sim, fail](const std::string& v) {
-            double number = 0;
-            if (!ParseNumber(v, number) || number > 525600.0)
-                return fail("--after-complete-minutes needs a number of minutes from 0 to a year");
-            sim.afterCompleteMinutes = number;
-        },
-        "with --until-complete: play on this long after the last zone opens");
-    app.add_option_function<std::string>(
-        "--profile",
-        [&sim, fail](const std::string& v) {
-            if (v != "steady" && v != "casual") return fail("--profile needs 'steady' or 'casual'");
-            sim.profile = v == "casual" ? Profile::Casual : Profile::Steady;
-        },
-        "steady: one long session (default); casual: five-minute sessions with time away between");
-    app.add_flag_callback("--no-bot", [&sim] { sim.bot = false; }, "run without the autoplay bot");
-    app.add_option_function<std::string>(
-        "--away-minutes",
-        [&sim, fail](const std::string& v) {
-            double number = 0;
-            if (!ParseNumber(v, number) || number > 525600.0 * 2)
-                return fail("--away-minutes needs a number of minutes from 0 to two years");
-            sim.awayMinutes = number;
-        },
-        "start the first session as if the player had been away this long");
-    app.add_option_function<std::string>(
-        "--scene",
-        [&sim, fail](const std::string& v) {
-            if (v.empty()) return fail("--scene needs a scene name");
-            sim.scene = v;
-        },
-        "the scene to start in (default Loading)");
-    text("--script", sim.script, "a file", "a finger script (times from the start of the run); no bot then");
-    text("--remote-config", sim.remoteConfig, "a file", "remote configuration values for the simulated server");
-    text("--timeline", sim.timeline, "a file", "also write a CSV row per simulated ten seconds");
-    app.add_flag("--bot-log", sim.botLog, "print the bot's goals as they change, before the JSON line");
-    for (const auto& [name, type] : {std::pair{"--seconds", "S"}, {"--minutes", "M"}, {"--seed", "N"},
-                                     {"--save-dir", "DIR"}, {"--after-complete-minutes", "M"},
-                                     {"--profile", "steady|casual"}, {"--away-minutes", "N"}, {"--scene", "NAME"},
-                                     {"--script", "FILE"}, {"--remote-config", "FILE"}, {"--timeline", "FILE.csv"}})
-        app.get_option(name)->type_name(type);
-}
-
 // Returns an error message, empty when the arguments are fine; `help` when --help was asked.
 std::string Parse(const std::vector<std::string>& args, SimArgs& sim, std::string& help) {
-    CLI::App app("Runs the game headless, as fast as the machine allows.", "clinic sim");
-    std::string problem;
-    AddOptions(app, sim, problem);
-    // CLI11 takes the words last first.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        help = app.help();
-        return {};
-    } catch (const CLI::ParseError& e) {
-        return e.what();
-    }
-    if (!problem.empty()) return problem;
+    CommandLine line("clinic sim", "Runs the game headless, as fast as the machine allows.");
+    auto text = [&](const char* name, const char* type, std::optional<std::string>& into, const std::string& needs,
+                    const char* what) {
+        line.Value(name, type, what, [&into, needs](const std::string& v) {
+            if (v.empty()) return needs;
+            into = v;
+            return std::string();
+        });
+    };
+    // --seconds and --minutes set the same length; the later one on the line wins.
+    auto length = [&sim](const std::string& name, double scale) {
+        return [&sim, name, scale](const std::string& v) {
+            double number = 0;
+            if (!ParseNumber(v, number)) return name + " needs a number of at least 0";
+            sim.seconds = number * scale;
+            if (!(sim.seconds <= kMaxSimSeconds))
+                return name + " " + v + " is longer than the longest run, " +
+                       std::to_string(static_cast<long>(kMaxSimSeconds)) + " seconds (a year of play)";
+            return std::string();
+        };
+    };
+    line.Value("--seconds", "S", "how long to play, in simulated seconds (default 60)", length("--seconds", 1.0));
+    line.Value("--minutes", "M", "how long to play, in simulated minutes", length("--minutes", 60.0));
+    line.Value("--seed", "N", "the run's random seed (default 1): the same seed plays the same game",
+               [&sim](const std::string& v) {
+                   double number = 0;
+                   if (!ParseNumber(v, number) || number > 4294967295.0 || number != static_cast<uint32_t>(number))
+                       return std::string("--seed needs a whole number from 0 to 4294967295");
+                   sim.seed = static_cast<uint32_t>(number);
+                   return std::string();
+               });
+    text("--save-dir", "DIR", sim.saveDir, "--save-dir needs a folder",
+         "where the saves live (default: in memory, or a folder of its own for --profile casual)");
+    line.Flag("--fresh", "start from a new save; the old files are kept as *.before-fresh", [&sim] { sim.fresh = true; });
+    line.Flag("--json", "print one JSON summary line last, and only warnings in the log", [&sim] { sim.json = true; });
+    line.Flag("--until-complete", "stop once every zone is open", [&sim] { sim.untilComplete = true; });
+    line.Value("--after-complete-minutes", "M", "with --until-complete: play on this long after the last zone opens",
+               [&sim](const std::string& v) {
+                   double number = 0;
+                   if (!ParseNumber(v, number) || number > 525600.0)
+                       return std::string("--after-complete-minutes needs a number of minutes from 0 to a year");
+                   sim.afterCompleteMinutes = number;
+                   return std::string();
+               });
+    line.Value("--profile", "steady|casual",
+               "steady: one long session (default); casual: five-minute sessions with time away between",
+               [&sim](const std::string& v) {
+                   if (v != "steady" && v != "casual") return std::string("--profile needs 'steady' or 'casual'");
+                   sim.profile = v == "casual" ? Profile::Casual : Profile::Steady;
+                   return std::string();
+               });
+    line.Flag("--no-bot", "run without the autoplay bot", [&sim] { sim.bot = false; });
+    line.Value("--away-minutes", "N", "start the first session as if the player had been away this long",
+               [&sim](const std::string& v) {
+                   double number = 0;
+                   if (!ParseNumber(v, number) || number > 525600.0 * 2)
+                       return std::string("--away-minutes needs a number of minutes from 0 to two years");
+                   sim.awayMinutes = number;
+                   return std::string();
+               });
+    line.Value("--scene", "NAME", "the scene to start in (default Loading)", [&sim](const std::string& v) {
+        if (v.empty()) return std::string("--scene needs a scene name");
+        sim.scene = v;
+        return std::string();
+    });
+    text("--script", "FILE", sim.script, "--script needs a file",
+         "a finger script (times from the start of the run); no bot then");
+    text("--remote-config", "FILE", sim.remoteConfig, "--remote-config needs a file",
+         "remote configuration values for the simulated server");
+    text("--timeline", "FILE.csv", sim.timeline, "--timeline needs a file",
+         "also write a CSV row per simulated ten seconds");
+    line.Flag("--bot-log", "print the bot's goals as they change, before the JSON line", [&sim] { sim.botLog = true; });
+    if (std::string problem = line.Parse(args, help); !problem.empty() || !help.empty()) return problem;
     if (sim.script) sim.bot = false; // a scripted finger and the bot would fight over the joystick
     return {};
 }
