@@ -162,6 +162,7 @@ void Scene::ProcessDestroyQueue(double now) {
 
 void Scene::DestroyNow(Component& component) {
     if (component._destroyed) return;
+    ++_treeGeneration;
     component._destroyed = true;
     component._gameObject->ApplyComponentState(component); // OnDisable if it was active
     if (component._awoken) component.OnDestroy();
@@ -180,6 +181,7 @@ void Scene::DestroyNow(Component& component) {
 
 void Scene::DestroyNow(GameObject& object) {
     if (object._destroyed) return;
+    ++_treeGeneration;
     // Everything below goes too: collect first, then switch the whole subtree off
     // so that OnDisable runs before any OnDestroy.
     std::vector<GameObject*> subtree;

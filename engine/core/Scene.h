@@ -39,6 +39,10 @@ public:
     [[nodiscard]] std::vector<GameObject*> RootObjects() const;
     [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
     [[nodiscard]] int ComponentCount() const { return static_cast<int>(_components.size()); }
+    // Changes whenever a component comes or goes or an object changes parent, so an answer
+    // worked out from the tree (is a canvas the outermost one) can be kept while it stays.
+    [[nodiscard]] std::uint64_t TreeGeneration() const { return _treeGeneration; }
+    void NoteTreeChanged() { ++_treeGeneration; }
 
     // Scene searches, in object creation order.
     template <class T> [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
@@ -110,6 +114,7 @@ private:
     friend class GameObject;
     void RegisterComponent(Component& c) {
         c._creationOrder = ++_nextCreationOrder;
+        ++_treeGeneration;
         _components.push_back(&c);
         for (auto& list : _hookLists) list.push_back(&c);
         ++_componentsGeneration;
@@ -162,6 +167,7 @@ private:
     std::array<bool, 3> _hookListHoles{};
     std::array<std::vector<Component*>, 3> _relist; // resumed since the hook's last walk
     std::uint64_t _nextCreationOrder = 0;
+    std::uint64_t _treeGeneration = 0; // see TreeGeneration
     struct TypedList {
         std::uint64_t generation = UINT64_MAX; // of _components when items was made
         TypedComponents items;

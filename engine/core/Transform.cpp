@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 void Transform::RefreshWorld() const {
     const Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
@@ -100,6 +101,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     _parent = parent;
     if (_parent) _parent->_children.push_back(this);
+    _owner.GetScene().NoteTreeChanged();
     MarkChanged();
     if (worldPositionStays) {
         SetPosition(worldPos);

@@ -42,8 +42,13 @@ float Canvas::ScaleForScreen(const Vector2& screen, const Vector2& reference, fl
 }
 
 bool Canvas::IsRootCanvas() const {
-    const Transform* parent = GetTransform().Parent();
-    return !parent || !parent->GetGameObject().GetComponentInParent<Canvas>(true);
+    const std::uint64_t tree = GetScene().TreeGeneration();
+    if (tree != _rootCheckedAt) {
+        const Transform* parent = GetTransform().Parent();
+        _isRoot = !parent || !parent->GetGameObject().GetComponentInParent<Canvas>(true);
+        _rootCheckedAt = tree;
+    }
+    return _isRoot;
 }
 
 const Canvas& Canvas::RootCanvas() const {

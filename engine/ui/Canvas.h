@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/FieldReader.h"
@@ -53,4 +54,10 @@ public:
     // The scale that fits `reference` to `screen`: a log-space blend of the width and
     // height ratios, so a screen twice as wide and half as tall gives 1 at match 0.5.
     static float ScaleForScreen(const Vector2& screen, const Vector2& reference, float match);
+
+private:
+    // IsRootCanvas is asked several times a frame per canvas; the answer is kept for the
+    // scene tree it was worked out on (Scene::TreeGeneration).
+    mutable std::uint64_t _rootCheckedAt = UINT64_MAX;
+    mutable bool _isRoot = false;
 };

@@ -169,3 +169,25 @@ TEST_F(UiFixture, AStretchedChildWithoutAPlacementFillsItsParent) {
 }
 
 } // namespace
+
+namespace {
+// Whether a canvas is the outermost one follows the tree as it changes: moved under
+// another canvas, given a canvas above it, moved out again, the canvas above destroyed.
+TEST_F(CanvasLayoutTest, WhetherACanvasIsARootFollowsTheTree) {
+    Canvas* outer = MakeCanvas("Outer");
+    Canvas* inner = MakeCanvas("Inner");
+    GameObject* holder = world.GetScene().CreateGameObject("Holder");
+    EXPECT_TRUE(inner->IsRootCanvas());
+    inner->GetTransform().SetParent(&outer->GetTransform(), false);
+    EXPECT_FALSE(inner->IsRootCanvas());
+    inner->GetTransform().SetParent(&holder->GetTransform(), false);
+    EXPECT_TRUE(inner->IsRootCanvas());
+    Canvas* above = holder->AddComponent<Canvas>();
+    EXPECT_FALSE(inner->IsRootCanvas());
+    EXPECT_TRUE(above->IsRootCanvas());
+    world.GetScene().Destroy(above);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_TRUE(inner->IsRootCanvas());
+    EXPECT_TRUE(outer->IsRootCanvas());
+}
+} // namespace
