@@ -48,7 +48,7 @@ cleaning=$(grep -o '^bot [0-9.]* s: room part' "$early" | sed -n 2p | grep -o '[
 late="$saves/late"
 "$clinic" sim --seed 1 --minutes 45 --until-complete --fresh --save-dir "$late" >/dev/null 2>&1
 # The time-away panel goes by the wall clock: without a last visit every shot starts alike.
-"$clinic" saves delete LAST_SEEN --save-dir "$late" >/dev/null 2>&1
+"$clinic" saves delete LAST_SEEN --save-dir "$late" >/dev/null 2>&1 || true
 # The first room's furnishing offer: the sixth zone (the room's upgrade pad) paid in full
 # and its opening due at the start.
 offer="$saves/offer"
