@@ -350,7 +350,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
                 moneyAtComplete = session.ledger->Saved();
                 if (sim.untilComplete && !sim.afterCompleteMinutes) break;
                 if (sim.untilComplete)
-                    stopAtFrame = framesDone + static_cast<long>(*sim.afterCompleteMinutes * 60.0 * kFramesPerSecond + 0.5);
+                    stopAtFrame = framesDone + std::lround(*sim.afterCompleteMinutes * 60.0 * kFramesPerSecond);
             }
         }
         if (stopAtFrame && framesDone >= *stopAtFrame) break;

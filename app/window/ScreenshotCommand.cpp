@@ -86,7 +86,7 @@ std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot, st
     });
     line.Flag("--bot", "the autoplay bot plays", [&] { shot.bot = true; });
     line.Value("--seed", "N", "the run's random seed (default 1)", [&](const std::string& v) {
-        const std::string needs = "--seed needs a whole number from 0 to 4294967295";
+        std::string needs = "--seed needs a whole number from 0 to 4294967295";
         try {
             size_t used = 0;
             const unsigned long seed = std::stoul(v, &used);

@@ -293,6 +293,7 @@ void PhysicsWorld::UpdateSleep(Rigidbody& b, float dt) {
 void PhysicsWorld::RefreshSlots(bool awakeBodiesOnly) {
     // By index into the list, which a wake during the pass marks stale but does not change.
     const std::vector<int>& live = LiveSlots();
+    // NOLINTNEXTLINE(modernize-loop-convert)
     for (size_t n = 0; n < live.size(); ++n) {
         const int i = live[n];
         Slot& slot = _slots[static_cast<size_t>(i)];

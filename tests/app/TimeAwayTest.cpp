@@ -105,7 +105,7 @@ TEST_F(TimeAwayTest, ARoomsBoughtFeeLevelsRaiseWhatItEarnsAway) {
     auto host = Host();
     host->Platform().saveStore->SetIntList(Upgrades::kRoomFeeKey, std::vector<std::int32_t>(16, 1));
     host->Platform().saveStore->SetInt(TimeAwayPanel::kLastSeenKey,
-                                       static_cast<std::int32_t>(TimeAwayPanel::NowSeconds() - 60 * 60));
+                                       static_cast<std::int32_t>(TimeAwayPanel::NowSeconds() - std::int64_t{60} * 60));
     ASSERT_TRUE(host->Start());
     host->GetWorld().RunFor(0.2, kFrame);
     EXPECT_GT(Panel(*host).Offered(), plain);

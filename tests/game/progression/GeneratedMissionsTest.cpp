@@ -139,6 +139,7 @@ TEST_F(GeneratedMissionsTest, EachDonePaysMoneyAndStarsAndTheNextAsksMore) {
 TEST_F(GeneratedMissionsTest, TheSameSeedGivesTheSameListAndARestartContinuesWhereItLeft) {
     auto first = Start(100.0f, 7);
     std::vector<GeneratedGoal> goals;
+    goals.reserve(6);
     for (int i = 0; i < 6; ++i) goals.push_back(first->missions->MissionAt(7, i).goal);
     Finish(*first);
     Finish(*first);
