@@ -52,9 +52,7 @@ void UpgradePanel::Update() {
     hudButton->interactable = state == GameState::Running || state == GameState::WaitingToStart ||
                               state == GameState::RightRoom || state == GameState::LeftRoom;
     // The button lights up while the wallet pays something, so the shop is found when it matters.
-    const bool affordable = upgrades && (upgrades->CanBuy(UpgradeKind::WalkingSpeed) ||
-                                         upgrades->CanBuy(UpgradeKind::Carrying) ||
-                                         upgrades->CanBuy(UpgradeKind::RoomFee));
+    const bool affordable = upgrades && upgrades->CanBuyAny();
     if (auto* image = hudButton->GetComponent<Image>()) image->color = affordable ? kHudAffordable : kHudPlain;
 }
 

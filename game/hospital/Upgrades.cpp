@@ -57,6 +57,7 @@ void Upgrades::Start() {
         Debug::LogError("Upgrades '" + Name() + "': no player set; bought levels cannot reach the nurse");
     }
     CheckPricesRise();
+    _cheapest.reset();
     Apply();
 }
 
@@ -127,6 +128,19 @@ bool Upgrades::CanBuy(UpgradeKind kind) const {
     return price && Wallet() >= *price;
 }
 
+bool Upgrades::CanBuyAny() const {
+    const bool afterLastZone = AfterLastZone();
+    if (!_cheapest || afterLastZone != _cheapestAfterLastZone) {
+        std::optional<int> cheapest;
+        for (UpgradeKind kind : {UpgradeKind::WalkingSpeed, UpgradeKind::Carrying, UpgradeKind::RoomFee})
+            if (const std::optional<int> price = NextPrice(kind); price && (!cheapest || *price < *cheapest))
+                cheapest = price;
+        _cheapest = cheapest;
+        _cheapestAfterLastZone = afterLastZone;
+    }
+    return *_cheapest && Wallet() >= **_cheapest;
+}
+
 bool Upgrades::AfterLastZone() const {
     return _openScriptController && _openScriptController->TotalOpenScripts() > 0 &&
            _openScriptController->openProgress >= 100.0f;
@@ -185,6 +199,7 @@ BuyResult Upgrades::Buy(UpgradeKind kind) {
         purchase.Commit();
     }
     // The session goes by what the store holds: a purchase it could not keep did not happen.
+    _cheapest.reset();
     _collectionUpdater->Init();
     Apply();
     const int after = room ? RoomFeeLevel(*room) : Level(kind);

@@ -56,6 +56,10 @@ public:
     [[nodiscard]] std::optional<int> NextPrice(UpgradeKind kind) const;
     // Whether the wallet pays the next level now.
     [[nodiscard]] bool CanBuy(UpgradeKind kind) const;
+    // Whether the wallet pays the next level of anything on sale. Asked every frame by the
+    // HUD, so it is one wallet read: the cheapest price is kept until a level or the
+    // last-zone state changes.
+    [[nodiscard]] bool CanBuyAny() const;
     BuyResult Buy(UpgradeKind kind);
 
     // Every zone is open: the room fee levels are on sale.
@@ -85,4 +89,8 @@ private:
     IGameStateBroker* _gameStateBroker = nullptr;
     float _sceneNoteReach = 0.0f; // metres; the pickup sphere's radius as the scene set it
     int _sceneCarry = 0;          // serums; as the scene set it
+    // The cheapest next level on sale (none when all are at the top), and the last-zone
+    // state it was found in; cleared by every purchase and by Start.
+    mutable std::optional<std::optional<int>> _cheapest;
+    mutable bool _cheapestAfterLastZone = false;
 };
