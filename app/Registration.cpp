@@ -82,6 +82,11 @@ void AddEngineSystems(World& world) {
     // simplified border cut the corners of door frames, and the nurse's shoulder brushed a
     // wall's end by up to 6 cm.
     navigation.mesh.edgeMaxError = 0.6f; // voxels
+    // Every obstacle 5 cm larger: Recast cuts an outline up to half a cell short and its
+    // erosion leaves about 1.4 cells at a wall's end, where the nurse's shoulder went 3 cm
+    // in at door stubs; with the margin 30 minutes of bot play touch no wall (a whole cell
+    // of margin narrows the desks' and beds' gaps enough to slow the game by a fifth).
+    navigation.mesh.obstacleMargin = 0.05f; // metres
     world.AddSystem(std::make_unique<NavigationSystem>(navigation));
     world.AddSystem(std::make_unique<PoolManager>(world));
     world.AddSystem(std::make_unique<TaskRunner>());

@@ -61,8 +61,30 @@ void FinishBounds(NavTriangleChunk& chunk) {
     }
 }
 
-// Convex hull of the corners seen from above, counter-clockwise (monotone chain).
-NavObstacleFootprint Footprint(const NavBox& box) {
+// Moves each edge of a counter-clockwise convex outline `margin` outwards; corners are
+// mitred, so a box's outline stays a box (a sharp corner's mitre is capped at 4 x margin).
+std::vector<glm::vec3> Grown(const std::vector<glm::vec3>& hull, float margin) {
+    const size_t n = hull.size();
+    if (margin <= 0.0f || n < 3) return hull;
+    const auto outward = [&](size_t from) {
+        const glm::vec3& a = hull[from];
+        const glm::vec3& b = hull[(from + 1) % n];
+        const glm::vec2 d{b.x - a.x, b.z - a.z};
+        const float length = glm::length(d);
+        return length > 1e-6f ? glm::vec2{d.y, -d.x} / length : glm::vec2{0.0f};
+    };
+    std::vector<glm::vec3> grown(n);
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec2 before = outward((i + n - 1) % n), after = outward(i);
+        const float meet = std::max(1.0f + glm::dot(before, after), 0.125f);
+        const glm::vec2 shift = (before + after) / meet * margin;
+        grown[i] = hull[i] + glm::vec3{shift.x, 0.0f, shift.y};
+    }
+    return grown;
+}
+
+// Convex hull of the corners seen from above, counter-clockwise (monotone chain), grown by margin.
+NavObstacleFootprint Footprint(const NavBox& box, float margin) {
     std::vector<glm::vec3> corners = box.Corners();
     NavObstacleFootprint footprint;
     footprint.minY = INFINITY;
@@ -87,6 +109,7 @@ NavObstacleFootprint Footprint(const NavBox& box) {
         hull[k++] = corners[i - 1];
     }
     hull.resize(k > 0 ? k - 1 : 0);
+    hull = Grown(hull, margin);
     footprint.boundsMin = glm::vec2{INFINITY};
     footprint.boundsMax = glm::vec2{-INFINITY};
     for (const glm::vec3& p : hull) {
@@ -102,8 +125,9 @@ NavObstacleFootprint Footprint(const NavBox& box) {
 std::string NavMeshBuilder::Validate(const NavMeshGeometry& geometry) const {
     const NavMeshSettings& s = _settings;
     if (!(s.cellSize > 0.0f && s.cellHeight > 0.0f && s.agentRadius >= 0.0f && s.agentHeight > 0.0f &&
-          s.agentMaxClimb >= 0.0f && s.tileSize >= 16 && s.maxTiles > 0))
-        return "settings need a positive cell size, cell height and agent height, and tiles of at least 16 cells";
+          s.agentMaxClimb >= 0.0f && s.tileSize >= 16 && s.maxTiles > 0 && s.obstacleMargin >= 0.0f))
+        return "settings need a positive cell size, cell height and agent height, tiles of at least 16 cells and "
+               "an obstacle margin of 0 or more";
     if (!(s.detailSampleDistance >= 1.0f))
         return "settings need a detail sample distance of at least 1 cell (Recast never finishes on 0)";
     for (size_t i = 0; i < geometry.walkableBoxes.size(); ++i)
@@ -122,7 +146,7 @@ std::string NavMeshBuilder::Validate(const NavMeshGeometry& geometry) const {
     return {};
 }
 
-NavBuildInput PrepareNavBuildInput(const NavMeshGeometry& geometry) {
+NavBuildInput PrepareNavBuildInput(const NavMeshGeometry& geometry, float obstacleMargin) {
     NavBuildInput input;
     for (const NavBox& box : geometry.walkableBoxes) {
         NavTriangleChunk chunk;
@@ -138,7 +162,7 @@ NavBuildInput PrepareNavBuildInput(const NavMeshGeometry& geometry) {
         FinishBounds(chunk);
         input.chunks.push_back(std::move(chunk));
     }
-    for (const NavBox& box : geometry.obstacleBoxes) input.obstacles.push_back(Footprint(box));
+    for (const NavBox& box : geometry.obstacleBoxes) input.obstacles.push_back(Footprint(box, obstacleMargin));
 
     input.boundsMin = glm::vec3{INFINITY};
     input.boundsMax = glm::vec3{-INFINITY};
@@ -237,7 +261,7 @@ std::uint64_t NavTileKey(const NavBuildInput& input, const NavMeshSettings& s, i
     KeyHash h;
     for (float v : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight,
                     s.regionMinArea, s.regionMergeArea, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
-                    s.detailSampleMaxError})
+                    s.detailSampleMaxError, s.obstacleMargin})
         h.Add(v);
     h.Add(s.tileSize);
     h.Add(static_cast<int>(s.partition));

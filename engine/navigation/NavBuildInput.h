@@ -63,7 +63,8 @@ struct NavVoxelConfig {
 
 [[nodiscard]] NavVoxelConfig VoxelConfigOf(const NavMeshSettings& settings);
 
-[[nodiscard]] NavBuildInput PrepareNavBuildInput(const NavMeshGeometry& geometry);
+// obstacleMargin: metres each obstacle's outline grows (NavMeshSettings::obstacleMargin).
+[[nodiscard]] NavBuildInput PrepareNavBuildInput(const NavMeshGeometry& geometry, float obstacleMargin = 0.0f);
 [[nodiscard]] NavTileGrid PlanNavTileGrid(const NavBuildInput& input, const NavMeshSettings& settings);
 
 // The box one tile's Recast pass reads: the tile's ground widened by the border cells

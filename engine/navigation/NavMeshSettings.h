@@ -21,6 +21,12 @@ struct NavMeshSettings {
     float edgeMaxError = 1.3f;         // voxels a simplified border may stray from the raster
     float detailSampleDistance = 6.0f; // cells between height samples, at least 1 (Recast hangs on 0)
     float detailSampleMaxError = 1.0f; // cell heights the detail surface may stray
+    // Metres every obstacle's outline grows before it is cut out of the floor. Recast keeps a
+    // cell whose centre lies outside an outline, so an obstacle can be cut up to half a cell
+    // short, and its erosion steps diagonally in 2-3 chamfer units, which leaves walkers
+    // about 1.4 cells from a corner whatever the radius; a few centimetres of margin keep a
+    // drawn body narrower than the radius clear of wall ends.
+    float obstacleMargin = 0.0f;
     NavPartition partition = NavPartition::Layers;
     int maxTiles = 1 << 14; // a build asking for more is a geometry mistake, not a floor
 };

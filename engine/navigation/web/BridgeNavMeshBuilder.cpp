@@ -106,7 +106,7 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshGeometry& geomet
     if (std::string problem = Validate(geometry); !problem.empty()) return failure(problem);
     if (!NavBridge::Available()) return failure("the page's navigation library is not loaded");
 
-    const NavBuildInput input = PrepareNavBuildInput(geometry);
+    const NavBuildInput input = PrepareNavBuildInput(geometry, _settings.obstacleMargin);
     const bool empty = input.chunks.empty();
     const NavTileGrid grid = PlanNavTileGrid(input, _settings);
     if (!grid.error.empty()) return failure(grid.error);

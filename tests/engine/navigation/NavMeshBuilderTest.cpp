@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace navfixture;
 
@@ -173,5 +175,45 @@ TEST(NavMeshBuilder, ARebuildRedoesOnlyTheTilesItsChangeTouchesAndMatchesAFullBu
         const std::pair<glm::vec3, glm::vec3> walks[] = {
             {{-8, 0, -3}, {8, 0, -3}}, {{-8, 0, 4}, {4.5f, 0, -3}}, {{-2, 0, -4}, {14, 0, 2}}};
         for (const auto& [from, to] : walks) EXPECT_EQ(rebuilt.FindPath(from, to), fresh.FindPath(from, to));
+    }
+}
+
+// Recast cuts an obstacle at cell centres and erodes in chamfer steps, so near a wall's
+// end an agent could stand closer than its radius by more than a tenth of a metre; the
+// nurse (0.3 m wide each side, radius 0.4) leant 3 cm into door stubs. Every point the
+// mesh offers around wall ends placed off the cell grid keeps that body clear.
+TEST(NavMeshBuilder, AroundAWallsEndEveryPointOnTheMeshKeepsABodyNarrowerThanTheRadiusClear) {
+    NavWorldSettings settings;
+    settings.mesh.agentRadius = 0.4f;
+    settings.mesh.edgeMaxError = 0.6f;
+    settings.mesh.obstacleMargin = 0.05f;
+    const float body = settings.mesh.agentRadius - 0.1f;
+    struct Stub {
+        glm::vec2 min, max; // metres, x and z, off the 0.15 m cell grid like the level's door stubs
+    };
+    const Stub stubs[] = {{{12.85f, 3.4f}, {13.15f, 4.7f}}, {{-13.15f, -4.7f}, {-12.85f, -3.4f}}, {{2.03f, 1.07f}, {2.31f, 2.49f}}};
+    for (const Stub& stub : stubs) {
+        NavMeshGeometry geometry;
+        const glm::vec2 middle = (stub.min + stub.max) * 0.5f;
+        geometry.AddWalkableBox(Slab({middle.x, 0.0f, middle.y}, 4.0f, 4.0f));
+        NavBox wall;
+        wall.center = {middle.x, 1.1f, middle.y};
+        wall.halfExtents = {(stub.max.x - stub.min.x) * 0.5f, 1.1f, (stub.max.y - stub.min.y) * 0.5f};
+        geometry.AddObstacleBox(wall);
+        NavWorld world(settings);
+        ASSERT_TRUE(world.Rebuild(geometry));
+        float closest = 10.0f;
+        for (float x = stub.min.x - 0.8f; x <= stub.max.x + 0.8f; x += 0.02f)
+            for (float z = stub.min.y - 0.8f; z <= stub.max.y + 0.8f; z += 0.02f) {
+                // On the mesh: its nearest point lies straight below or above (the surface
+                // sits a voxel or so over the slab's top).
+                const std::optional<glm::vec3> near = world.SamplePosition({x, 0.0f, z}, 0.3f);
+                if (!near || std::hypot(near->x - x, near->z - z) > 0.005f) continue;
+                const float dx = std::max({stub.min.x - x, 0.0f, x - stub.max.x});
+                const float dz = std::max({stub.min.y - z, 0.0f, z - stub.max.y});
+                closest = std::min(closest, std::hypot(dx, dz));
+            }
+        EXPECT_GE(closest, body) << "stub from (" << stub.min.x << ", " << stub.min.y << ")";
+        EXPECT_LT(closest, settings.mesh.agentRadius + 0.2f) << "the mesh should still come near the wall";
     }
 }
