@@ -97,6 +97,15 @@ void PlayerTakeMoney::ShowEarned(int amount) {
                        GetGameObject().GetInstanceID());
 }
 
+void PlayerTakeMoney::FlyCoinToWallet() {
+    if (!_collectionUpdater) return;
+    const double now = Time().time;
+    if (_lastCoinIconAt >= 0.0 && now - _lastCoinIconAt < CoinIconGapSeconds) return;
+    _lastCoinIconAt = now;
+    // The money is in the wallet already; the icon only shows where it went.
+    _collectionUpdater->CollectEarnWithUI(GetTransform());
+}
+
 void PlayerTakeMoney::HopOntoPlayer(GameObject& note, const std::function<void()>& onLanded) {
     Random& rng = GetWorld().Rng();
     const float duration = rng.Range(animationTimeMin, animationTimeMax);
@@ -104,10 +113,12 @@ void PlayerTakeMoney::HopOntoPlayer(GameObject& note, const std::function<void()
     t.SetParent(&GetTransform(), true);
     World* world = &GetWorld();
     Ref<GameObject> noteRef(&note);
-    Tween::LocalJump(t, Vector3(0.0f, 1.0f, 0.0f), 1.0f, 1, duration).OnComplete([world, noteRef, onLanded] {
+    Ref<PlayerTakeMoney> self(this);
+    Tween::LocalJump(t, Vector3(0.0f, 1.0f, 0.0f), 1.0f, 1, duration).OnComplete([world, noteRef, self, onLanded] {
         if (GameObject* landed = noteRef.Get()) PoolManager::For(*world).Despawn(landed);
         // The clink when the note lands, so a pile taken at once is a quick run of them.
         PlaySoundCue(*world, SoundEffect::CoinPickup);
+        if (self) self->FlyCoinToWallet();
         if (onLanded) onLanded();
     });
     const float turn = rng.Range(0.0f, 360.0f); // degrees about the vertical

@@ -35,6 +35,10 @@ public:
     float animationTimeMax = 0.25f; // seconds, longest hop
     int moneyValue = 5;             // money per banknote
 
+    // Seconds between coin icons flying from the nurse to the wallet as notes land: a pile
+    // taken at once is a stream of coins, not a clump.
+    static constexpr double CoinIconGapSeconds = 0.08;
+
 private:
     void CollectPile();
     void CollectLooseNote(GameObject& note);
@@ -42,7 +46,9 @@ private:
     // back to its pool when the hop ends, then `onLanded` runs.
     void HopOntoPlayer(GameObject& note, const std::function<void()>& onLanded);
     void ShowEarned(int amount); // "+N" over the player
+    void FlyCoinToWallet();      // a landed note's coin icon, at most one per CoinIconGapSeconds
 
     MoneySpawner* _moneySpawner = nullptr;
     CollectionUpdater* _collectionUpdater = nullptr;
+    double _lastCoinIconAt = -1.0; // game seconds of the last coin icon sent; -1 before the first
 };

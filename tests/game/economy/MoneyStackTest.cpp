@@ -104,6 +104,21 @@ TEST_F(MoneyStackTest, WalkingIntoThePileCreditsEveryNoteAtContactThenResetsIt) 
     EXPECT_EQ(Next(), std::make_tuple(0, 0, 0));
 }
 
+// The wallet is credited at contact; as the notes land on the nurse, coin icons fly to it
+// so the eye follows the money to its counter: a stream, one at most every few frames.
+TEST_F(MoneyStackTest, LandingNotesSendCoinIconsToTheWalletAsAStream) {
+    pile->SpawnMoney(10);
+    Run(PlaceTime(10));
+    taker->OnTriggerEnter(*pileCollider);
+    EXPECT_EQ(pools.Spawned(PoolsEnum::CoinUI), 0) << "no icon before a note lands";
+    Run(taker->animationTimeMax + 0.1);
+    const int icons = pools.Spawned(PoolsEnum::CoinUI);
+    EXPECT_GE(icons, 1);
+    const double landingSpan = taker->animationTimeMax - taker->animationTimeMin;
+    EXPECT_LE(icons, static_cast<int>(landingSpan / PlayerTakeMoney::CoinIconGapSeconds) + 2) << "ten notes, no clump";
+    EXPECT_EQ(money.GetMoneyValue(), 50 + 10 * taker->moneyValue) << "the icons carry no money";
+}
+
 TEST_F(MoneyStackTest, CollectingCutsOffThePaymentBeingPlaced) {
     pile->SpawnMoney(8);
     Run(0.35 + pile->animationTime); // a few notes have landed
