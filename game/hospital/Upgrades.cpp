@@ -57,7 +57,7 @@ void Upgrades::Start() {
         Debug::LogError("Upgrades '" + Name() + "': no player set; bought levels cannot reach the nurse");
     }
     CheckPricesRise();
-    _cheapest.reset();
+    _cheapestKnown = false;
     Apply();
 }
 
@@ -130,15 +130,15 @@ bool Upgrades::CanBuy(UpgradeKind kind) const {
 
 bool Upgrades::CanBuyAny() const {
     const bool afterLastZone = AfterLastZone();
-    if (!_cheapest || afterLastZone != _cheapestAfterLastZone) {
-        std::optional<int> cheapest;
+    if (!_cheapestKnown || afterLastZone != _cheapestAfterLastZone) {
+        _cheapest.reset();
         for (UpgradeKind kind : {UpgradeKind::WalkingSpeed, UpgradeKind::Carrying, UpgradeKind::RoomFee})
-            if (const std::optional<int> price = NextPrice(kind); price && (!cheapest || *price < *cheapest))
-                cheapest = price;
-        _cheapest = cheapest;
+            if (const std::optional<int> price = NextPrice(kind); price && (!_cheapest || *price < *_cheapest))
+                _cheapest = price;
+        _cheapestKnown = true;
         _cheapestAfterLastZone = afterLastZone;
     }
-    return *_cheapest && Wallet() >= **_cheapest;
+    return _cheapest && Wallet() >= *_cheapest;
 }
 
 bool Upgrades::AfterLastZone() const {
@@ -199,7 +199,7 @@ BuyResult Upgrades::Buy(UpgradeKind kind) {
         purchase.Commit();
     }
     // The session goes by what the store holds: a purchase it could not keep did not happen.
-    _cheapest.reset();
+    _cheapestKnown = false;
     _collectionUpdater->Init();
     Apply();
     const int after = room ? RoomFeeLevel(*room) : Level(kind);

@@ -91,6 +91,7 @@ private:
     int _sceneCarry = 0;          // serums; as the scene set it
     // The cheapest next level on sale (none when all are at the top), and the last-zone
     // state it was found in; cleared by every purchase and by Start.
-    mutable std::optional<std::optional<int>> _cheapest;
+    mutable bool _cheapestKnown = false;
+    mutable std::optional<int> _cheapest;
     mutable bool _cheapestAfterLastZone = false;
 };
