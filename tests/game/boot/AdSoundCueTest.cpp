@@ -7,21 +7,11 @@
 #include "platform/SoundBoard.h"
 #include "platform/ads/FullScreenAdPause.h"
 #include "platform/ads/SimulatedAdMediation.h"
+#include "tests/support/SchedulerPump.h"
 
 namespace {
 
 const std::string kUnit = "0123456789abcdef";
-
-// Runs the scheduler on the world's real-time clock, as the app's platform pump does.
-class SchedulerPump : public WorldSystem {
-public:
-    explicit SchedulerPump(PlatformScheduler& scheduler) : _scheduler(scheduler) {}
-    void AfterLateUpdate(World& world) override { _scheduler.Update(world.RealTime()); }
-    void WhilePaused(World& world) override { _scheduler.Update(world.RealTime()); }
-
-private:
-    PlatformScheduler& _scheduler;
-};
 
 // An interstitial from load to close, with the game paused under it as in the app: a cue as
 // it comes up and as it goes, and the music low in between, whatever the effects setting

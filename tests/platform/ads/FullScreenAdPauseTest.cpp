@@ -6,22 +6,12 @@
 #include "platform/PlatformScheduler.h"
 #include "platform/ads/FullScreenAdPause.h"
 #include "platform/ads/SimulatedAdMediation.h"
+#include "tests/support/SchedulerPump.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 const std::string kUnit = "0123456789abcdef";
-
-// Runs the scheduler on the world's real-time clock, as the app's platform pump does.
-class SchedulerPump : public WorldSystem {
-public:
-    explicit SchedulerPump(PlatformScheduler& scheduler) : _scheduler(scheduler) {}
-    void AfterLateUpdate(World& world) override { _scheduler.Update(world.RealTime()); }
-    void WhilePaused(World& world) override { _scheduler.Update(world.RealTime()); }
-
-private:
-    PlatformScheduler& _scheduler;
-};
 
 // A game that walks at 1 m/s while it runs.
 class Walker : public Component {
