@@ -7,9 +7,9 @@
 
 #include "app/BalanceCommand.h"
 #include "app/FrontEnd.h"
+#include "app/SavesCommand.h"
 #include "app/SimCommand.h"
 #include "app/SoundsCommand.h"
-#include "game/save/SavesCommand.h"
 
 namespace {
 

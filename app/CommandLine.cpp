@@ -2,6 +2,17 @@
 
 #include <CLI/CLI.hpp>
 
+namespace {
+// CLI11 would take a word such as -x for a short option and split [1,2] into two values;
+// marked, a word reaches the command as it was typed.
+constexpr char kWordMark = '\x1f';
+
+std::string Unmarked(std::string word) {
+    if (!word.empty() && word[0] == kWordMark) word.erase(word.begin());
+    return word;
+}
+} // namespace
+
 CommandLine::CommandLine(const std::string& command, const std::string& description)
     : _app(std::make_unique<CLI::App>(description, command)) {}
 
@@ -12,7 +23,7 @@ void CommandLine::Value(const std::string& name, const std::string& type, const 
     _app->add_option_function<std::string>(
             name,
             [this, read = std::move(read)](const std::string& value) {
-                std::string problem = read(value);
+                std::string problem = read(Unmarked(value));
                 if (_problem.empty()) _problem = std::move(problem);
             },
             help)
@@ -24,10 +35,29 @@ void CommandLine::Flag(const std::string& name, const std::string& help, std::fu
     _app->add_flag_callback(name, std::move(set), help)->trigger_on_parse();
 }
 
+void CommandLine::Words(const std::string& name, const std::string& help, std::vector<std::string>& words) {
+    _words = &words;
+    _app->add_option(name, _rawWords, help)->type_name("");
+}
+
+void CommandLine::Footer(const std::string& text) { _app->footer(text); }
+
 std::string CommandLine::Parse(const std::vector<std::string>& words, std::string& help) {
     _problem.clear();
+    _rawWords.clear();
+    std::vector<std::string> marked;
+    marked.reserve(words.size());
+    bool optionsEnded = false;
+    for (const std::string& word : words) {
+        if (!_words || (!optionsEnded && (word.rfind("--", 0) == 0 || word == "-h"))) {
+            optionsEnded = _words && word == "--";
+            if (!optionsEnded) marked.push_back(word);
+        } else {
+            marked.push_back(kWordMark + word);
+        }
+    }
     // CLI11 takes the words last first.
-    std::vector<std::string> reversed(words.rbegin(), words.rend());
+    std::vector<std::string> reversed(marked.rbegin(), marked.rend());
     try {
         _app->parse(reversed);
     } catch (const CLI::CallForHelp&) {
@@ -35,6 +65,10 @@ std::string CommandLine::Parse(const std::vector<std::string>& words, std::strin
         return {};
     } catch (const CLI::ParseError& e) {
         return e.what();
+    }
+    if (_words) {
+        _words->clear();
+        for (std::string& word : _rawWords) _words->push_back(Unmarked(std::move(word)));
     }
     return _problem;
 }

@@ -26,6 +26,12 @@ public:
                std::function<std::string(const std::string&)> read);
     // A switch, taking no value.
     void Flag(const std::string& name, const std::string& help, std::function<void()> set);
+    // The words that are no option, in line order (a sub-command and its operands), into
+    // `words`, each as typed: a word with one leading dash is one of them (-5, -x), as is
+    // every word after "--"; only -h stays the help switch.
+    void Words(const std::string& name, const std::string& help, std::vector<std::string>& words);
+    // Text that --help prints after the option list.
+    void Footer(const std::string& text);
 
     // Empty when the words are fine, else what is wrong with them. With --help, `help` gets
     // the option list and nothing else is checked.
@@ -33,5 +39,7 @@ public:
 
 private:
     std::unique_ptr<CLI::App> _app;
-    std::string _problem; // the first refusal of a value
+    std::string _problem;                       // the first refusal of a value
+    std::vector<std::string>* _words = nullptr; // where Words go, when the command takes any
+    std::vector<std::string> _rawWords;         // as CLI11 hands them over, still marked
 };

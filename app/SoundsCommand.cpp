@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 
+#include "app/CommandLine.h"
 #include "platform/SoundBoard.h"
 #include "platform/SoundSynth.h"
 
@@ -82,11 +84,26 @@ std::vector<std::int16_t> CoinPile() {
 } // namespace
 
 int RunSoundsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 2 || args[0] != "--out") {
-        err << "usage: clinic sounds --out DIR\n";
+    std::optional<std::string> outDir;
+    std::string help;
+    CommandLine line("clinic sounds", "Writes every generated sound effect as a WAV file, to listen to without playing.");
+    line.Value("--out", "DIR", "the folder for the WAV files (made when missing)", [&outDir](const std::string& v) {
+        if (v.empty()) return std::string("--out needs a folder");
+        outDir = v;
+        return std::string();
+    });
+    std::string problem = line.Parse(args, help);
+    if (!help.empty()) {
+        out << help;
+        return 0;
+    }
+    if (problem.empty() && !outDir) problem = "--out DIR is needed: the folder for the WAV files";
+    if (!problem.empty()) {
+        err << "clinic sounds: " << problem << "\n"
+            << "usage: clinic sounds --out DIR\n";
         return 2;
     }
-    const std::filesystem::path dir(args[1]);
+    const std::filesystem::path dir(*outDir);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {

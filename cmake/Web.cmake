@@ -32,11 +32,11 @@ set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nod
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
 # Native-only sources, swapped by clinic_module for each folder's web/ back-end:
-# SQLite saves and the developer's save tool, the Recast/Detour navigation core,
+# SQLite saves, the Recast/Detour navigation core,
 # the desktop set of platform services, and the renderer's GLFW window (the page owns the
 # canvas; the ImGui developer panel lives in app/window/, which the browser build never compiles).
 set(CLINIC_NATIVE_ONLY_REGEX
-  "/platform/sqlite/|/platform/PlatformServices\\.cpp$|/platform/audio/QuietAlsa\\.cpp$|/game/save/SavesCommand\\.cpp$|/engine/navigation/(NavMeshData|NavMeshBuilder|NavTileBuilder|NavDetourCrowd)\\.cpp$|/render/GlfwWindow\\.cpp$")
+  "/platform/sqlite/|/platform/PlatformServices\\.cpp$|/platform/audio/QuietAlsa\\.cpp$|/engine/navigation/(NavMeshData|NavMeshBuilder|NavTileBuilder|NavDetourCrowd)\\.cpp$|/render/GlfwWindow\\.cpp$")
 
 # Libraries the native build finds and the browser build does not have.
 set(CLINIC_NAVIGATION_LIBS "")

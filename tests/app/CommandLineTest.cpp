@@ -65,4 +65,31 @@ TEST(CommandLine, HelpListsEveryOptionAndChecksNothingElse) {
         EXPECT_NE(w.help.find(part), std::string::npos) << part;
 }
 
+TEST(CommandLine, WordsComeInLineOrderAndOneDashMakesNoOption) {
+    const struct {
+        std::vector<std::string> line;
+        std::vector<std::string> words;
+        std::string name;
+    } cases[] = {
+        {{"set", "--name", "a", "KEY", "-5"}, {"set", "KEY", "-5"}, "a"},
+        {{"-x", "--name", "-y"}, {"-x"}, "-y"}, // a value may start with one dash too
+        {{"--", "--name", "b", "-h"}, {"--name", "b", "-h"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words;
+        std::string name;
+        std::string help;
+        CommandLine line("clinic test", "A command for the test.");
+        line.Value("--name", "TEXT", "what to call it", [&name](const std::string& v) {
+            name = v;
+            return std::string();
+        });
+        line.Words("WORDS", "what to do", words);
+        EXPECT_EQ(line.Parse(c.line, help), "") << ::testing::PrintToString(c.line);
+        EXPECT_EQ(words, c.words) << ::testing::PrintToString(c.line);
+        EXPECT_EQ(name, c.name) << ::testing::PrintToString(c.line);
+        EXPECT_TRUE(help.empty());
+    }
+}
+
 } // namespace

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/SavesCommand.h"
 #include "app/SimCommand.h"
 #include "tests/support/TempSaveDir.h"
-#include "game/save/SavesCommand.h"
 
 namespace {
 

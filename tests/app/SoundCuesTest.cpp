@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/SavesCommand.h"
 #include "app/SimCommand.h"
 #include "game/core/GameSettings.h"
-#include "game/save/SavesCommand.h"
 #include "platform/ISoundEffects.h"
 #include "tests/support/TempSaveDir.h"
 

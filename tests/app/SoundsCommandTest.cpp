@@ -51,4 +51,34 @@ TEST(SoundsCommandTest, WritesEveryEffectAndAPileAsAPlayerHearsIt) {
     EXPECT_NE(err2.str().find("usage: clinic sounds"), std::string::npos);
 }
 
+TEST(SoundsCommandTest, RefusalsExitWithTwoAndTheUsageAndWriteNothing) {
+    TempSaveDir dir;
+    const std::string into = (dir.Path() / "wavs").string();
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{}, "--out DIR is needed"},
+        {{"--out"}, "--out"},
+        {{"--out", ""}, "--out needs a folder"},
+        {{"--out", "", "--out", into}, "--out needs a folder"}, // the first refusal is named
+        {{"--bogus", "--out", into}, "--bogus"},
+        {{"--out", into, "extra"}, "extra"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::ostringstream out, err;
+        EXPECT_EQ(RunSoundsCommand(c.args, out, err), 2);
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("usage: clinic sounds --out DIR"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(into));
+
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSoundsCommand({"--help"}, out, err), 0);
+    EXPECT_NE(out.str().find("--out DIR"), std::string::npos) << out.str();
+    EXPECT_FALSE(std::filesystem::exists(into));
+}
+
 } // namespace

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "game/save/RDataMoney.h"
-#include "game/save/SavesCommand.h"
+#include "app/SavesCommand.h"
 #include "platform/sqlite/SqliteSaveStore.h"
 #include "tests/support/TempSaveDir.h"
 
@@ -113,9 +113,23 @@ TEST_F(SavesCommandTest, UsageErrorsExitWithTwoAndShowTheUsage) {
         EXPECT_NE(r.err.find("usage: clinic saves"), std::string::npos) << ::testing::PrintToString(args);
     }
     EXPECT_EQ(SavesWithoutDir({"list", "--save-dir"}).code, 2);
-    Result help = SavesWithoutDir({"--help"});
-    EXPECT_EQ(help.code, 0);
-    EXPECT_NE(help.out.find("usage: clinic saves"), std::string::npos);
+    EXPECT_EQ(SavesWithoutDir({"list", "--save-dir="}).code, 2) << "an empty folder name";
+    for (const char* asks : {"--help", "-h"}) {
+        Result help = SavesWithoutDir({"get", asks});
+        EXPECT_EQ(help.code, 0) << asks;
+        for (const char* part : {"usage: clinic saves", "--save-dir DIR", "--type"})
+            EXPECT_NE(help.out.find(part), std::string::npos) << asks << " " << part;
+    }
+}
+
+TEST_F(SavesCommandTest, AWordWithOneDashAndEveryWordAfterTwoAreValues) {
+    ASSERT_EQ(Saves({"set", "NOTE", "-x"}).code, 0);
+    EXPECT_EQ(Saves({"get", "NOTE"}).out, "\"-x\"\n");
+    const std::string folder = dir.Path().string();
+    ASSERT_EQ(SavesWithoutDir({"set", "--save-dir", folder, "--type", "string", "--", "NOTE", "--verbose"}).code, 0);
+    EXPECT_EQ(Saves({"get", "NOTE"}).out, "\"--verbose\"\n");
+    ASSERT_EQ(SavesWithoutDir({"set", "--save-dir", folder, "--", "NOTE", "-h"}).code, 0) << "after --, -h is a value";
+    EXPECT_EQ(Saves({"get", "NOTE"}).out, "\"-h\"\n");
 }
 
 TEST_F(SavesCommandTest, AnUnusableFolderIsAFailure) {

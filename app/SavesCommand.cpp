@@ -1,10 +1,11 @@
-#include "game/save/SavesCommand.h"
+#include "app/SavesCommand.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
 
+#include "app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "game/save/RDataLevel.h"
 #include "game/save/RDataMission.h"
@@ -33,50 +34,25 @@ struct Arguments {
     std::vector<std::string> words; // the sub-command and its operands
     std::optional<std::string> saveDir;
     std::optional<std::string> type;
-    bool help = false;
 };
 
-// Takes "--name VALUE" or "--name=VALUE" at input[i]; false when input[i] is another word.
-bool TakeOption(const std::string& name, const std::vector<std::string>& input, std::size_t& i,
-                std::optional<std::string>& target, std::optional<std::string>& problem) {
-    const std::string& word = input[i];
-    if (word == name) {
-        if (i + 1 >= input.size()) {
-            problem = name + " needs a value";
-            return true;
-        }
-        target = input[++i];
-    } else if (word.rfind(name + "=", 0) == 0) {
-        target = word.substr(name.size() + 1);
-    } else {
-        return false;
-    }
-    if (target->empty()) problem = name + " needs a non-empty value";
-    return true;
-}
-
-// Fills `args` or returns the usage problem. Only words starting with "--" are
-// options, so a negative VALUE such as -5 needs no "--" before it.
-std::optional<std::string> Parse(const std::vector<std::string>& input, Arguments& args) {
-    bool optionsEnded = false;
-    std::optional<std::string> problem;
-    for (std::size_t i = 0; i < input.size() && !problem; ++i) {
-        const std::string& word = input[i];
-        if (optionsEnded || word.rfind("--", 0) != 0) {
-            if (word == "-h" && !optionsEnded)
-                args.help = true;
-            else
-                args.words.push_back(word);
-        } else if (word == "--") {
-            optionsEnded = true;
-        } else if (word == "--help") {
-            args.help = true;
-        } else if (!TakeOption("--save-dir", input, i, args.saveDir, problem) &&
-                   !TakeOption("--type", input, i, args.type, problem)) {
-            problem = "unknown option " + word;
-        }
-    }
-    return problem;
+// Returns the usage problem, empty when the words are fine; `help` when --help was asked.
+// Only words starting with "--" are options, so a negative VALUE such as -5 needs no "--"
+// before it.
+std::string Parse(const std::vector<std::string>& input, Arguments& args, std::string& help) {
+    CommandLine line("clinic saves", "Lists, reads and edits the saves in a save folder.");
+    auto text = [&line](const char* name, const char* type, std::optional<std::string>& into, const char* what) {
+        line.Value(name, type, what, [&into, name](const std::string& v) {
+            if (v.empty()) return std::string(name) + " needs a non-empty value";
+            into = v;
+            return std::string();
+        });
+    };
+    text("--save-dir", "DIR", args.saveDir, "the folder that holds saves.db");
+    text("--type", "int|bool|int_list|double|string", args.type, "with set: the type to store VALUE as");
+    line.Words("WORDS", "list | get KEY | set KEY VALUE | delete KEY", args.words);
+    line.Footer(kUsageText);
+    return line.Parse(input, help);
 }
 
 // Sends the log lines of the store and SaveManager to the command's streams while it lives.
@@ -222,12 +198,13 @@ int Run(const Arguments& args, SqliteSaveStore& store, std::ostream& out, std::o
 
 int RunSavesCommand(const std::vector<std::string>& input, std::ostream& out, std::ostream& err) {
     Arguments args;
-    if (auto problem = Parse(input, args)) {
-        err << "error: " << *problem << '\n' << kUsageText;
+    std::string help;
+    if (std::string problem = Parse(input, args, help); !problem.empty()) {
+        err << "error: " << problem << '\n' << kUsageText;
         return kUsage;
     }
-    if (args.help) {
-        out << kUsageText;
+    if (!help.empty()) {
+        out << help;
         return kOk;
     }
     static const std::vector<std::pair<std::string, std::size_t>> kOperands = {
