@@ -20,7 +20,7 @@ protected:
 TEST_F(DropTest, NoDropsSpawnNothingWithOrWithoutDelay) {
     drops->SpawnMoney(Vector3(0), 0, false, false);
     drops->SpawnMoney(Vector3(0), 0, true, false);
-    Run(0.5);
+    RunSeconds(0.5);
     EXPECT_EQ(pools.Spawned(PoolsEnum::Money), 0);
 }
 
@@ -30,9 +30,9 @@ TEST_F(DropTest, AStarBurstCollectsEachStarAfterATenthAndLeavesTheSavedStars) {
     EXPECT_EQ(stars->SpawnedCount(), 3);
     for (GameObject* o : world.GetScene().FindGameObjectsWithTag("Star"))
         EXPECT_GT(o->GetComponent<Rigidbody>()->velocity.y, 0.0f); // launched upwards
-    Run(0.05);
+    RunSeconds(0.05);
     EXPECT_EQ(stars->SpawnedCount(), 3);
-    Run(0.1);
+    RunSeconds(0.1);
     EXPECT_EQ(stars->SpawnedCount(), 0);
     EXPECT_EQ(pools.Spawned(PoolsEnum::StarUI), 3);
     EXPECT_EQ(star.GetStarValue(), 0);
@@ -43,7 +43,7 @@ TEST_F(DropTest, OneAtATimeBurstsWaitBetweenDrops) {
     drops->delayTime = 0.5f;
     drops->SpawnStar(Vector3(0), 3, false);
     EXPECT_EQ(pools.Spawned(PoolsEnum::Star), 1);
-    Run(0.55);
+    RunSeconds(0.55);
     EXPECT_EQ(pools.Spawned(PoolsEnum::Star), 2);
 }
 
@@ -54,7 +54,7 @@ TEST_F(DropTest, ALooseNoteLiesUntilThePlayerTouchesItAndIsCreditedOnce) {
     drops->randomPosition = true;
     drops->randomPositionOffset = Vector3(2, 0, 0);
     drops->SpawnMoney(Vector3(0, 1, 0), 1, false, false);
-    Run(3.0);
+    RunSeconds(3.0);
     std::vector<GameObject*> notes = world.GetScene().FindGameObjectsWithTag(Tags::MONEY);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(pools.Pool(PoolsEnum::Money)->SpawnedCount(), 1);
@@ -69,7 +69,7 @@ TEST_F(DropTest, ALooseNoteLiesUntilThePlayerTouchesItAndIsCreditedOnce) {
     // the note is still hopping: the same note is met again and must not pay twice.
     taker->OnTriggerEnter(*notes[0]->GetComponent<SphereCollider>());
     EXPECT_EQ(money.GetMoneyValue(), 55);
-    Run(1.0);
+    RunSeconds(1.0);
     EXPECT_EQ(money.GetMoneyValue(), 55);
     EXPECT_EQ(pools.Pool(PoolsEnum::Money)->SpawnedCount(), 0);
     EXPECT_EQ(haptics.LightImpactCount(), 1);
@@ -83,7 +83,7 @@ TEST_F(DropTest, ANoteThatLeftTheLevelGoesBackToItsPoolUnpaid) {
     ASSERT_EQ(notes.size(), 1u);
     const int before = money.GetMoneyValue();
     notes[0]->GetTransform().SetPosition(Vector3(0, PhysicsDrop::LostBelowY - 5.0f, 0));
-    Run(0.1);
+    RunSeconds(0.1);
     EXPECT_EQ(pools.Pool(PoolsEnum::Money)->SpawnedCount(), 0);
     EXPECT_EQ(money.GetMoneyValue(), before);
 }
@@ -95,18 +95,18 @@ TEST_F(DropTest, ASleepingNoteWhoseFloorGoesStillLeavesTheLevel) {
     floor->AddComponent<BoxCollider>()->size = Vector3(10.0f, 0.1f, 10.0f);
     floor->GetTransform().SetPosition(Vector3(0, -0.05f, 0));
     drops->SpawnMoney(Vector3(0, 0.5f, 0), 1, false, false);
-    Run(3.0);
+    RunSeconds(3.0);
     std::vector<GameObject*> notes = world.GetScene().FindGameObjectsWithTag(Tags::MONEY);
     ASSERT_EQ(notes.size(), 1u);
     auto* note = notes[0]->GetComponent<PhysicsDrop>();
     ASSERT_TRUE(note->rb && note->rb->IsSleeping());
     EXPECT_TRUE(note->FixedUpdatePaused());
     floor->SetActive(false);
-    Run(0.5);
+    RunSeconds(0.5);
     EXPECT_FALSE(note->rb->IsSleeping());
     EXPECT_LT(note->GetTransform().Position().y, -0.5f);
     EXPECT_FALSE(note->FixedUpdatePaused());
-    Run(4.0);
+    RunSeconds(4.0);
     EXPECT_EQ(pools.Pool(PoolsEnum::Money)->SpawnedCount(), 0) << note->GetTransform().Position().y;
 }
 
@@ -133,7 +133,7 @@ TEST_F(DropTest, NotesSettleFlatCloseToWhereTheyFell) {
         drop->PhysicJump(kJump, kSpread, kSpin, false, 2.0f);
         notes.push_back(note);
     }
-    Run(3.0);
+    RunSeconds(3.0);
     for (GameObject* note : notes) {
         const Transform& t = note->GetTransform();
         EXPECT_GT((t.Rotation() * Vector3(0, 1, 0)).y, 0.999f) << "lies flat";

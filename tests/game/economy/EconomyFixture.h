@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -24,10 +23,8 @@
 #include "game/save/RDataMoney.h"
 #include "game/save/RDataOpen.h"
 #include "game/save/RDataStar.h"
-#include "platform/memory/MemorySaveStore.h"
 #include "platform/simulated/CountingHaptics.h"
-
-constexpr float kFrame = 1.0f / 60.0f; // headless frame
+#include "tests/support/HeadlessWorld.h"
 
 // Pools made by code for each kind; every spawn is "injected" by the fixture's hook, as
 // the real factory injects through the container.
@@ -75,9 +72,9 @@ private:
     std::array<int, 7> _spawned{};
 };
 
-// A headless world with tweens, physics, an in-memory save store, counting haptics and
-// a wallet whose labels can be read.
-class EconomyTest : public ::testing::Test {
+// The headless world with tweens, physics, counting haptics and a wallet whose labels can
+// be read.
+class EconomyTest : public ::testing::Test, public HeadlessWorld {
 protected:
     void SetUp() override {
         world.AddSystem(std::make_unique<TweenManager>());
@@ -118,10 +115,6 @@ protected:
         return *wallet;
     }
 
-    void Run(double seconds) { world.RunFor(seconds, kFrame); }
-
-    World world;
-    MemorySaveStore store;
     RDataMoney money{store};
     RDataStar star{store};
     RDataOpen open{store};

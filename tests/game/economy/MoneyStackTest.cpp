@@ -34,7 +34,7 @@ protected:
 
 TEST_F(MoneyStackTest, SixNotesFillARowAlongZThenTwoCellsOfTheNextAndTheNextPaymentContinues) {
     pile->SpawnMoney(6);
-    Run(PlaceTime(6));
+    RunSeconds(PlaceTime(6));
     EXPECT_EQ(pile->GetTransform().ChildCount(), 6);
     EXPECT_EQ(Next(), std::make_tuple(0, 1, 2));
     const Vector3 cell = pile->GetTransform().GetChild(5)->Position();
@@ -42,25 +42,25 @@ TEST_F(MoneyStackTest, SixNotesFillARowAlongZThenTwoCellsOfTheNextAndTheNextPaym
     EXPECT_NEAR(cell.y, 2.0f, 1e-4f); // i = 0, landing 2 m up
     EXPECT_NEAR(cell.z, 1.5f, 1e-4f); // k = 1
     pile->SpawnMoney(1);
-    Run(PlaceTime(1));
+    RunSeconds(PlaceTime(1));
     EXPECT_NEAR(pile->GetTransform().GetChild(6)->Position().z, 3.0f, 1e-4f);
 }
 
 TEST_F(MoneyStackTest, ExactlyOneRowLeavesTheNextRowsFirstCell) {
     pile->SpawnMoney(4);
-    Run(PlaceTime(4));
+    RunSeconds(PlaceTime(4));
     EXPECT_EQ(Next(), std::make_tuple(0, 1, 0));
 }
 
 TEST_F(MoneyStackTest, AnOverflowFillsTheGridLogsResetOnceAndRefusesLaterPayments) {
     LogCapture log;
     pile->SpawnMoney(70);
-    Run(PlaceTime(64));
+    RunSeconds(PlaceTime(64));
     EXPECT_EQ(pile->GetTransform().ChildCount(), 64);
     EXPECT_EQ(log.Count("Reset"), 1);
     EXPECT_TRUE(pile->isDone);
     pile->SpawnMoney(3);
-    Run(PlaceTime(3));
+    RunSeconds(PlaceTime(3));
     EXPECT_EQ(pile->GetTransform().ChildCount(), 64);
     EXPECT_EQ(log.Count("Reset"), 1);
 }
@@ -75,10 +75,10 @@ TEST_F(MoneyStackTest, NoNotesStartNothing) {
 
 TEST_F(MoneyStackTest, APaymentDuringAnotherWaitsItsTurnSoNoCellIsUsedTwice) {
     pile->SpawnMoney(3);
-    Run(0.05);
+    RunSeconds(0.05);
     pile->SpawnMoney(3);
     EXPECT_EQ(pile->PendingPayments(), 1);
-    Run(PlaceTime(6));
+    RunSeconds(PlaceTime(6));
     ASSERT_EQ(pile->GetTransform().ChildCount(), 6);
     EXPECT_EQ(Next(), std::make_tuple(0, 1, 2));
     for (int a = 0; a < 6; ++a)
@@ -90,14 +90,14 @@ TEST_F(MoneyStackTest, APaymentDuringAnotherWaitsItsTurnSoNoCellIsUsedTwice) {
 
 TEST_F(MoneyStackTest, WalkingIntoThePileCreditsEveryNoteAtContactThenResetsIt) {
     pile->SpawnMoney(10);
-    Run(PlaceTime(10));
+    RunSeconds(PlaceTime(10));
     ASSERT_EQ(pile->GetTransform().ChildCount(), 10);
     taker->moneyValue = 5;
     taker->OnTriggerEnter(*pileCollider);
     EXPECT_EQ(money.GetMoneyValue(), 100);
     EXPECT_EQ(haptics.LightImpactCount(), 1);
     EXPECT_TRUE(pile->isDone);
-    Run(taker->animationTimeMax + 0.1);
+    RunSeconds(taker->animationTimeMax + 0.1);
     EXPECT_EQ(pile->GetTransform().ChildCount(), 0);
     EXPECT_EQ(pools.Pool(PoolsEnum::MoneyStatic)->SpawnedCount(), 0);
     EXPECT_FALSE(pile->isDone);
@@ -108,10 +108,10 @@ TEST_F(MoneyStackTest, WalkingIntoThePileCreditsEveryNoteAtContactThenResetsIt) 
 // so the eye follows the money to its counter: a stream, one at most every few frames.
 TEST_F(MoneyStackTest, LandingNotesSendCoinIconsToTheWalletAsAStream) {
     pile->SpawnMoney(10);
-    Run(PlaceTime(10));
+    RunSeconds(PlaceTime(10));
     taker->OnTriggerEnter(*pileCollider);
     EXPECT_EQ(pools.Spawned(PoolsEnum::CoinUI), 0) << "no icon before a note lands";
-    Run(taker->animationTimeMax + 0.1);
+    RunSeconds(taker->animationTimeMax + 0.1);
     const int icons = pools.Spawned(PoolsEnum::CoinUI);
     EXPECT_GE(icons, 1);
     const double landingSpan = taker->animationTimeMax - taker->animationTimeMin;
@@ -121,7 +121,7 @@ TEST_F(MoneyStackTest, LandingNotesSendCoinIconsToTheWalletAsAStream) {
 
 TEST_F(MoneyStackTest, CollectingCutsOffThePaymentBeingPlaced) {
     pile->SpawnMoney(8);
-    Run(0.35 + pile->animationTime); // a few notes have landed
+    RunSeconds(0.35 + pile->animationTime); // a few notes have landed
     const int landed = pile->GetTransform().ChildCount();
     ASSERT_GT(landed, 0);
     taker->OnTriggerEnter(*pileCollider);

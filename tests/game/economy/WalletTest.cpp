@@ -45,7 +45,7 @@ TEST_F(EconomyTest, TheWalletReadsTheSameInPlayAfterARestartAndWhenACoinLands) {
     EXPECT_EQ(moneyText->text, "1.5 K");
     GameObject* item = world.GetScene().CreateGameObject("Item");
     wallet->CollectEarnWithUI(item->GetTransform());
-    Run(wallet->collectDuration + 0.1);
+    RunSeconds(wallet->collectDuration + 0.1);
     EXPECT_EQ(moneyText->text, "1.5 K"); // the icon's arrival shows the balance again
 }
 
@@ -62,7 +62,7 @@ TEST_F(EconomyTest, StarGainCompletesOneLevelAtATimeAndFillsAgainstTheNextGoal) 
     EXPECT_EQ(star.GetStarLevelValue(), 1);
     EXPECT_EQ(starText->text, "33/60");
     EXPECT_EQ(starLevelText->text, "2");
-    Run(2.0 * CollectionUpdater::StarBarSeconds + 0.1); // the bar eases through the level it completed
+    RunSeconds(2.0 * CollectionUpdater::StarBarSeconds + 0.1); // the bar eases through the level it completed
     EXPECT_FLOAT_EQ(starBar->FillAmount(), 33.0f / 60.0f);
 
     wallet->CollectStar(100); // passes 60 and 90 at once
@@ -80,7 +80,7 @@ TEST_F(EconomyTest, PastTheEndOfTheTableTheLastGoalStaysAndTheLevelStillRises) {
     EXPECT_EQ(star.GetStarLevelValue(), 4);
     EXPECT_EQ(starText->text, "96/90");
     EXPECT_EQ(starLevelText->text, "5");
-    Run(2.0 * CollectionUpdater::StarBarSeconds + 0.1);
+    RunSeconds(2.0 * CollectionUpdater::StarBarSeconds + 0.1);
     EXPECT_FLOAT_EQ(starBar->FillAmount(), 1.0f);
 }
 
@@ -106,7 +106,7 @@ TEST_F(EconomyTest, TheStarBarEasesToEachGainAndThroughFullWhenALevelIsDone) {
         float last = start, highest = start;
         bool fell = false, rose = false;
         for (int frame = 0; frame < 90; ++frame) {
-            Run(kFrame);
+            RunSeconds(kFrame);
             const float now = starBar->FillAmount();
             fell = fell || now < last - 1e-4f;
             rose = rose || now > last + 1e-4f;
@@ -127,7 +127,7 @@ TEST_F(EconomyTest, CoinFlightReturnsItsIconAndLeavesTheBalance) {
     GameObject* item = world.GetScene().CreateGameObject("Item");
     wallet->CollectEarnWithUI(item->GetTransform());
     EXPECT_EQ(pools.Pool(PoolsEnum::CoinUI)->SpawnedCount(), 1);
-    Run(wallet->collectDuration + 0.1);
+    RunSeconds(wallet->collectDuration + 0.1);
     EXPECT_EQ(pools.Pool(PoolsEnum::CoinUI)->SpawnedCount(), 0);
     EXPECT_EQ(money.GetMoneyValue(), 50);
     EXPECT_EQ(moneyText->text, "50");

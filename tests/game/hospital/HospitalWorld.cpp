@@ -76,12 +76,6 @@ HospitalWorld::HospitalWorld() : scene(world.GetScene()) {
     pools.templates[PoolsEnum::Coffee] = MakeTemplate("Coffee", {{"id", "cup"}, {"name", "Coffee"}, {"tag", "Coffee"}});
 }
 
-GameObject* HospitalWorld::Make(const std::string& name, GameObject* parent, Vector3 position) {
-    GameObject* o = scene.CreateGameObject(name, parent ? &parent->GetTransform() : nullptr);
-    o->GetTransform().SetPosition(position);
-    return o;
-}
-
 std::shared_ptr<Template> HospitalWorld::MakeTemplate(const std::string& name, const nlohmann::json& description) {
     return std::make_shared<Template>(loader, "templates/" + name + ".json", description);
 }

@@ -8,8 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
 #include "game/core/IPoolFactory.h"
-
-constexpr float kFrame = 1.0f / 60.0f; // headless frame, seconds
+#include "tests/support/HeadlessWorld.h"
 
 // Pools by kind straight from the pool library, without the container: copies are not injected.
 class TestPools : public IPoolFactory {
@@ -28,27 +27,21 @@ private:
     World& _world;
 };
 
-// A headless world with every engine system, a 60 x 60 m walkable floor, a registry of
+// The headless world with every engine system, a 60 x 60 m walkable floor, a registry of
 // the engine's, economy's and hospital's components, and templates for a patient, a
 // serum, a banknote and a cup. Tests build their rooms and desks on it in code.
-class HospitalWorld {
+class HospitalWorld : public HeadlessWorld {
 public:
     HospitalWorld();
 
-    GameObject* Make(const std::string& name, GameObject* parent = nullptr, Vector3 position = Vector3(0.0f));
+    // Placed in world space: an object made without a position stands at the origin, whatever
+    // its parent (the rooms' content is laid out in the floor's coordinates).
+    GameObject* Make(const std::string& name, GameObject* parent = nullptr, const Vector3& position = Vector3(0.0f)) {
+        return HeadlessWorld::Make(name, parent, position);
+    }
     std::shared_ptr<Template> MakeTemplate(const std::string& name, const nlohmann::json& description);
-    void RunSeconds(double seconds) { world.RunFor(seconds, kFrame); }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) world.Tick(kFrame);
-    }
-    // Ticks until done() or the time runs out; returns done().
-    template <class F> bool RunUntil(F done, double maxSeconds) {
-        for (double t = 0; t < maxSeconds && !done(); t += kFrame) world.Tick(kFrame);
-        return done();
-    }
     [[nodiscard]] int CountTagged(const std::string& tag) const; // active objects with the tag
 
-    World world;
     Scene& scene;
     ComponentRegistry registry;
     DataLoader loader{registry, "."};

@@ -88,11 +88,11 @@ TEST_F(CameraTest, EachStateHasItsCameraFollowSpeedAndRigYaw) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
         Request(c.before);
-        Seconds(1.0);
+        RunSeconds(1.0);
         follow->SetSmoothSpeed(1.0f); // a marker: only the states that set a speed replace it
         Request(c.state);
         EXPECT_EQ(manager->currentGameState, c.state);
-        Seconds(1.0);
+        RunSeconds(1.0);
         EXPECT_EQ(manager->currentCamera, CamOf(c.camera));
         EXPECT_TRUE(CamOf(c.camera)->GetGameObject().ActiveSelf());
         EXPECT_EQ(ActiveCameras(), 1);
@@ -108,14 +108,14 @@ TEST_F(CameraTest, BlendCarriesTheOldCameraOntoTheNewPoseThenSwaps) {
     const Vector3 waitingPose = waiting->GetTransform().LocalPosition();
     states->SetGameRunning();
     EXPECT_FALSE(manager->canMove);
-    Seconds(0.125); // half way
+    RunSeconds(0.125); // half way
     EXPECT_EQ(manager->currentCamera, waiting);
     EXPECT_TRUE(waiting->GetGameObject().ActiveSelf());
     EXPECT_FALSE(running->GetGameObject().ActiveSelf());
     EXPECT_GT(waiting->GetTransform().LocalPosition().x, waitingPose.x);
     EXPECT_GT(waiting->fieldOfView, 40.0f);
 
-    Seconds(0.2);
+    RunSeconds(0.2);
     EXPECT_TRUE(manager->canMove);
     EXPECT_EQ(manager->currentCamera, running);
     EXPECT_TRUE(running->GetGameObject().ActiveSelf());
@@ -134,7 +134,7 @@ TEST_F(CameraTest, AChangeDuringABlendTakesItsCameraWhenTheBlendEndsAndTheLastOn
     Frames(3);
     states->SetGameRightRoom();
     EXPECT_FLOAT_EQ(follow->smoothSpeed, 7.5f);
-    Seconds(1.0);
+    RunSeconds(1.0);
     EXPECT_EQ(manager->currentCamera, CamOf(Cam::Right));
     EXPECT_EQ(ActiveCameras(), 1);
     EXPECT_LT(YawGap(RigYaw(), 45.0f), 0.01f);
@@ -144,7 +144,7 @@ TEST_F(CameraTest, AChangeDuringABlendTakesItsCameraWhenTheBlendEndsAndTheLastOn
     states->SetGameFocusRoom();
     Frames(2);
     states->SetGameLeftRoom();
-    Seconds(1.5);
+    RunSeconds(1.5);
     EXPECT_EQ(manager->currentCamera, CamOf(Cam::Left));
     EXPECT_EQ(ActiveCameras(), 1);
     EXPECT_TRUE(manager->canMove);
@@ -177,7 +177,7 @@ TEST_F(RigTest, FollowStepMovesByTimeStepTimesSpeedAndLandsOnTheGoalBeyondOne) {
         float smoothSpeed;
         float fraction; // of the way to the goal after one frame
     };
-    const Case cases[] = {{Frame, 7.5f, 0.125f}, {0.2f, 7.5f, 1.0f}, {Frame, 120.0f, 1.0f}};
+    const Case cases[] = {{kFrame, 7.5f, 0.125f}, {0.2f, 7.5f, 1.0f}, {kFrame, 120.0f, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.smoothSpeed * c.dt);
         rig->GetTransform().SetPosition(RigStart);
@@ -233,9 +233,9 @@ TEST_F(RigTest, ANewTargetTakesOverAnEarlierCallback) {
     });
     Frames(2);
     follow->SetTargetTransform(&west->GetTransform());
-    Seconds(1.0);
+    RunSeconds(1.0);
     EXPECT_EQ(calls, 0); // never near the east
-    Seconds(10.0);
+    RunSeconds(10.0);
     EXPECT_EQ(calls, 1);
     EXPECT_GE(distanceToWest, 0.0f);
     EXPECT_LE(distanceToWest, CamFollowObject::ReachedDistance);
@@ -265,7 +265,7 @@ TEST_F(RigTest, AnOpeningBurstsOverItsPadAndNudgesTheViewBackOntoTheFollowPath) 
     EXPECT_EQ(celebration->burst->GetTransform().Position(), Vector3(5.0f, celebration->burstHeight, -3.0f));
     EXPECT_EQ(follow->NudgeCount(), 1);
     float lowest = rest.y, highest = rest.y;
-    for (int frame = 0; static_cast<float>(frame) * Frame < CamFollowObject::NudgeSeconds + 0.1f; ++frame) {
+    for (int frame = 0; static_cast<float>(frame) * kFrame < CamFollowObject::NudgeSeconds + 0.1f; ++frame) {
         Frames(1);
         lowest = std::min(lowest, RigPosition().y);
         highest = std::max(highest, RigPosition().y);
@@ -277,7 +277,7 @@ TEST_F(RigTest, AnOpeningBurstsOverItsPadAndNudgesTheViewBackOntoTheFollowPath) 
     // With a slow follow the rig glides as it would have without the nudge.
     follow->smoothSpeed = 2.0f;
     player->GetTransform().SetPosition(Vector3(-6.0f, 0.0f, 1.0f));
-    const int frames = static_cast<int>((CamFollowObject::NudgeSeconds + 0.1f) / Frame);
+    const int frames = static_cast<int>((CamFollowObject::NudgeSeconds + 0.1f) / kFrame);
     Frames(frames);
     const Vector3 unNudged = RigPosition();
     rig->GetTransform().SetPosition(rest);

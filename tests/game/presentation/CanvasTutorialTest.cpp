@@ -107,17 +107,17 @@ TEST_F(TutorialTest, WaitsForRunningThenAQuarterSecondWhileTheArrowsShowAtOnce) 
     states->SetGameRightRoom();
     point->ApplyTutorial();
     EXPECT_TRUE(ArrowsShown());
-    Seconds(2.0);
+    RunSeconds(2.0);
     EXPECT_EQ(states->GetGameState(), GameState::RightRoom);
     EXPECT_EQ(follow->TargetTransform(), &player->GetTransform());
 
     states->SetGameRunning();
     const double running = world.Time().time;
-    Seconds(0.2);
+    RunSeconds(0.2);
     EXPECT_EQ(states->GetGameState(), GameState::Running);
-    Seconds(0.1);
+    RunSeconds(0.1);
     EXPECT_EQ(states->GetGameState(), GameState::FocusTutorial);
-    EXPECT_NEAR(TimeOf(GameState::FocusTutorial) - running, TutorialManager::FirstWaitSeconds, 2 * Frame);
+    EXPECT_NEAR(TimeOf(GameState::FocusTutorial) - running, TutorialManager::FirstWaitSeconds, 2 * kFrame);
     EXPECT_EQ(follow->TargetTransform(), &point->GetTransform());
 }
 
@@ -126,15 +126,15 @@ TEST_F(TutorialTest, WithoutWaitingItFocusesAfterAQuarterSecondWhateverTheState)
     states->SetGameLeftRoom();
     const double asked = world.Time().time;
     point->ApplyTutorial();
-    Seconds(0.5);
-    EXPECT_NEAR(TimeOf(GameState::FocusTutorial) - asked, TutorialManager::FirstWaitSeconds, 2 * Frame);
+    RunSeconds(0.5);
+    EXPECT_NEAR(TimeOf(GameState::FocusTutorial) - asked, TutorialManager::FirstWaitSeconds, 2 * kFrame);
 }
 
 TEST_F(TutorialTest, FliesToTheTargetRestsThereAndReturnsToThePlayer) {
     follow->smoothSpeed = 2.0f;
     states->SetGameRunning();
     point->ApplyTutorial();
-    Seconds(30.0);
+    RunSeconds(30.0);
     ASSERT_EQ(states->GetGameState(), GameState::Running);
     EXPECT_EQ(follow->TargetTransform(), &player->GetTransform());
     const double focused = TimeOf(GameState::FocusTutorial);
@@ -149,11 +149,11 @@ TEST_F(TutorialTest, ATargetTheRigAlreadyCoversRestsRightAfterTheFocusBegins) {
     point->GetTransform().SetPosition(player->GetTransform().Position());
     states->SetGameRunning();
     point->ApplyTutorial();
-    Seconds(3.0);
+    RunSeconds(3.0);
     const double focused = TimeOf(GameState::FocusTutorial);
     ASSERT_GT(focused, 0.0);
     EXPECT_EQ(changes.back().state, GameState::Running);
-    EXPECT_NEAR(changes.back().time - focused, point->waitTimeOnReached, 2 * Frame);
+    EXPECT_NEAR(changes.back().time - focused, point->waitTimeOnReached, 2 * kFrame);
 }
 
 TEST_F(TutorialTest, APointThatDoesNotFlyOnlyShowsItsArrows) {
@@ -161,7 +161,7 @@ TEST_F(TutorialTest, APointThatDoesNotFlyOnlyShowsItsArrows) {
     states->SetGameRunning();
     point->ApplyTutorial();
     EXPECT_TRUE(ArrowsShown());
-    Seconds(3.0);
+    RunSeconds(3.0);
     EXPECT_LT(TimeOf(GameState::FocusTutorial), 0.0);
     EXPECT_EQ(tutorial->FlightsFlown(), 0);
 }

@@ -2,7 +2,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
@@ -15,17 +14,14 @@
 #include "game/core/PoolFactory.h"
 #include "game/player/Tags.h"
 #include "game/presentation/CamFollowObject.h"
-#include "platform/memory/MemorySaveStore.h"
+#include "tests/support/HeadlessWorld.h"
 
-// A headless world with the composition root (rig registered as in the main scene), a
+// The headless world with the composition root (rig registered as in the main scene), a
 // player, the camera rig and a marked object for the components that need injection.
-// Tests add their components, then call Build() and tick frames of Frame seconds.
-class PresentationScene {
+// Tests add their components, then call Build() and step frames.
+class PresentationScene : public HeadlessWorld {
 public:
-    static constexpr float Frame = 1.0f / 60.0f; // seconds, the headless frame
-
     PresentationScene() {
-        world.SetService<ISaveStore>(&store);
         world.AddSystem(std::make_unique<TweenManager>());
         world.AddSystem(std::make_unique<UiSystem>(world));
         input = &world.AddSystem(std::make_unique<InputSystem>());
@@ -45,26 +41,17 @@ public:
         marked->AddComponent<Injector>();
     }
 
-    GameObject* Make(const std::string& name, GameObject* parent = nullptr) {
-        return world.GetScene().CreateGameObject(name, parent ? &parent->GetTransform() : nullptr);
-    }
     bool Build() {
         if (!scope->Build()) return false;
         states = scope->GetContainer()->Resolve<IGameStateBroker>();
         events = scope->GetContainer()->Resolve<IGameEventStateBroker>();
         return true;
     }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) world.Tick(Frame);
-    }
-    void Seconds(double seconds) { world.RunFor(seconds, Frame); }
     // Back to WaitingToStart, which no component asks for in play.
     void ResetToWaiting() { dynamic_cast<GameStateBroker&>(*states).Start(); }
 
     static constexpr Vector3 RigStart{0.0f, 10.0f, -8.0f}; // the rig's start position is its follow offset
 
-    MemorySaveStore store;
-    World world;
     InputSystem* input = nullptr;
     GameLifeTimeScope* scope = nullptr;
     GameObject* player = nullptr;

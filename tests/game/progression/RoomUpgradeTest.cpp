@@ -89,11 +89,11 @@ struct Launch {
         zones->SetActive(true);
         zones->AddComponent<OpenScriptController>();
         zone->Construct(joystick, &money, wallet, &open, nullptr, nullptr, &eventBroker);
-        world.RunFor(0.1, kFrame); // the zone restores itself
+        world.RunFor(0.1, HeadlessWorld::kFrame); // the zone restores itself
     }
     void Buy() {
         zone->OnTriggerEnter(*playerCollider());
-        world.RunFor(0.5, kFrame);
+        world.RunFor(0.5, HeadlessWorld::kFrame);
     }
     SphereCollider* playerCollider() {
         if (!_player) {

@@ -124,12 +124,12 @@ protected:
     }
     void ShowNow(SpecialItem& item) {
         item.GetGameObject().SetActive(true);
-        Run(kFrame);
+        RunSeconds(kFrame);
     }
     void StopOn(SpecialItem& item) {
         joystick->normalizedInput = 0.0f;
         item.OnTriggerEnter(*playerCollider);
-        Run(kFrame);
+        RunSeconds(kFrame);
     }
     [[nodiscard]] bool PanelOpen() const { return manager->specialItemPanel->ActiveSelf(); }
     // The ad plays to its reward and the viewer closes it: the reward is handed back then.
@@ -203,12 +203,12 @@ TEST_F(SpecialItemTest, TheWaitIsTheRemoteValueOfTheKindOrTheRecordsTime) {
 
 TEST_F(SpecialItemTest, AnItemIsShownOnceItsWaitIsStrictlyOverAtTheNearestActivePoint) {
     player->GetTransform().SetPosition(Vector3(19.0f, 0.0f, 0.0f));
-    Run(kFrame); // the loops start, reading 5 s and 8 s
+    RunSeconds(kFrame); // the loops start, reading 5 s and 8 s
     const int frames = FramesUntilShown(*moneyBox);
     EXPECT_NEAR(static_cast<float>(frames) * kFrame, 5.0, 2.5 * kFrame);
     EXPECT_FALSE(bicycle->GetGameObject().ActiveSelf());
     EXPECT_EQ(moneyBox->GetTransform().Position(), points[1]->Position());
-    Run(10.0);
+    RunSeconds(10.0);
     EXPECT_TRUE(moneyBox->GetGameObject().ActiveSelf()); // a shown item does not move or hide by itself
     EXPECT_EQ(moneyBox->GetTransform().Position(), points[1]->Position());
 }
@@ -239,7 +239,7 @@ TEST_F(SpecialItemTest, TheSpawnPointIsTheNearestActiveOneAndTheFirstIsTheFallba
 TEST_F(SpecialItemTest, AnItemWithoutSpawnPointsSaysSoAndStaysHidden) {
     moneyBox->spawnPointList.clear();
     LogCapture log;
-    Run(6.0);
+    RunSeconds(6.0);
     EXPECT_FALSE(moneyBox->GetGameObject().ActiveSelf());
     EXPECT_TRUE(log.Contains("needs a first spawn point"));
 }
@@ -248,10 +248,10 @@ TEST_F(SpecialItemTest, WalkingOverWithoutStoppingOffersNothing) {
     ShowNow(*moneyBox);
     joystick->normalizedInput = 0.7f;
     moneyBox->OnTriggerEnter(*playerCollider);
-    Run(0.5);
+    RunSeconds(0.5);
     moneyBox->OnTriggerExit(*playerCollider);
     joystick->normalizedInput = 0.0f;
-    Run(0.5);
+    RunSeconds(0.5);
     EXPECT_FALSE(PanelOpen());
     EXPECT_EQ(stateBroker.GetGameState(), GameState::Running);
 }
@@ -267,7 +267,7 @@ TEST_F(SpecialItemTest, StoppingOffersOncePerEntry) {
 
     manager->ExitSpecialItemPanel();
     EXPECT_EQ(stateBroker.GetGameState(), GameState::Running);
-    Run(1.0); // standing on
+    RunSeconds(1.0); // standing on
     EXPECT_FALSE(PanelOpen());
 
     bicycle->OnTriggerExit(*playerCollider);
@@ -282,7 +282,7 @@ TEST_F(SpecialItemTest, AnyBodyLeavingClearsThePendingOffer) {
     bicycle->OnTriggerEnter(*patientCollider); // a patient is no player: nothing is remembered
     bicycle->OnTriggerExit(*patientCollider);
     joystick->normalizedInput = 0.0f;
-    Run(0.5);
+    RunSeconds(0.5);
     EXPECT_FALSE(PanelOpen()); // the player has to leave and enter again
     bicycle->OnTriggerExit(*playerCollider);
     StopOn(*bicycle);
@@ -325,7 +325,7 @@ TEST_F(SpecialItemTest, WithoutAReadyAdTheClaimOnlyClosesThePanelAndTheItemStays
     EXPECT_EQ(ads.Count("show rewarded"), 0);
     EXPECT_FALSE(PanelOpen());
     EXPECT_EQ(stateBroker.GetGameState(), GameState::Running);
-    Run(1.0);
+    RunSeconds(1.0);
     EXPECT_TRUE(moneyBox->GetGameObject().ActiveSelf());
     EXPECT_EQ(money.GetMoneyValue(), 50);
 }
@@ -349,7 +349,7 @@ TEST_F(SpecialItemTest, AGrantArrivingAfterTheItemIsGoneDoesNothing) {
     ShowNow(*moneyBox);
     std::function<void()> grant = moneyBox->RewardAction();
     world.GetScene().Destroy(&moneyBox->GetGameObject());
-    Run(kFrame);
+    RunSeconds(kFrame);
     grant();
     EXPECT_EQ(money.GetMoneyValue(), 50);
 }

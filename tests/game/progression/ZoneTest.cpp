@@ -62,7 +62,7 @@ protected:
         controllerObject->SetActive(true);
         controller = controllerObject->AddComponent<OpenScriptController>();
         for (OpenScript* z : zones) z->Construct(joystick, &money, wallet, &open, baker, drops, &broker);
-        Run(0.05);
+        RunSeconds(0.05);
     }
     void StepOn(OpenScript& zone) { zone.OnTriggerEnter(*playerCollider); }
     // The pad's look: its first child breathes, a ring of four filled sides beside it.
@@ -103,10 +103,10 @@ TEST_F(ZoneTest, FirstRunPricedAHundredTakesTheFiftyAndSavesWhatIsLeftAtOnce) {
     EXPECT_EQ(zone.priceText->text, "100");
     EXPECT_TRUE(open.GetOpenDone(7));
     StepOn(zone);
-    Run(kFrame);
+    RunSeconds(kFrame);
     EXPECT_EQ(money.GetMoneyValue(), 0);
     EXPECT_EQ(open.GetOpenValue(7), 50); // saved with the charge
-    Run(zone.animationDuration + 0.1);
+    RunSeconds(zone.animationDuration + 0.1);
     EXPECT_EQ(zone.priceText->text, "50");
     EXPECT_EQ(zone.priceValue, 50);
     EXPECT_TRUE(events.empty());
@@ -117,11 +117,11 @@ TEST_F(ZoneTest, PayingInFullOpensOnceWithStarsOneEventAndAPulse) {
     OpenScript& zone = AddZone(100, 1);
     Start();
     StepOn(zone);
-    Run(kFrame);
+    RunSeconds(kFrame);
     EXPECT_EQ(money.GetMoneyValue(), 100);
     EXPECT_EQ(open.GetOpenValue(1), 0);
     StepOn(zone); // back on the pad while counting: nothing left to pay
-    Run(zone.animationDuration + 0.5);
+    RunSeconds(zone.animationDuration + 0.5);
     EXPECT_EQ(money.GetMoneyValue(), 100);
     EXPECT_EQ(events, std::vector<GameEventState>{GameEventState::BuyRoom});
     EXPECT_EQ(star.GetStarValue(), 3);
@@ -136,7 +136,7 @@ TEST_F(ZoneTest, AnUndefinedZoneOpensWithoutAnEventButWithStarsAndAPulse) {
     OpenScript& zone = AddZone(50, 2, OpenObjectType::Undefined);
     Start();
     StepOn(zone);
-    Run(zone.animationDuration + 0.1);
+    RunSeconds(zone.animationDuration + 0.1);
     EXPECT_EQ(money.GetMoneyValue(), 0);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(star.GetStarValue(), 3);
@@ -148,7 +148,7 @@ TEST_F(ZoneTest, WithNothingInTheWalletAPaymentChargesNothing) {
     OpenScript& zone = AddZone(100, 3);
     Start();
     StepOn(zone);
-    Run(zone.animationDuration + 0.1);
+    RunSeconds(zone.animationDuration + 0.1);
     EXPECT_EQ(money.GetMoneyValue(), 0);
     EXPECT_EQ(open.GetOpenValue(3), 100);
     EXPECT_EQ(zone.priceText->text, "100");
@@ -159,13 +159,13 @@ TEST_F(ZoneTest, StandingWithTheJoystickHeldPaysNothingAndReleasingPaysOnce) {
     Start();
     joystick->normalizedInput = 0.8f;
     StepOn(zone);
-    Run(0.2);
+    RunSeconds(0.2);
     EXPECT_EQ(money.GetMoneyValue(), 50);
     joystick->normalizedInput = 0.0f;
-    Run(0.2);
+    RunSeconds(0.2);
     EXPECT_EQ(money.GetMoneyValue(), 0);
     money.MoneyIncrease(20);
-    Run(2.0);
+    RunSeconds(2.0);
     EXPECT_EQ(money.GetMoneyValue(), 20); // still inside, not served again
 }
 
@@ -173,14 +173,14 @@ TEST_F(ZoneTest, WalkingOffCutsThePartialCountShortAndLosesNothing) {
     OpenScript& zone = AddZone(100, 5);
     Start();
     StepOn(zone);
-    Run(0.1);
+    RunSeconds(0.1);
     zone.OnTriggerExit(*playerCollider);
     EXPECT_FALSE(zone.IsCountingDown());
     EXPECT_EQ(zone.priceText->text, "50");
     EXPECT_EQ(open.GetOpenValue(5), 50);
     money.MoneyIncrease(50);
     StepOn(zone);
-    Run(zone.animationDuration + 0.1);
+    RunSeconds(zone.animationDuration + 0.1);
     EXPECT_EQ(money.GetMoneyValue(), 0); // charged 50 in all the second time, not 100
     EXPECT_EQ(events.size(), 1u);
 }
@@ -190,9 +190,9 @@ TEST_F(ZoneTest, WalkingOffDuringTheCountToZeroStillOpens) {
     OpenScript& zone = AddZone(100, 6);
     Start();
     StepOn(zone);
-    Run(0.1);
+    RunSeconds(0.1);
     zone.OnTriggerExit(*playerCollider);
-    Run(zone.animationDuration + 0.1);
+    RunSeconds(zone.animationDuration + 0.1);
     EXPECT_EQ(events.size(), 1u);
     EXPECT_EQ(star.GetStarValue(), 3);
 }
@@ -202,7 +202,7 @@ TEST_F(ZoneTest, NoDurationShowsTheEndValueAtOnceAndSavesOnlyWhatWasPaid) {
     zone.animationDuration = 0.0f;
     Start();
     StepOn(zone);
-    Run(0.1);
+    RunSeconds(0.1);
     EXPECT_EQ(zone.priceText->text, "50");
     EXPECT_EQ(open.GetOpenValue(8), 50);
     EXPECT_TRUE(events.empty());
@@ -256,7 +256,7 @@ TEST_F(ZoneTest, TheMeshIsBuiltAgainOnceTheOpeningsWallIsDownAndARestoreDropsItA
     EXPECT_FALSE(wall->ActiveSelf());
     const int atRestore = log.Count("Null Nav Mesh Surface");
     EXPECT_GE(atRestore, 1);
-    Run(OpenScript::CloseWallDelay + 0.05);
+    RunSeconds(OpenScript::CloseWallDelay + 0.05);
     EXPECT_EQ(log.Count("Null Nav Mesh Surface"), atRestore) << "nothing is left to drop later";
 }
 
@@ -268,11 +268,11 @@ TEST_F(ZoneTest, AnOpeningPaidNowDropsItsWallAMomentLaterAndAsksForAnotherBuild)
     Start();
     LogCapture log;
     StepOn(zone);
-    Run(zone.animationDuration + 0.1);
+    RunSeconds(zone.animationDuration + 0.1);
     const int atOpening = log.Count("Null Nav Mesh Surface");
     EXPECT_EQ(atOpening, 1);
     EXPECT_TRUE(wall->ActiveSelf()) << "the wall drops a moment later";
-    Run(OpenScript::CloseWallDelay + 0.05);
+    RunSeconds(OpenScript::CloseWallDelay + 0.05);
     EXPECT_FALSE(wall->ActiveSelf());
     EXPECT_EQ(log.Count("Null Nav Mesh Surface"), atOpening + 1);
 }
@@ -282,12 +282,12 @@ TEST_F(ZoneTest, APaymentInFullIsSavedWithItsOpeningStillDueUntilTheStarsAreGive
     OpenScript& zone = AddZone(100, 1);
     Start();
     StepOn(zone);
-    Run(kFrame);
+    RunSeconds(kFrame);
     // What a kill inside the count-down leaves behind: charged, price 0, opening due.
     EXPECT_EQ(money.GetMoneyValue(), 0);
     EXPECT_EQ(open.GetOpenValue(1), 0);
     EXPECT_TRUE(open.GetOpenPending(1));
-    Run(zone.animationDuration + 0.1);
+    RunSeconds(zone.animationDuration + 0.1);
     EXPECT_EQ(star.GetStarValue(), 3);
     EXPECT_FALSE(open.GetOpenPending(1));
     EXPECT_FALSE(store.HasKey("OPEN_PENDING_1"));
@@ -338,7 +338,7 @@ TEST_F(ZoneTest, OddSavedValuesNeverCostThePlayer) {
         }
         if (zone.GetGameObject().ActiveSelf()) {
             StepOn(zone);
-            Run(zone.animationDuration + 0.1);
+            RunSeconds(zone.animationDuration + 0.1);
         }
         EXPECT_EQ(money.GetMoneyValue(), c.expectedBalance);
         EXPECT_EQ(zone.priceValue, c.expectedPrice);
@@ -354,12 +354,12 @@ TEST_F(ZoneTest, AZonePaidIntoElsewhereNeverSavesAHigherPriceNorAwardsTwice) {
     open.SetOpenValue(30, 1);
     open.SetOpenValue(0, 2);
     StepOn(partly);
-    Run(partly.animationDuration + 0.1);
+    RunSeconds(partly.animationDuration + 0.1);
     EXPECT_EQ(money.GetMoneyValue(), 70) << "only the 30 still stored is charged";
     EXPECT_EQ(open.GetOpenValue(1), 0);
     EXPECT_EQ(star.GetStarValue(), 3);
     StepOn(bought);
-    Run(bought.animationDuration + 0.1);
+    RunSeconds(bought.animationDuration + 0.1);
     EXPECT_EQ(money.GetMoneyValue(), 70);
     EXPECT_EQ(open.GetOpenValue(2), 0) << "the stored 0 is never raised back to the session's 100";
     EXPECT_EQ(star.GetStarValue(), 3) << "its stars were given in the other tab";
@@ -390,11 +390,11 @@ TEST_F(ZoneTest, APadBreathesOnlyWhileTheWalletCoversItsRemainingPrice) {
         OpenScript& zone = AddZone(100, 40 + c.wallet);
         ZonePadLook& look = AddLook(zone);
         Start();
-        Run(0.5);
+        RunSeconds(0.5);
         EXPECT_EQ(look.Affordable(), c.pulses) << c.wallet;
         float widest = 1.0f;
         for (int frame = 0; frame < 40; ++frame) {
-            Run(kFrame);
+            RunSeconds(kFrame);
             widest = std::max(widest, look.pad->LocalScale().x);
         }
         if (c.pulses)
@@ -411,13 +411,13 @@ TEST_F(ZoneTest, TheFillRingFollowsThePaidShareSideBySideAndThePulseStopsWhilePa
     Start();
     EXPECT_EQ(RingFills(look), (std::vector<float>{0, 0, 0, 0}));
     money.MoneyIncrease(-50); // 100 of 200: half the ring once it is paid in
-    Run(0.3);
+    RunSeconds(0.3);
     EXPECT_FALSE(look.Affordable());
     StepOn(zone);
-    Run(zone.animationDuration * 0.5);
+    RunSeconds(zone.animationDuration * 0.5);
     EXPECT_GT(look.PaidShare(), 0.1f) << "the ring runs with the count-down";
     EXPECT_LT(look.PaidShare(), 0.5f);
-    Run(zone.animationDuration);
+    RunSeconds(zone.animationDuration);
     EXPECT_FLOAT_EQ(look.PaidShare(), 0.5f);
     EXPECT_EQ(RingFills(look), (std::vector<float>{1, 1, 0, 0}));
     EXPECT_FLOAT_EQ(look.pad->LocalScale().x, 1.0f);
@@ -436,15 +436,15 @@ TEST_F(ZoneTest, APaymentShowsItsAmountAndAnOpeningPaidNowIsCelebratedOnce) {
     Start();
     EXPECT_TRUE(cue->at.empty());
     StepOn(bought);
-    Run(kFrame);
+    RunSeconds(kFrame);
     const std::vector<FloatingText*> texts = world.GetScene().FindObjectsOfType<FloatingText>();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0]->Paid());
     EXPECT_EQ(texts[0]->GetComponent<Label>()->text, "-120");
-    Run(bought.animationDuration + 0.2);
+    RunSeconds(bought.animationDuration + 0.2);
     ASSERT_EQ(cue->at.size(), 1u);
     EXPECT_EQ(cue->at[0], Vector3(3, 0, 4));
-    Run(2.0);
+    RunSeconds(2.0);
     EXPECT_TRUE(world.GetScene().FindObjectsOfType<FloatingText>().empty());
     EXPECT_EQ(cue->at.size(), 1u);
 }
