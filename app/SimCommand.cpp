@@ -419,6 +419,12 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     summary["wall_overlaps_others"] = walls.OtherOverlaps();
     summary["wall_overlap_max_m"] = std::round(walls.DeepestOverlap() * 1000.0) / 1000.0;
     summary["wall_overlap_first"] = walls.FirstOverlap();
+    // The same against the furniture the level marks as obstacles; a patient lying on its bed
+    // or seated at its table is on that piece by design and not counted there.
+    summary["furniture_overlaps_player"] = walls.PlayerFurnitureOverlaps();
+    summary["furniture_overlaps_others"] = walls.OtherFurnitureOverlaps();
+    summary["furniture_overlap_max_m"] = std::round(walls.DeepestFurnitureOverlap() * 1000.0) / 1000.0;
+    summary["furniture_overlap_first"] = walls.FirstFurnitureOverlap();
     summary["invariant_violations"] = invariants.Violations();
     summary["invariant_first_frames"] = invariants.FirstFrames();
     summary["money_spent_after_complete"] = spentAfterComplete;

@@ -4,14 +4,20 @@
 
 #include "engine/core/Math.h"
 
+class GameObject;
+class NavMeshBox;
+class Transform;
 class Visual;
 class World;
+struct NavBox;
 
-// Whether a walker's drawn body crosses a wall: the footprint of every standing figure (a
-// circle as wide as its drawn body) against the floor outline of every wall on show (a
-// Visual marked `cutaway`), sampled every few frames of a run. The navigation keeps agents
-// their radius from the walls' obstacles; this checks that what the player sees agrees.
-// Reads the scene only.
+// Whether a walker's drawn body crosses a wall or a piece of furniture: the footprint of
+// every standing figure (a circle as wide as its drawn body) against the floor outline of
+// every wall on show (a Visual marked `cutaway`) and of every obstacle the level marks for
+// the navigation mesh that is not a wall (beds, desks, counters, tables, shelves), sampled
+// every few frames of a run. The furniture outlines are the very boxes the mesh is cut
+// from (`NavMeshBox::WorldBox`), so the watch and the mesh read one set of data; a level
+// test checks that those boxes cover the drawn furniture. Reads the scene only.
 class WallWatch {
 public:
     void Observe(World& world); // after a frame; samples every SampleFrames frames
@@ -19,11 +25,26 @@ public:
     // How far `centre`'s circle of `radius` (world metres, on the floor) reaches into the
     // wall's outline; 0 when it stays clear. Only the wall's floor plan counts (x and z).
     [[nodiscard]] static float Overlap(const Vector3& centre, float radius, const Visual& wall);
+    // The same against an obstacle box's floor plan (turned about the vertical only).
+    [[nodiscard]] static float Overlap(const Vector3& centre, float radius, const NavBox& obstacle);
+    // Whether the box is furniture the watch checks: an enabled obstacle under an active
+    // navigation surface, on an object that is not a wall.
+    [[nodiscard]] static bool IsFurniture(const NavMeshBox& box);
+    // Where a figure rests on furniture by design, or null: a patient its room has put on
+    // the bed (its agent off, held by the room's patient place) or one seated at its cafe
+    // table (its agent off, at the table it reserved). Only the outline under that point is
+    // excused, and only for that figure; walls and every other piece still count.
+    [[nodiscard]] static const Transform* RestingPlace(const GameObject& figure);
 
     [[nodiscard]] int PlayerOverlaps() const { return _playerOverlaps; } // samples with the player in a wall
     [[nodiscard]] int OtherOverlaps() const { return _otherOverlaps; }   // samples with another figure in a wall
     [[nodiscard]] float DeepestOverlap() const { return _deepest; }      // metres, any figure
     [[nodiscard]] const std::string& FirstOverlap() const { return _first; } // who, which wall, when; empty if none
+
+    [[nodiscard]] int PlayerFurnitureOverlaps() const { return _playerFurniture; } // samples, the player in furniture
+    [[nodiscard]] int OtherFurnitureOverlaps() const { return _otherFurniture; }   // samples, another figure
+    [[nodiscard]] float DeepestFurnitureOverlap() const { return _deepestFurniture; } // metres, any figure
+    [[nodiscard]] const std::string& FirstFurnitureOverlap() const { return _firstFurniture; } // empty if none
 
     static constexpr int SampleFrames = 6; // a tenth of a second: a walker covers under a body's width
 
@@ -33,5 +54,10 @@ private:
     int _otherOverlaps = 0;
     float _deepest = 0.0f;
     std::string _first;
-    std::vector<const Visual*> _walls, _figures; // scratch of one sample
+    int _playerFurniture = 0;
+    int _otherFurniture = 0;
+    float _deepestFurniture = 0.0f;
+    std::string _firstFurniture;
+    std::vector<const Visual*> _walls, _figures;  // scratch of one sample
+    std::vector<const NavMeshBox*> _furniture;   // scratch of one sample
 };

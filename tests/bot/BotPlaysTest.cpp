@@ -55,6 +55,9 @@ TEST_F(BotPlays, TheFirstMinutesOfANewGame) {
     // No drawn body crosses a wall: the nurse rounds the door frames of the first wing many times here.
     EXPECT_EQ(r["wall_overlaps_player"], 0) << r["wall_overlap_first"];
     EXPECT_EQ(r["wall_overlaps_others"], 0) << r["wall_overlap_first"];
+    // Nor a bed, desk or shelf: the nurse cleans beside the bed, patients lie on it (excused).
+    EXPECT_EQ(r["furniture_overlaps_player"], 0) << r["furniture_overlap_first"];
+    EXPECT_EQ(r["furniture_overlaps_others"], 0) << r["furniture_overlap_first"];
 }
 
 TEST_F(BotPlays, AGameStoppedAndStartedAgainGoesOnWhereItStopped) {

@@ -8,7 +8,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/visual/Visual.h"
+#include "game/hospital/Customer.h"
+#include "game/hospital/ExaminationRoom.h"
 #include "game/progression/OpenScript.h"
 
 namespace {
@@ -22,6 +27,51 @@ Visual& AddWall(Scene& scene, const Vector3& at, const Vector3& size, float yawD
     visual->size = size;
     visual->cutaway = true;
     return *visual;
+}
+
+// A piece of furniture as the level marks it: an obstacle box under the floor's surface.
+NavMeshBox& AddFurniture(GameObject& floor, const Vector3& at, const Vector3& size, float yawDegrees = 0.0f) {
+    GameObject* piece = floor.GetScene().CreateGameObject("Solid");
+    piece->GetTransform().SetParent(&floor.GetTransform());
+    piece->GetTransform().SetPosition(at);
+    piece->GetTransform().SetRotation(glm::angleAxis(glm::radians(yawDegrees), Vector3(0, 1, 0)));
+    auto* box = piece->AddComponent<NavMeshBox>();
+    box->area = NavMeshBox::Area::Obstacle;
+    box->center = Vector3(0, 1.1f, 0);
+    box->size = size;
+    return *box;
+}
+
+// The floor plan of a drawn piece (x and z, world metres): min x, min z, max x, max z.
+struct Plan {
+    float minX, minZ, maxX, maxZ;
+};
+Plan PlanOf(const Visual& visual) {
+    const Matrix4 shapeToWorld = glm::translate(visual.GetTransform().LocalToWorldMatrix(), visual.offset);
+    Plan plan{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const float x : {-0.5f, 0.5f})
+        for (const float z : {-0.5f, 0.5f}) {
+            const Vector3 corner(shapeToWorld * glm::vec4(x * visual.size.x, 0.0f, z * visual.size.z, 1.0f));
+            plan = {std::min(plan.minX, corner.x), std::min(plan.minZ, corner.z), std::max(plan.maxX, corner.x),
+                    std::max(plan.maxZ, corner.z)};
+        }
+    return plan;
+}
+Plan PlanOf(const NavBox& box) {
+    Plan plan{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const Vector3& corner : box.Corners())
+        plan = {std::min(plan.minX, corner.x), std::min(plan.minZ, corner.z), std::max(plan.maxX, corner.x),
+                std::max(plan.maxZ, corner.z)};
+    return plan;
+}
+bool Crosses(const Plan& a, const Plan& b) {
+    constexpr float kSlack = 1e-3f;
+    return a.minX < b.maxX - kSlack && b.minX < a.maxX - kSlack && a.minZ < b.maxZ - kSlack && b.minZ < a.maxZ - kSlack;
+}
+bool Within(const Plan& inner, const Plan& outer) {
+    constexpr float kSlack = 1e-3f;
+    return inner.minX >= outer.minX - kSlack && inner.minZ >= outer.minZ - kSlack && inner.maxX <= outer.maxX + kSlack &&
+           inner.maxZ <= outer.maxZ + kSlack;
 }
 } // namespace
 
@@ -51,10 +101,139 @@ TEST(WallWatch, AFootprintOverlapsAWallOnlyWhereItsCircleReachesTheOutline) {
         EXPECT_NEAR(WallWatch::Overlap(c.at, 0.3f, *c.wall), c.overlap, 1e-4f) << c.what;
 }
 
-// The real level played by the bot: with one wall's outline moved onto the first room's pad
-// (where the nurse must stand to pay), the drawn wall and the walkable floor disagree and
-// the watch sees the nurse inside it. The same minutes with the walls where they are: none.
-TEST(WallWatch, SeesTheNurseInAWallOutlineMovedIntoHerPathOnTheRealLevel) {
+// A footprint of 0.3 m radius against a bed-sized obstacle box (1 x 2 m) as it stands and
+// turned a quarter: the same measure as for walls, on the box the mesh is cut from.
+TEST(WallWatch, AFootprintOverlapsFurnitureOnlyWhereItsCircleReachesTheObstacleBox) {
+    World world;
+    GameObject* floor = world.GetScene().CreateGameObject("Floor");
+    floor->AddComponent<NavMeshSurface>();
+    const NavBox bed = AddFurniture(*floor, Vector3(0), Vector3(1.0f, 2.2f, 2.0f)).WorldBox();
+    const NavBox turned = AddFurniture(*floor, Vector3(10, 0, 0), Vector3(1.0f, 2.2f, 2.0f), 90.0f).WorldBox();
+    struct Case {
+        const char* what;
+        const NavBox* box;
+        Vector3 at;
+        float overlap;
+    };
+    const Case cases[] = {
+        {"beside its long side", &bed, {0.85f, 0, 0}, 0.0f},
+        {"a shoulder into its long side", &bed, {0.7f, 0, 0.5f}, 0.1f},
+        {"at its foot, clear", &bed, {0, 0, 1.3f}, 0.0f},
+        {"lying on it", &bed, {0, 0, 0}, 0.8f},
+        {"round its corner", &bed, {0.7f, 0, 1.2f}, 0.3f - std::hypot(0.2f, 0.2f)},
+        {"turned, beside its long side", &turned, {10.5f, 0, 0.85f}, 0.0f},
+        {"turned, where it would lie unturned", &turned, {10, 0, 0.9f}, 0.0f},
+        {"turned, into its long side", &turned, {10.2f, 0, 0.7f}, 0.1f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(WallWatch::Overlap(c.at, 0.3f, *c.box), c.overlap, 1e-4f) << c.what;
+}
+
+// Which boxes are furniture, and the one exemption: a patient its room has laid on the bed
+// (agent off, held by the room's patient place) is on that bed by design. The shelf beside
+// it, a patient still walking, or one standing elsewhere with its agent off all count.
+TEST(WallWatch, OnlyAPatientHeldOnItsBedIsExcusedAndOnlyFromThatBed) {
+    World world;
+    world.AddSystem(std::make_unique<NavigationSystem>()); // the patient's agent asks for one
+    Scene& scene = world.GetScene();
+    GameObject* floor = scene.CreateGameObject("Floor");
+    floor->AddComponent<NavMeshSurface>();
+    AddFurniture(*floor, Vector3(0), Vector3(1.0f, 2.2f, 2.0f));              // the bed
+    NavMeshBox& shelf = AddFurniture(*floor, Vector3(0.75f, 0, 0), Vector3(0.4f, 2.2f, 0.6f)); // touching its side
+    NavMeshBox& wall = AddFurniture(*floor, Vector3(20, 0, 0), Vector3(0.3f, 2.2f, 4.0f));
+    wall.GetGameObject().AddComponent<Visual>()->cutaway = true; // a wall's box: checked by its drawn outline instead
+    GameObject* loose = scene.CreateGameObject("Loose");               // under no surface: not in the mesh
+    loose->AddComponent<NavMeshBox>()->area = NavMeshBox::Area::Obstacle;
+    EXPECT_TRUE(WallWatch::IsFurniture(shelf));
+    EXPECT_FALSE(WallWatch::IsFurniture(wall));
+    EXPECT_FALSE(WallWatch::IsFurniture(*loose->GetComponent<NavMeshBox>()));
+
+    GameObject* roomObject = scene.CreateGameObject("Room");
+    auto* room = roomObject->AddComponent<ExaminationRoom>();
+    GameObject* place = scene.CreateGameObject("PatientPlace");
+    place->GetTransform().SetPosition(Vector3(0, 0.6f, 0));
+    room->customerHolder = &place->GetTransform();
+    GameObject* patient = scene.CreateGameObject("Patient");
+    patient->AddComponent<Visual>()->shape = VisualShape::Person;
+    patient->GetComponent<Visual>()->size = Vector3(0.6f, 1.7f, 0.4f);
+    auto* agent = patient->AddComponent<NavMeshAgent>();
+    auto* customer = patient->AddComponent<Customer>();
+    customer->GoToRoom(*room); // reserves the room and starts walking
+    struct Case {
+        const char* what;
+        bool held, agentOn;
+        Vector3 at;  // local to the place when held
+        bool counted;
+    };
+    const Case cases[] = {
+        {"lying on its bed, clear of the shelf", true, false, {-0.2f, 0, -0.5f}, false},
+        {"lying on its bed, a shoulder over the shelf", true, false, {0.3f, 0, 0}, true},
+        {"on the bed while still walking", false, true, {0, 0, 0.5f}, true},
+        {"agent off but not held by the room", false, false, {0, 0, 0.5f}, true},
+    };
+    for (const Case& c : cases) {
+        agent->SetEnabled(c.agentOn);
+        patient->GetTransform().SetParent(c.held ? &place->GetTransform() : nullptr, false);
+        patient->GetTransform().SetLocalPosition(c.at);
+        WallWatch watch;
+        watch.Observe(world);
+        EXPECT_EQ(watch.OtherFurnitureOverlaps(), c.counted ? 1 : 0) << c.what << ": " << watch.FirstFurnitureOverlap();
+        EXPECT_EQ(watch.PlayerFurnitureOverlaps(), 0) << c.what;
+    }
+}
+
+// What the player sees and what the mesh avoids are one outline only if every drawn piece
+// standing on the floor that an obstacle box reaches lies wholly inside one, and every bed,
+// desk, counter, shelf and table has one: closed rooms and areas included.
+TEST(WallWatch, EveryObstacleBoxOfTheLevelCoversTheFurnitureDrawnThere) {
+    HostOptions options;
+    options.inMemorySave = true;
+    options.firstScene = "MainScene";
+    GameHost host(options);
+    ASSERT_TRUE(host.Start());
+    Scene& scene = host.GetWorld().GetScene();
+    std::vector<std::pair<const NavMeshBox*, Plan>> boxes;
+    for (const NavMeshBox* box : scene.FindObjectsOfType<NavMeshBox>(true)) {
+        const Visual* own = box->GetComponent<Visual>();
+        if (box->area == NavMeshBox::Area::Obstacle && !(own && own->cutaway) &&
+            box->GetComponentInParent<NavMeshSurface>(true))
+            boxes.emplace_back(box, PlanOf(box->WorldBox()));
+    }
+    ASSERT_GT(boxes.size(), 20u);
+    int furniture = 0;
+    for (const Visual* visual : scene.FindObjectsOfType<Visual>(true)) {
+        const float bottom = (visual->GetTransform().LocalToWorldMatrix() * glm::vec4(visual->offset, 1.0f)).y;
+        const float height = visual->size.y * visual->GetTransform().LossyScale().y;
+        // Figures, walls, and what lies flat or hangs overhead are not furniture.
+        if (visual->shape == VisualShape::Person || visual->cutaway || bottom > 0.05f || height < 0.3f) continue;
+        if (visual->GetComponentInParent<Customer>(true)) continue;
+        const Plan plan = PlanOf(*visual);
+        const std::string name = visual->GetGameObject().Name();
+        bool covered = false;
+        for (const auto& [box, outline] : boxes) {
+            if (!Crosses(plan, outline)) continue;
+            covered = covered || Within(plan, outline);
+            EXPECT_TRUE(Within(plan, outline))
+                << "'" << name << "' at (" << plan.minX << ", " << plan.minZ << ")-(" << plan.maxX << ", " << plan.maxZ
+                << ") sticks out of '" << box->GetGameObject().Name() << "' (" << outline.minX << ", " << outline.minZ
+                << ")-(" << outline.maxX << ", " << outline.maxZ << ")";
+        }
+        const bool mustHaveOne = visual->shape == VisualShape::Bed || visual->shape == VisualShape::Desk ||
+                                 visual->shape == VisualShape::Shelf || visual->shape == VisualShape::Table;
+        if (mustHaveOne) {
+            ++furniture;
+            EXPECT_TRUE(covered) << "'" << name << "' at (" << plan.minX << ", " << plan.minZ
+                                 << ") stands on no obstacle box: walkers would go through it";
+        }
+    }
+    EXPECT_GE(furniture, 20) << "beds, desks, counters, shelves and tables of every room and area";
+}
+
+// The real level played by the bot: with one wall's outline and one piece of furniture's
+// obstacle box (the reception desk's) moved onto the first room's pad, where the nurse must
+// stand to pay, after the mesh was cut: what the watch checks and the walkable floor
+// disagree, and it sees the nurse inside both. The same seconds as the level stands: none.
+TEST(WallWatch, SeesTheNurseInAWallOrFurnitureOutlineMovedIntoHerPathOnTheRealLevel) {
     for (const bool moved : {false, true}) {
         HostOptions options;
         options.inMemorySave = true;
@@ -63,26 +242,39 @@ TEST(WallWatch, SeesTheNurseInAWallOutlineMovedIntoHerPathOnTheRealLevel) {
         ASSERT_TRUE(host.Start());
         World& world = host.GetWorld();
         world.GetSystem<InputSystem>()->AddSource(std::make_unique<AutoplayBot>(world, 1));
+        // The level's mesh is cut once its zones have settled, a frame or two in.
+        for (int frame = 0; frame < 60 && world.GetSystem<NavigationSystem>()->RebuildCount() == 0; ++frame)
+            host.Tick(kFrame);
+        ASSERT_GT(world.GetSystem<NavigationSystem>()->RebuildCount(), 0);
         if (moved) {
             Visual* wall = nullptr;
             for (Visual* visual : world.GetScene().FindObjectsOfType<Visual>())
                 if (visual->cutaway && !wall) wall = visual;
+            NavMeshBox* desk = nullptr;
+            for (NavMeshBox* box : world.GetScene().FindObjectsOfType<NavMeshBox>())
+                if (WallWatch::IsFurniture(*box) && box->GetGameObject().Name() == "Solid reception desk") desk = box;
             const OpenScript* pad = nullptr;
             for (const OpenScript* zone : world.GetScene().FindObjectsOfType<OpenScript>())
                 if (zone->PadActive()) pad = zone;
-            ASSERT_TRUE(wall && pad);
-            // Only the outline moves: the obstacle in the navigation mesh stays where it was.
+            ASSERT_TRUE(wall && desk && pad);
+            // Only the outlines move: the obstacles in the navigation mesh stay where they were.
             const Vector3 shift = pad->GetTransform().Position() - wall->GetTransform().Position();
             wall->offset = glm::inverse(wall->GetTransform().Rotation()) * Vector3(shift.x, 0.0f, shift.z);
+            desk->center = desk->GetTransform().InverseTransformPoint(pad->GetTransform().Position()) +
+                           Vector3(0.0f, desk->center.y, 0.0f);
         }
         WallWatch watch;
         for (int frame = 0; frame < 25 * 60; ++frame) {
             host.Tick(kFrame);
             watch.Observe(world);
         }
-        if (moved)
-            EXPECT_GT(watch.PlayerOverlaps(), 0) << "the nurse paid for her first room inside the moved outline";
-        else
+        if (moved) {
+            EXPECT_GT(watch.PlayerOverlaps(), 0) << "the nurse paid for her first room inside the moved wall";
+            EXPECT_GT(watch.PlayerFurnitureOverlaps(), 0) << "and inside the moved desk";
+        } else {
             EXPECT_EQ(watch.PlayerOverlaps(), 0) << watch.FirstOverlap();
+            EXPECT_EQ(watch.PlayerFurnitureOverlaps(), 0) << watch.FirstFurnitureOverlap();
+            EXPECT_EQ(watch.OtherFurnitureOverlaps(), 0) << watch.FirstFurnitureOverlap();
+        }
     }
 }
