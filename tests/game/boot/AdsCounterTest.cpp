@@ -4,7 +4,6 @@
 #include "game/boot/InterstitialScript.h"
 #include "game/boot/RewardedScript.h"
 #include "platform/ads/AdSettings.h"
-#include "platform/memory/MemorySaveStore.h"
 #include "tests/game/boot/AdsFixture.h"
 
 namespace {
@@ -34,26 +33,26 @@ TEST_F(AdsCounterTest, DueAfterTheRemoteTimeAndShownAtTheNextListedEventOnly) {
     LogCapture log;
     MakeCounter({GameEventState::BuyRoom});
     stateBroker.SetGameRunning();
-    Run(59.5);
+    RunSeconds(59.5);
     EXPECT_FLOAT_EQ(counter->showAdsTime, 60.0f);
     EXPECT_EQ(log.Count("60"), 1) << "the remote value is logged";
     eventBroker.SetGameEventState(GameEventState::BuyRoom);
-    Run(0.1);
+    RunSeconds(0.1);
     EXPECT_FALSE(counter->readyToShowAds);
     EXPECT_EQ(Shown(), 0);
 
-    Run(0.6);
+    RunSeconds(0.6);
     EXPECT_TRUE(counter->readyToShowAds);
     const float dueAt = counter->Timer();
-    Run(30.0);
+    RunSeconds(30.0);
     EXPECT_FLOAT_EQ(counter->Timer(), dueAt) << "the timer stops while an interstitial is due";
     eventBroker.SetGameEventState(GameEventState::CallCustomer); // not listed
-    Run(0.1);
+    RunSeconds(0.1);
     EXPECT_EQ(Shown(), 0);
 
     eventBroker.SetGameEventState(GameEventState::BuyRoom);
     EXPECT_EQ(Shown(), 0) << "ShowAds runs from its delayed call, not inside the event";
-    Run(Frame);
+    RunSeconds(kFrame);
     EXPECT_EQ(Shown(), 1);
     EXPECT_EQ(log.Count("Reklam gösteriliyor..."), 1);
     EXPECT_FALSE(counter->readyToShowAds);
@@ -84,7 +83,7 @@ TEST_F(AdsCounterTest, TheTimerRunsInEveryStateButWaitingToStartWhileEnabled) {
         auto* schedule = Add<AdsCounter>("adsCounter");
         schedule->Construct(&eventBroker, &broker);
         if (c.state) (broker.*c.state)();
-        Run(12.0);
+        RunSeconds(12.0);
         EXPECT_EQ(schedule->readyToShowAds, c.counts);
         EXPECT_EQ(schedule->Timer() > 0.0f, c.counts);
     }
@@ -97,9 +96,9 @@ TEST_F(AdsCounterTest, AnEventListedTwiceShowsTwice) {
     LogCapture log;
     MakeCounter({GameEventState::DirtyRoom, GameEventState::CleanRoom, GameEventState::DirtyRoom});
     stateBroker.SetGameRunning();
-    Run(5.1);
+    RunSeconds(5.1);
     eventBroker.SetGameEventState(GameEventState::DirtyRoom);
-    Run(Frame);
+    RunSeconds(kFrame);
     EXPECT_EQ(log.Count("Reklam gösteriliyor..."), 2);
     EXPECT_EQ(Shown(), 2);
 }
@@ -109,12 +108,12 @@ TEST_F(AdsCounterTest, ADueShowWithNothingLoadedStillRestartsTheTimer) {
     remote.bools["canShowInter"] = true;
     MakeCounter({GameEventState::TakeSerum});
     stateBroker.SetGameRunning();
-    Run(5.1);
+    RunSeconds(5.1);
     eventBroker.SetGameEventState(GameEventState::TakeSerum);
-    Run(1.0);
+    RunSeconds(1.0);
     EXPECT_EQ(Shown(), 0);
     EXPECT_FALSE(counter->readyToShowAds);
-    EXPECT_NEAR(counter->Timer(), 1.0f, 2 * Frame);
+    EXPECT_NEAR(counter->Timer(), 1.0f, 2 * kFrame);
 }
 
 TEST_F(AdsCounterTest, RemoteValuesReplaceTheDesignersOnlyWhenTheServiceExistsAndMakeSense) {
@@ -123,7 +122,7 @@ TEST_F(AdsCounterTest, RemoteValuesReplaceTheDesignersOnlyWhenTheServiceExistsAn
         auto* noService = Add<AdsCounter>("noService");
         noService->showAdsTime = 45.0f;
         noService->Construct(&eventBroker, &stateBroker);
-        Run(Frame);
+        RunSeconds(kFrame);
         EXPECT_FLOAT_EQ(noService->showAdsTime, 45.0f);
         EXPECT_TRUE(noService->canShow);
         world.SetService<IRemoteConfig>(&remote);
@@ -134,7 +133,7 @@ TEST_F(AdsCounterTest, RemoteValuesReplaceTheDesignersOnlyWhenTheServiceExistsAn
     auto* odd = Add<AdsCounter>("odd");
     odd->showAdsTime = 45.0f;
     odd->Construct(&eventBroker, &stateBroker);
-    Run(Frame);
+    RunSeconds(kFrame);
     EXPECT_FLOAT_EQ(odd->showAdsTime, 45.0f);
     EXPECT_TRUE(log.Contains("\"showInterAdsTime\" = \"-30\""));
 }
@@ -152,7 +151,7 @@ TEST_F(AdsCounterTest, EachFairRuleHoldsADueInterstitialBackUntilItLetsGo) {
     RewardedScript* rewarded = nullptr;
     const Case cases[] = {
         {"the first session's first minutes", [&]() { remote.longs["interFirstSessionGraceSeconds"] = 180; }, [&]() {},
-         [&]() { Run(111.0); }},
+         [&]() { RunSeconds(111.0); }},
         {"a rewarded ad closed a moment ago",
          [&]() {
              remote.longs["interAfterRewardedSeconds"] = 120;
@@ -161,9 +160,9 @@ TEST_F(AdsCounterTest, EachFairRuleHoldsADueInterstitialBackUntilItLetsGo) {
          [&]() {
              counter->rewardedScript = rewarded;
              ads.Fire(std::string(AdSettings::RewardedAdUnitId), [](const AdCallbacks& c) { c.onHidden(AdInfo{}); });
-             Run(100.0);
+             RunSeconds(100.0);
          },
-         [&]() { Run(21.0); }},
+         [&]() { RunSeconds(21.0); }},
         {"the room-upgrade panel is open", [&]() {}, [&]() { stateBroker.SetGameFocusRoom(); },
          [&]() { stateBroker.SetGameRunning(); }},
         {"a special-item panel is open", [&]() {}, [&]() { stateBroker.SetGameFocusUI(); },
@@ -175,7 +174,7 @@ TEST_F(AdsCounterTest, EachFairRuleHoldsADueInterstitialBackUntilItLetsGo) {
          [&]() { input = &world.AddSystem(std::make_unique<InputSystem>()); }, [&]() {},
          [&]() {
              input->PressFinger(0, {500, 500});
-             Run(Frame);
+             RunSeconds(kFrame);
          }},
     };
     for (const Case& c : cases) {
@@ -189,16 +188,16 @@ TEST_F(AdsCounterTest, EachFairRuleHoldsADueInterstitialBackUntilItLetsGo) {
         MakeCounter({GameEventState::BuyRoom});
         stateBroker.SetGameFocusTutorial(); // the broker tells only changes: the new counter hears Running
         stateBroker.SetGameRunning();
-        Run(70.0);
+        RunSeconds(70.0);
         ASSERT_TRUE(counter->readyToShowAds);
         c.hold();
         eventBroker.SetGameEventState(GameEventState::BuyRoom);
-        Run(Frame);
+        RunSeconds(kFrame);
         EXPECT_EQ(Shown(), 0) << counter->HeldBackBy();
         EXPECT_TRUE(counter->readyToShowAds) << "it stays due";
         c.letGo();
         eventBroker.SetGameEventState(GameEventState::BuyRoom);
-        Run(Frame);
+        RunSeconds(kFrame);
         EXPECT_EQ(Shown(), 1) << counter->HeldBackBy();
     }
 }
@@ -210,9 +209,9 @@ TEST_F(AdsCounterTest, AtMostTheHourlyCapInAnyHourOfPlay) {
     MakeCounter({GameEventState::BuyRoom});
     stateBroker.SetGameRunning();
     for (int minute = 0; minute < 90; ++minute) {
-        Run(60.0);
+        RunSeconds(60.0);
         eventBroker.SetGameEventState(GameEventState::BuyRoom);
-        Run(Frame);
+        RunSeconds(kFrame);
         if (minute == 58) {
             EXPECT_EQ(Shown(), 3) << "a purchase every minute, three shows in the first hour";
         }
@@ -221,23 +220,20 @@ TEST_F(AdsCounterTest, AtMostTheHourlyCapInAnyHourOfPlay) {
 }
 
 TEST_F(AdsCounterTest, TheFirstSessionIsTheOneWithNoEarlierSessionSaved) {
-    MemorySaveStore store;
-    world.SetService<ISaveStore>(&store);
     remote.longs = {{"showInterAdsTime", 60}, {"interFirstSessionGraceSeconds", 180}};
     remote.bools = {{"canShowInter", true}};
     ads.interstitialReady = true;
     MakeCounter({GameEventState::BuyRoom});
-    Run(Frame);
+    RunSeconds(kFrame);
     EXPECT_TRUE(counter->FirstSession());
     world.ResetScene();
     MakeCounter({GameEventState::BuyRoom});
     stateBroker.SetGameRunning();
-    Run(61.0);
+    RunSeconds(61.0);
     EXPECT_FALSE(counter->FirstSession());
     eventBroker.SetGameEventState(GameEventState::BuyRoom);
-    Run(Frame);
+    RunSeconds(kFrame);
     EXPECT_EQ(Shown(), 1) << "a returning player has no grace";
-    world.SetService<ISaveStore>(nullptr);
 }
 
 TEST_F(AdsCounterTest, OddRemoteRuleValuesKeepTheDefaultsWithALine) {
@@ -245,7 +241,7 @@ TEST_F(AdsCounterTest, OddRemoteRuleValuesKeepTheDefaultsWithALine) {
         {"interFirstSessionGraceSeconds", -5}, {"interAfterRewardedSeconds", 99999}, {"interMaxPerHour", 7}};
     LogCapture log;
     MakeCounter({});
-    Run(Frame);
+    RunSeconds(kFrame);
     EXPECT_FLOAT_EQ(counter->firstSessionGraceSeconds, 180.0f);
     EXPECT_FLOAT_EQ(counter->afterRewardedSeconds, 120.0f);
     EXPECT_EQ(counter->maxPerHour, 7);

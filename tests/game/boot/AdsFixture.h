@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "game/core/GameEventStateBroker.h"
 #include "game/core/GameStateBroker.h"
 #include "platform/IRemoteConfig.h"
 #include "platform/ads/IAdMediation.h"
 #include "platform/simulated/SimulatedAnalytics.h"
+#include "tests/support/HeadlessWorld.h"
 
 // An ad mediation that answers nothing by itself: it records every request with the
 // world time it came at, and the test decides what the network says (Fire...).
@@ -102,12 +102,21 @@ public:
     std::map<std::string, bool> bools;
 };
 
-// A headless world with the fake mediation, in-memory analytics and attribution, the two
-// brokers the container would hand out, and remote values installed as the default instance.
-class AdsFixture : public ::testing::Test {
-protected:
-    static constexpr float Frame = 1.0f / 60.0f; // seconds, the headless frame
+// The fake mediation, in-memory analytics and attribution, remote values and the two
+// brokers the container would hand out: a base of their own, so that they outlive the
+// world and every component in it.
+struct AdServices {
+    FakeAdMediation ads;
+    SimulatedAnalyticsLogger analytics{"", nullptr};
+    SimulatedAttributionTracker attribution{"", nullptr};
+    FakeRemoteConfig remote;
+    GameStateBroker stateBroker;
+    GameEventStateBroker eventBroker;
+};
 
+// The headless world with the ad services handed to it.
+class AdsFixture : public ::testing::Test, public AdServices, public HeadlessWorld {
+protected:
     void SetUp() override {
         ads.world = &world;
         world.SetService<IAdMediation>(&ads);
@@ -115,18 +124,4 @@ protected:
         world.SetService<IAttributionTracker>(&attribution);
         world.SetService<IRemoteConfig>(&remote);
     }
-
-    template <class T> T* Add(const std::string& name) {
-        return world.GetScene().CreateGameObject(name)->AddComponent<T>();
-    }
-    void Run(double seconds) { world.RunFor(seconds, Frame); }
-
-    // Declared before the world, so they outlive every component.
-    FakeAdMediation ads;
-    SimulatedAnalyticsLogger analytics{"", nullptr};
-    SimulatedAttributionTracker attribution{"", nullptr};
-    FakeRemoteConfig remote;
-    GameStateBroker stateBroker;
-    GameEventStateBroker eventBroker;
-    World world;
 };

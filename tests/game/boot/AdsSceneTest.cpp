@@ -12,6 +12,7 @@
 #include "platform/ads/SimulatedAdMediation.h"
 #include "platform/simulated/SimulatedAnalytics.h"
 #include "tests/game/boot/AdsFixture.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace {
 
@@ -19,18 +20,20 @@ namespace {
 // wires it: services on the world, notifications from the pump inside the frame.
 class AdsSceneTest : public ::testing::Test {
 protected:
-    static constexpr float Frame = 1.0f / 60.0f;
+    static constexpr float Frame = HeadlessWorld::kFrame;
 
     void SetUp() override { Build(); }
     // A fresh platform set and world.
     void Build() {
-        world.reset();
+        world = nullptr;
+        headless.reset();
         PlatformOptions options;
         options.inMemory = true;
         options.adFillRate = 1.0;
         options.adLoadLatencySeconds = 0.5;
         services = CreateLocalPlatformServices(options);
-        world = std::make_unique<World>(7);
+        headless = std::make_unique<HeadlessWorld>(7);
+        world = &headless->world;
         world->AddSystem(std::make_unique<PlatformPump>(*services));
         world->SetService<IAdMediation>(services->ads.get());
         world->SetService<IAnalyticsLogger>(services->analytics.get());
@@ -40,10 +43,8 @@ protected:
         remote.longs["interFirstSessionGraceSeconds"] = 0; // the first-session grace has tests of its own
         world->SetService<IRemoteConfig>(&remote);
     }
-    template <class T> T* Add(const std::string& name) {
-        return world->GetScene().CreateGameObject(name)->AddComponent<T>();
-    }
-    void Run(double seconds) { world->RunFor(seconds, Frame); }
+    template <class T> T* Add(const std::string& name) { return headless->Add<T>(name); }
+    void Run(double seconds) { headless->RunSeconds(seconds); }
     [[nodiscard]] std::vector<std::string> Sent() const {
         return static_cast<const SimulatedAnalyticsLogger&>(*services->analytics).SentEvents();
     }
@@ -59,7 +60,8 @@ protected:
 
     FakeRemoteConfig remote;
     std::unique_ptr<PlatformServices> services;
-    std::unique_ptr<World> world; // dies before the services
+    std::unique_ptr<HeadlessWorld> headless; // dies before the services
+    World* world = nullptr;
     GameStateBroker stateBroker;
     GameEventStateBroker eventBroker;
 };

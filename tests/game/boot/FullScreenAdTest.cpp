@@ -55,7 +55,7 @@ protected:
             const int before = ads.Count(loadRequest);
             const double failedAt = world.Time().time;
             FailLoad(unit);
-            for (int frame = 0; frame < 100 * 60 && ads.Count(loadRequest) == before; ++frame) world.Tick(Frame);
+            for (int frame = 0; frame < 100 * 60 && ads.Count(loadRequest) == before; ++frame) world.Tick(kFrame);
             gaps.push_back(ads.TimesOf(loadRequest).back() - failedAt);
         }
         return gaps;
@@ -89,14 +89,14 @@ TEST_F(FullScreenAdTest, FailedLoadsBackOffTwoFourEightSixteenThirtyTwoThenSixty
         const std::vector<double> expected = {2, 4, 8, 16, 32, 64, 64};
         const std::vector<double> gaps = RetryGaps(c.loadRequest, c.unit, 7);
         for (size_t i = 0; i < expected.size(); ++i)
-            EXPECT_NEAR(gaps[i], expected[i], 1.5 * Frame) << "failure " << i + 1;
+            EXPECT_NEAR(gaps[i], expected[i], 1.5 * kFrame) << "failure " << i + 1;
         EXPECT_EQ(script->retryAttempt, 7);
 
         Loaded(c.unit); // a successful load starts the back-off again
         EXPECT_EQ(script->retryAttempt, 0);
-        EXPECT_NEAR(RetryGaps(c.loadRequest, c.unit, 1)[0], 2.0, 1.5 * Frame);
+        EXPECT_NEAR(RetryGaps(c.loadRequest, c.unit, 1)[0], 2.0, 1.5 * kFrame);
         world.GetScene().Destroy(&script->GetGameObject());
-        Run(Frame);
+        RunSeconds(kFrame);
     }
 }
 
@@ -230,7 +230,7 @@ TEST_F(FullScreenAdTest, ADestroyedScriptHearsNothingMore) {
     auto* interstitial = Add<InterstitialScript>("interstitial");
     EXPECT_EQ(ads.SubscriberCount(), 1u);
     world.GetScene().Destroy(&interstitial->GetGameObject());
-    Run(Frame);
+    RunSeconds(kFrame);
     EXPECT_EQ(ads.SubscriberCount(), 0u);
 }
 

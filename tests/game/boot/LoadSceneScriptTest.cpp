@@ -10,10 +10,11 @@
 #include "game/boot/UtilScript.h"
 #include "platform/IScreenCapture.h"
 #include "platform/PlatformPump.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = HeadlessWorld::kFrame;
 
 // Copies what the loading screen shows at the end of every frame, before a scene
 // switch tears the screen down.
@@ -39,7 +40,8 @@ protected:
         options.remoteConfigLatencySeconds = 0.5;
         options.remoteConfigFails = networkFails;
         platform = CreateLocalPlatformServices(options);
-        world = std::make_unique<World>(7);
+        headless = std::make_unique<HeadlessWorld>(7);
+        world = &headless->world;
         world->SetService<IRemoteConfig>(platform->remoteConfig.get());
         world->AddSystem(std::make_unique<TaskRunner>());
         world->AddSystem(std::make_unique<PlatformPump>(*platform));
@@ -64,7 +66,10 @@ protected:
         watcher->shownLabel = &lastLabel;
         watcher->shownFill = &lastFill;
     }
-    void TearDown() override { world.reset(); }
+    void TearDown() override {
+        world = nullptr;
+        headless.reset(); // before the platform services it was handed
+    }
 
     // Ticks until the scene switch; lastLabel and lastFill then hold what the screen
     // showed in the frame that asked for it.
@@ -73,7 +78,8 @@ protected:
     }
 
     std::unique_ptr<PlatformServices> platform;
-    std::unique_ptr<World> world;
+    std::unique_ptr<HeadlessWorld> headless;
+    World* world = nullptr;
     Image* bar1 = nullptr;
     Text* label = nullptr;
     LoadSceneScript* script = nullptr;

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/World.h"
 #include "engine/visual/Label.h"
 #include "game/core/FloatingText.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace {
-constexpr float kFrame = 1.0f / 60.0f;
-
-class FloatingTextTest : public ::testing::Test {
+class FloatingTextTest : public ::testing::Test, public HeadlessWorld {
 protected:
     [[nodiscard]] std::vector<FloatingText*> Texts() { return world.GetScene().FindObjectsOfType<FloatingText>(); }
-    World world;
 };
 } // namespace
 

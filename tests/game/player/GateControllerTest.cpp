@@ -41,15 +41,15 @@ TEST_F(GateTest, GateOpensForPlayerAndPatientAndTheFirstToLeaveClosesIt) {
     Animator* gate = scene().Find("Gate")->GetComponent<Animator>();
     Transform& playerAt = scene().Find("Player")->GetTransform();
     Transform& patientAt = scene().Find("Patient")->GetTransform();
-    Run(0.1);
+    RunSeconds(0.1);
     EXPECT_FALSE(gate->GetBool(GateController::IsOpen)) << "an untagged body does not open it";
     playerAt.SetPosition({0, 0, 0});
-    Run(0.1);
+    RunSeconds(0.1);
     EXPECT_TRUE(gate->GetBool(GateController::IsOpen));
     patientAt.SetPosition({0, 0, 1});
-    Run(0.1);
+    RunSeconds(0.1);
     playerAt.SetPosition({3, 0, 0});
-    Run(0.1);
+    RunSeconds(0.1);
     EXPECT_FALSE(gate->GetBool(GateController::IsOpen)) << "bodies are not counted";
 }
 
@@ -74,19 +74,19 @@ TEST_F(GateTest, GateLeavesSwingOpenWhileThePassageIsInUseAndShutAfter) {
         const float y = t.LocalEulerAngles().y;
         return y > 180.0f ? y - 360.0f : y;
     };
-    Run(0.2);
+    RunSeconds(0.2);
     EXPECT_EQ(gate->Openness(), 0.0f);
     scene().Find("Player")->GetTransform().SetPosition({0, 0, 0});
-    Run(0.15);
+    RunSeconds(0.15);
     EXPECT_GT(gate->Openness(), 0.0f);
     EXPECT_LT(gate->Openness(), 1.0f) << "a swing, not a jump";
-    Run(0.5);
+    RunSeconds(0.5);
     EXPECT_EQ(gate->Openness(), 1.0f);
     EXPECT_NEAR(std::abs(yaw(left)), GateController::OpenAngle, 0.5f);
     EXPECT_NEAR(std::abs(yaw(right)), GateController::OpenAngle, 0.5f);
     EXPECT_LT(yaw(left) * yaw(right), 0.0f) << "the leaves turn opposite ways, both off the passage";
     scene().Find("Player")->GetTransform().SetPosition({3, 0, 0});
-    Run(0.7);
+    RunSeconds(0.7);
     EXPECT_EQ(gate->Openness(), 0.0f);
     EXPECT_NEAR(yaw(left), 0.0f, 0.01f);
 }

@@ -5,8 +5,6 @@
 
 #include "engine/animation/AnimationComponents.h"
 #include "engine/animation/Animator.h"
-#include "engine/core/World.h"
-#include "engine/data/DataLoader.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiComponents.h"
@@ -16,12 +14,12 @@
 #include "game/player/JoystickProps.h"
 #include "game/player/JoystickSystem.h"
 #include "game/player/PlayerComponents.h"
+#include "tests/support/HeadlessWorld.h"
 
 #include "FingerFeed.h"
 
 namespace {
 
-constexpr float Frame = 1.0f / 60.0f; // seconds
 constexpr float Eps = 1e-3f;
 const Vector2 Centre{540, 960};   // pixels: the middle of the default 1080 x 1920 screen
 const Vector2 OnButton{100, 100}; // pixels: inside the 200 x 200 button at the bottom left
@@ -29,7 +27,7 @@ const Vector2 OnButton{100, 100}; // pixels: inside the 200 x 200 button at the 
 // The joystick scene from tests/game/player/assets: a screen canvas with a full-screen
 // panel and a button at the bottom left, the player's animator, and the joystick whose
 // template has a background 200 canvas units wide. Fingers are fed through the input system.
-class JoystickSystemTest : public ::testing::Test {
+class JoystickSystemTest : public ::testing::Test, public HeadlessWorld {
 protected:
     void SetUp() override {
         AddUiAndInput(world);
@@ -42,8 +40,7 @@ protected:
     }
 
     void Load(float scaleFactor = 1.0f) {
-        loader = std::make_unique<DataLoader>(registry, std::filesystem::path(CLINIC_TEST_DIR) / "game/player/assets");
-        ASSERT_TRUE(loader->LoadScene(world.ResetScene("JoystickScene"), "JoystickScene"));
+        ASSERT_TRUE(LoadScene(registry, std::filesystem::path(CLINIC_TEST_DIR) / "game/player/assets", "JoystickScene"));
         Scene& scene = world.GetScene();
         scene.FindObjectOfType<Canvas>()->scaleFactor = scaleFactor;
         joystick = scene.FindObjectOfType<JoystickSystem>();
@@ -55,7 +52,7 @@ protected:
         handle = joystick->Props()->handle;
     }
 
-    void Tick() { world.Tick(Frame); }
+    void Tick() { Frames(1); }
     void Down(int finger, Vector2 at) { PressFinger(world, finger, at), Tick(); }
     void MoveTo(int finger, Vector2 at) { MoveFinger(world, finger, at), Tick(); }
     void Up(int finger) { ReleaseFinger(world, finger), Tick(); }
@@ -64,9 +61,7 @@ protected:
         EXPECT_NEAR(joystick->input.y, expected.y, Eps);
     }
 
-    World world;
     ComponentRegistry registry;
-    std::unique_ptr<DataLoader> loader;
     GameStateBroker stateBroker;
     GameEventStateBroker eventBroker;
     std::vector<GameState> states;
@@ -112,7 +107,7 @@ TEST_F(JoystickSystemTest, TouchShowsTheBackgroundUnderTheFinger) {
     const Vector3 at = background->GetTransform().LocalPosition();
     EXPECT_NEAR(at.x, 100.0f, Eps);
     EXPECT_NEAR(at.y, -300.0f, Eps);
-    world.RunFor(0.3, Frame);
+    RunSeconds(0.3);
     EXPECT_NEAR(background->GetTransform().LocalScale().x, 1.0f, Eps) << "scaled in over 0.15 s";
 }
 
@@ -196,7 +191,7 @@ TEST_F(JoystickSystemTest, AMovingFingerTakesOverOnlyFromAFingerThatRests) {
         Down(0, Centre);
         MoveTo(0, Centre + Vector2(-100, 0)); // steering left, then resting there
         Down(1, second);
-        world.RunFor(c.firstStillFor, Frame);
+        RunSeconds(c.firstStillFor);
         MoveTo(1, second + Vector2(c.secondMoves, 0));
         if (c.takesOver) {
             ExpectInput({0.5f, 0});

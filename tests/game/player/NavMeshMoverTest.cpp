@@ -39,7 +39,7 @@ TEST_F(NavMeshMoverTest, StickAndCameraGiveTheAgentsVelocity) {
         Build(c.cameraForward);
         mover->MaxXUnit = c.maxXUnit;
         joystick->input = c.stick;
-        Run(0.2);
+        RunSeconds(0.2);
         const Vector3 v = agent->Velocity();
         EXPECT_NEAR(v.x, c.velocity.x, Eps);
         EXPECT_NEAR(v.z, c.velocity.z, Eps);
@@ -51,7 +51,7 @@ TEST_F(NavMeshMoverTest, StartsFacingTheCameraAndTurnsTowardsTheWalk) {
     Build({0, -1, 1});
     EXPECT_NEAR(player->GetTransform().EulerAngles().y, 180.0f, 0.01f);
     joystick->input = {1, 0};
-    Run(3.0);
+    RunSeconds(3.0);
     const Vector3 facing = player->GetTransform().Forward();
     EXPECT_GT(facing.x, 0.99f) << "after a few seconds the character faces +x";
 }
@@ -60,11 +60,11 @@ TEST_F(NavMeshMoverTest, ReleaseStopsTheAgentAndTheMoneyTriggerAndKeepsTheFacing
     Build({0, -1, 1});
     joystick->input = {0, 1};
     body->angularVelocity = {0, 3, 0};
-    Run(1.0);
+    RunSeconds(1.0);
     EXPECT_EQ(body->angularVelocity, Vector3(0.0f)) << "spin is cancelled every step";
     const Quaternion facing = player->GetTransform().Rotation();
     joystick->input = {0, 0};
-    Run(0.2);
+    RunSeconds(0.2);
     EXPECT_NEAR(glm::length(agent->Velocity()), 0.0f, Eps);
     EXPECT_FALSE(moneyTrigger->ActiveSelf());
     EXPECT_LT(Math::Angle(player->GetTransform().Rotation(), facing), 0.01f);
@@ -76,7 +76,7 @@ TEST_F(NavMeshMoverTest, DoesNotMoveUntilTheBrokerIsInjected) {
     AddJoystick();
     AddPlayer({0, 0, 0});
     joystick->input = {1, 0};
-    Run(0.5);
+    RunSeconds(0.5);
     EXPECT_NEAR(player->GetTransform().Position().x, 0.0f, 0.01f);
 }
 
@@ -89,7 +89,7 @@ TEST_F(NavMeshMoverTest, NoCameraSteersAlongWorldForwardAndSaysSo) {
     mover->Construct(joystick, &stateBroker);
     EXPECT_TRUE(log.Contains("no active object tagged \"MainCamera\""));
     joystick->input = {0, 1};
-    Run(0.3);
+    RunSeconds(0.3);
     EXPECT_NEAR(agent->Velocity().z, 4.0f, Eps);
 }
 
@@ -99,7 +99,7 @@ TEST_F(NavMeshMoverTest, PlayerNeverLeavesTheMesh) {
     const Vector2 sticks[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.2f, -0.9f}};
     for (const Vector2& stick : sticks) {
         joystick->input = stick;
-        Run(8.0); // 32 m at 4 m/s: far beyond every edge
+        RunSeconds(8.0); // 32 m at 4 m/s: far beyond every edge
         const Vector3 p = player->GetTransform().Position();
         EXPECT_TRUE(agent->IsOnNavMesh());
         EXPECT_LE(std::abs(p.x), 10.0f);
@@ -129,16 +129,16 @@ TEST_F(NavMeshMoverTest, AHeldStickKeepsItsHeadingWhenTheCameraTurnsUntilTheFing
         joystick->keepHeadingWhileHeld = c.keep;
         joystick->myFinger = 1; // a finger holds the stick
         joystick->input = {0, 1};
-        Run(0.2);
+        RunSeconds(0.2);
         EXPECT_NEAR(agent->Velocity().z, 4.0f, Eps);
         camera->GetTransform().SetRotation(Math::LookRotation(Vector3(1, -1, 1))); // the wing's camera
-        Run(0.2);
+        RunSeconds(0.2);
         EXPECT_NEAR(agent->Velocity().x, c.afterTurn.x, Eps);
         EXPECT_NEAR(agent->Velocity().z, c.afterTurn.z, Eps);
         joystick->OnFingerUp(1); // lifted: the next hold steers by the camera again
         joystick->myFinger = 2;
         joystick->input = {0, 1};
-        Run(0.2);
+        RunSeconds(0.2);
         EXPECT_NEAR(agent->Velocity().x, d, Eps);
         EXPECT_NEAR(agent->Velocity().z, d, Eps);
     }

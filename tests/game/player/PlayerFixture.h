@@ -5,7 +5,6 @@
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
-#include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -19,14 +18,13 @@
 #include "game/player/JoystickSystem.h"
 #include "game/player/NavMeshMover.h"
 #include "game/player/PlayerDataSO.h"
+#include "tests/support/HeadlessWorld.h"
 
-// A headless world with physics, navigation, tweens and animation; a 20 x 10 m floor
+// The headless world with physics, navigation, tweens and animation; a 20 x 10 m floor
 // (x -10..10, z -5..5, top at y = 0); the brokers the container would hand out; and,
 // on request, the player: an agent with a kinematic body, a mover and an animator.
-class PlayerFixture : public ::testing::Test {
+class PlayerFixture : public ::testing::Test, public HeadlessWorld {
 protected:
-    static constexpr float Frame = 1.0f / 60.0f; // seconds, the headless frame
-
     void SetUp() override {
         world.AddSystem(std::make_unique<PhysicsWorld>(world));
         world.AddSystem(std::make_unique<NavigationSystem>());
@@ -86,10 +84,8 @@ protected:
         return player;
     }
 
-    void Run(double seconds) { world.RunFor(seconds, Frame); }
     Scene& scene() { return world.GetScene(); }
 
-    World world;
     GameStateBroker stateBroker;
     GameEventStateBroker eventBroker;
     std::shared_ptr<PlayerDataSO> playerData = std::make_shared<PlayerDataSO>();

@@ -66,7 +66,7 @@ protected:
             const int steps = static_cast<int>(std::abs(to - from) / 0.05f);
             for (int i = 1; i <= steps; ++i) {
                 walker->GetTransform().SetPosition({from + (to - from) * static_cast<float>(i) / static_cast<float>(steps), 0, 0});
-                Run(Frame * 2); // at least one physics step per position
+                RunSeconds(kFrame * 2); // at least one physics step per position
             }
             from = to;
         }
@@ -131,7 +131,7 @@ TEST_F(PlayerZonesTest, StayingAtTheReceptionCallsEveryStepAndLeavingStopsOnce) 
     walker->AddComponent<PlayerStayCounter>()->playerDataSO = playerData;
     Walk(walker, {0});
     const int before = reception->trueCalls;
-    Run(1.0);
+    RunSeconds(1.0);
     EXPECT_GE(reception->trueCalls - before, 49) << "one call per 50 Hz physics step";
     EXPECT_TRUE(reception->isCalling);
     Walk(walker, {3});
@@ -145,7 +145,7 @@ TEST_F(PlayerZonesTest, StandingOnARoomPartCleansItAndLeavingPauses) {
     GameObject* walker = AddWalker(Tags::PLAYER, -3);
     walker->AddComponent<PlayerStayCounter>()->playerDataSO = playerData;
     Walk(walker, {0});
-    Run(0.5);
+    RunSeconds(0.5);
     EXPECT_GT(part->calls, 20);
     EXPECT_EQ(part->cleanTime, playerData->roomCleanSpeedTime);
     EXPECT_TRUE(part->isCleaningCall);
@@ -183,19 +183,19 @@ TEST_F(PlayerZonesTest, BicycleRideLastsItsTimeAndASecondBicycleRestartsIt) {
     EXPECT_TRUE(bicycle->ActiveSelf());
     EXPECT_EQ(mover->playerSpeed, playerData->withBikeMovementSpeed);
     EXPECT_TRUE(animator->GetBool(PlayerBikeController::ToPedal));
-    Run(0.5);
+    RunSeconds(0.5);
     const float halfWay = animator->GetLayerWeight(PlayerBikeController::PedalLayer);
     EXPECT_GT(halfWay, 0.3f);
     EXPECT_LT(halfWay, 0.7f);
-    Run(1.0);
+    RunSeconds(1.0);
     EXPECT_GT(animator->GetLayerWeight(PlayerBikeController::PedalLayer), 0.95f);
 
-    Run(4.5); // 6 s into the first ride
+    RunSeconds(4.5); // 6 s into the first ride
     bike->UseBicycle();
-    Run(4.5); // 10.5 s after the first, 4.5 s into the second
+    RunSeconds(4.5); // 10.5 s after the first, 4.5 s into the second
     EXPECT_TRUE(bike->IsRiding()) << "the first ride's timer must not end the second";
     EXPECT_EQ(mover->playerSpeed, playerData->withBikeMovementSpeed);
-    Run(5.6); // 10.1 s into the second
+    RunSeconds(5.6); // 10.1 s into the second
     EXPECT_FALSE(bike->IsRiding());
     EXPECT_EQ(mover->playerSpeed, playerData->movementSpeed);
     EXPECT_FALSE(animator->GetBool(PlayerBikeController::ToPedal));
@@ -210,7 +210,7 @@ TEST_F(PlayerZonesTest, RideShorterThanTheBlendEndsAtWeightZero) {
     bike->playerDataSO = playerData;
     bike->bicycleDisappearTime = 0.3f;
     bike->UseBicycle();
-    Run(1.5);
+    RunSeconds(1.5);
     EXPECT_EQ(animator->GetLayerWeight(PlayerBikeController::PedalLayer), 0.0f);
 }
 
@@ -221,29 +221,29 @@ TEST_F(PlayerZonesTest, BakerMergesRequestsIntoOneBuildOnAQuietFrameUntilDestroy
     const int before = nav->RebuildCount();
     baker->Construct();
     EXPECT_EQ(nav->RebuildCount(), before); // asked for, not built yet
-    Run(Frame);
+    RunSeconds(kFrame);
     // A loaded save's zones ask over consecutive frames: one build after the last.
     for (int frame = 0; frame < 3; ++frame) {
         StaticEventHandler::Invoke_BakeNavMesh();
         StaticEventHandler::Invoke_BakeNavMesh();
-        Run(Frame);
+        RunSeconds(kFrame);
     }
     EXPECT_EQ(nav->RebuildCount(), before);
-    Run(Frame);
+    RunSeconds(kFrame);
     EXPECT_EQ(nav->RebuildCount(), before + 1);
-    Run(Frame * 10);
+    RunSeconds(kFrame * 10);
     EXPECT_EQ(nav->RebuildCount(), before + 1);
 
     StaticEventHandler::Invoke_BakeNavMesh();
     baker->BakeNow(); // for code that must walk the new floor at once
     EXPECT_EQ(nav->RebuildCount(), before + 2);
-    Run(Frame * 3);
+    RunSeconds(kFrame * 3);
     EXPECT_EQ(nav->RebuildCount(), before + 2);
 
     scene().Destroy(floor);
-    Run(Frame);
+    RunSeconds(kFrame);
     StaticEventHandler::Invoke_BakeNavMesh();
-    Run(Frame * 3);
+    RunSeconds(kFrame * 3);
     EXPECT_EQ(nav->RebuildCount(), before + 2);
 }
 

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -17,17 +16,16 @@
 #include "game/save/RDataStar.h"
 #include "platform/SoundBoard.h"
 #include "platform/memory/MemorySaveStore.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace {
-constexpr float kFrame = 1.0f / 60.0f;
-
 // A hospital reduced to what the generated missions read: the zones' progress, the
 // wallet, the event broker and the designed list with its panel. Each "start" is a new
 // world over the same save store, as a restart is.
 class GeneratedMissionsTest : public ::testing::Test {
 protected:
-    struct Game {
-        World world;
+    struct Game : HeadlessWorld {
+        Game(ISaveStore& saves, uint32_t seed) : HeadlessWorld(saves, seed) {}
         GameEventStateBroker broker;
         OpenScriptController* zones = nullptr;
         CollectionUpdater* wallet = nullptr;
@@ -36,10 +34,8 @@ protected:
         Text* panelText = nullptr;
     };
     std::unique_ptr<Game> Start(float openProgress = 100.0f, uint32_t seed = 1) {
-        auto game = std::make_unique<Game>();
+        auto game = std::make_unique<Game>(store, seed);
         World& world = game->world;
-        world.Rng().Seed(seed);
-        world.SetService<ISaveStore>(&store);
         world.SetService<ISoundEffects>(&sounds);
         world.AddSystem(std::make_unique<TweenManager>());
         GameObject* panel = world.GetScene().CreateGameObject("Panel");
@@ -58,10 +54,9 @@ protected:
         game->missions = world.GetScene().CreateGameObject("Generated")->AddComponent<GeneratedMissions>();
         game->missions->missionManager = game->designed;
         game->missions->Construct(&game->broker, game->wallet, game->zones);
-        Run(*game, game->missions->startDelay + 0.1);
+        game->RunSeconds(game->missions->startDelay + 0.1);
         return game;
     }
-    static void Run(Game& game, double seconds) { game.world.RunFor(seconds, kFrame); }
     // Does what the current mission asks, one step at a time, until it is done.
     static void Finish(Game& game) {
         GeneratedMissions& m = *game.missions;
@@ -72,7 +67,7 @@ protected:
             case GeneratedGoal::CleanRooms: game.broker.SetGameEventState(GameEventState::CleanRoom); break;
             case GeneratedGoal::EarnMoney:
                 game.wallet->CollectEarnWithoutUI(50);
-                game.world.Tick(kFrame);
+                game.Frames(1);
                 break;
             }
         }
@@ -106,7 +101,7 @@ TEST_F(GeneratedMissionsTest, NoneBeforeTheLastZoneThenOneOnThePanelWithItsProgr
     game->broker.SetGameEventState(first.goal == GeneratedGoal::CleanRooms ? GameEventState::CleanRoom
                                                                             : GameEventState::DirtyRoom);
     game->wallet->CollectEarnWithoutUI(first.goal == GeneratedGoal::EarnMoney ? 1 : 0);
-    Run(*game, kFrame);
+    game->Frames(1);
     EXPECT_EQ(game->missions->Progress(), 1);
     EXPECT_EQ(game->panelText->text, game->missions->PanelText());
 }
@@ -149,7 +144,7 @@ TEST_F(GeneratedMissionsTest, TheSameSeedGivesTheSameListAndARestartContinuesWhe
                                             : GameEventState::DirtyRoom);
     } else {
         first->wallet->CollectEarnWithoutUI(1);
-        Run(*first, kFrame);
+        first->Frames(1);
     }
     const GeneratedMission third = first->missions->Current();
     first.reset();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -9,11 +8,9 @@
 #include "game/progression/MissionManager.h"
 #include "game/progression/MissionNotification.h"
 #include "game/save/RDataMission.h"
-#include "platform/memory/MemorySaveStore.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace {
-constexpr float kFrame = 1.0f / 60.0f;
-
 class CountingTutorialPoint : public Component, public ITutorialPoint {
 public:
     void ApplyTutorial() override { ++applied; }
@@ -22,7 +19,7 @@ public:
     float waitTimeOnReached = 2.0f;
 };
 
-class MissionTest : public ::testing::Test {
+class MissionTest : public ::testing::Test, public HeadlessWorld {
 protected:
     void SetUp() override {
         world.AddSystem(std::make_unique<TweenManager>());
@@ -63,8 +60,6 @@ protected:
         Add(GameEventState::CallCustomer, GameEventState::CleanRoom, "Clean");
     }
 
-    World world;
-    MemorySaveStore store;
     RDataMission saved{store};
     GameEventStateBroker broker;
     MissionNotification* notification = nullptr;

@@ -48,8 +48,18 @@ const nlohmann::json kRoomsScene = nlohmann::json::parse(R"({"objects": [
 
 // One launch of the game on a save store that outlives it: the rooms from the file, one
 // zone opening both, the panel with its rewarded ad on a fake network.
-struct Launch {
-    explicit Launch(ISaveStore& store) : money(store), star(store), open(store) {
+// The save's records and the component types: a base of their own, so they outlive the world.
+struct LaunchRecords {
+    explicit LaunchRecords(ISaveStore& saves) : money(saves), star(saves), open(saves) {}
+    RDataMoney money;
+    RDataStar star;
+    RDataOpen open;
+    ComponentRegistry registry;
+    DataLoader loader{registry, CLINIC_TEST_ASSETS};
+};
+
+struct Launch : AdServices, LaunchRecords, HeadlessWorld {
+    explicit Launch(ISaveStore& saves) : LaunchRecords(saves), HeadlessWorld(saves) {
         RegisterProgressionComponents(registry);
         RegisterUiComponents(registry);
         world.AddSystem(std::make_unique<TweenManager>());
@@ -89,11 +99,11 @@ struct Launch {
         zones->SetActive(true);
         zones->AddComponent<OpenScriptController>();
         zone->Construct(joystick, &money, wallet, &open, nullptr, nullptr, &eventBroker);
-        world.RunFor(0.1, HeadlessWorld::kFrame); // the zone restores itself
+        RunSeconds(0.1); // the zone restores itself
     }
     void Buy() {
         zone->OnTriggerEnter(*playerCollider());
-        world.RunFor(0.5, HeadlessWorld::kFrame);
+        RunSeconds(0.5);
     }
     SphereCollider* playerCollider() {
         if (!_player) {
@@ -116,17 +126,6 @@ struct Launch {
         return room.Rooms()[static_cast<size_t>(option)]->ActiveSelf();
     }
 
-    FakeAdMediation ads;
-    SimulatedAnalyticsLogger analytics{"", nullptr};
-    SimulatedAttributionTracker attribution{"", nullptr};
-    GameStateBroker stateBroker;
-    GameEventStateBroker eventBroker;
-    RDataMoney money;
-    RDataStar star;
-    RDataOpen open;
-    ComponentRegistry registry;
-    DataLoader loader{registry, CLINIC_TEST_ASSETS};
-    World world;
     RoomOptionalUpgrade* roomA = nullptr;
     RoomOptionalUpgrade* roomB = nullptr;
     JoystickSystem* joystick = nullptr;
