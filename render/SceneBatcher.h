@@ -25,7 +25,9 @@ public:
                                              const Vector3& boxMax);
 
     static constexpr float kShadowAlpha = 0.28f;  // dark enough to ground an object, light enough to see the floor
-    static constexpr float kShadowHeight = 0.01f; // metres above the floor, so the blob does not fight with it
+    // Metres above the floor: over the room floors (1 cm), the door sills and the rugs (2 cm),
+    // whose tops the blob would otherwise share and flicker with, and under a pad's top (5 cm).
+    static constexpr float kShadowHeight = 0.03f;
     static constexpr int kBurstSparks = 16;       // per burst: reads as a sparkle without hiding the room part
     static constexpr float kCutHeight = 0.25f;    // metres a cut-away wall keeps: its outline stays on the floor
     static constexpr float kTrimOver = 0.02f;     // metres a wall's cap stands over its top

@@ -402,8 +402,10 @@ def door_frame(id, x, z, opening, depth, side, active=None):
     for s, name in ((-1, "S"), (1, "N")):
         zc = z + s * (opening / 2 + stub / 2)
         out.append(wall(id + "_stub" + name, [x, zc], [0.3, stub], active))
-        out.append(O(id + "_post" + name, "DoorPost", active=active, pos=[x, 0, z + s * (opening / 2 + 0.1)],
-                     comps=[V("Box", [0.4, 2.4, 0.2], FRAME)]))
+        # The post stands 2 cm proud of the stub's end (a face shared with the wall flickers
+        # between the two colours) and stops under the lintel (whose sides it would share).
+        out.append(O(id + "_post" + name, "DoorPost", active=active, pos=[x, 0, z + s * (opening / 2 + 0.09)],
+                     comps=[V("Box", [0.4, 2.2, 0.22], FRAME)]))
     out.append(O(id + "_lintel", "DoorLintel", active=active, pos=[x, 2.2, z],
                  comps=[V("Box", [0.4, 0.2, opening + 0.4], FRAME)]))
     # A threshold in the frame's colour marks the way in on the floor.
