@@ -261,15 +261,30 @@ void SceneBatcher::AddBurst(const ParticleBurst& burst, const Camera& camera, do
     // A new pattern for every play of every burst, the same on every replay of a run.
     const unsigned seed = static_cast<unsigned>(burst.GetInstanceID()) * 31u + static_cast<unsigned>(burst.PlayCount());
     constexpr uint32_t kPalette[] = {0xFFF176, 0xFFFFFF, 0x80DEEA, 0xFFD54F};
+    // Each spark is a thin streak from where it was a moment ago to where it is: a round
+    // dot as wide as that would read as a blob, on a tall screen most of all.
+    constexpr float kTrailSeconds = 0.12f;
+    const float tailAge = std::max(0.0f, age - kTrailSeconds);
+    const float half = (0.025f + 0.02f * fade) * burst.size; // metres across: streaks thin out as they fade
     for (int i = 0; i < kBurstSparks; ++i) {
-        const Vector3 centre = origin + SparkOffset(i, seed, age) * burst.size;
-        const float half = (0.07f + 0.05f * fade) * burst.size; // metres: sparks shrink as they fade
+        const Vector3 head = origin + SparkOffset(i, seed, age) * burst.size;
+        const Vector3 tail = origin + SparkOffset(i, seed, tailAge) * burst.size;
+        // Along the streak as the camera sees it, and across it, both in the screen's plane.
+        const Vector3 along = tail - head;
+        const Vector2 onScreen(glm::dot(along, right), glm::dot(along, up));
+        const float length = glm::length(onScreen);
+        Vector3 axis = up, across = right;
+        if (length > 1e-4f) {
+            axis = (right * onScreen.x + up * onScreen.y) / length;
+            across = (up * onScreen.x - right * onScreen.y) / length;
+        }
         const uint32_t rgb = kPalette[static_cast<size_t>(i) % std::size(kPalette)];
         const glm::vec4 color{static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
                               static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
                               fade};
-        const Vector3 r = right * half, u = up * half;
-        AppendQuad(frame.world, centre - r - u, centre + r - u, centre + r + u, centre - r + u, _atlas.DiscUvMin(),
+        // Rounded ends: the dot's soft edge lies half a width past the head and the tail.
+        const Vector3 front = head - axis * half, back = tail + axis * half, side = across * half;
+        AppendQuad(frame.world, front - side, back - side, back + side, front + side, _atlas.DiscUvMin(),
                    _atlas.DiscUvMax(), color);
     }
 }
