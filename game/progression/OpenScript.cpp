@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Text.h"
+#include "engine/visual/Camera.h"
 #include "game/core/FloatingText.h"
 #include "game/core/SoundCue.h"
 #include "game/economy/CollectionUpdater.h"
@@ -155,10 +156,17 @@ void OpenScript::Update() {
         if (price - charge == 0) _rDataOpen->SetOpenPending(true, saveId);
         payment.Commit();
     }
-    // A payment shows what left the wallet over the pad.
-    constexpr float kOverPad = 2.3f; // metres above the pad: over the head of whoever stands on it
-    FloatingText::Show(GetWorld(), GetTransform().Position() + Vector3(0.0f, kOverPad, 0.0f), charge,
-                       GetGameObject().GetInstanceID(), true);
+    // A payment shows what left the wallet over the pad, off to the screen's left of its
+    // middle: the tutorial's arrow hovers over the middle of the pad it points at.
+    constexpr float kOverPad = 2.3f;     // metres above the pad: over the head of whoever stands on it
+    constexpr float kBesideArrow = 1.3f; // metres: half a wide amount's plate and the arrow's half width apart
+    Vector3 above = GetTransform().Position() + Vector3(0.0f, kOverPad, 0.0f);
+    if (const Camera* camera = Camera::Main(GetScene())) {
+        Vector3 screenRight = camera->GetTransform().Right();
+        screenRight.y = 0.0f;
+        if (glm::length(screenRight) > 1e-3f) above -= glm::normalize(screenRight) * kBesideArrow;
+    }
+    FloatingText::Show(GetWorld(), above, charge, GetGameObject().GetInstanceID(), true);
     // The session goes by what the store holds: a payment that could not be kept at all
     // (a browser refusing every write) leaves the price as it was.
     priceValue = std::clamp(_rDataOpen->GetOpenValue(saveId), 0, price);
