@@ -30,10 +30,11 @@
 #include "render/NullRenderer.h"
 #include "render/RenderSystem.h"
 #include "render/UiBatcher.h"
+#include "tests/support/HeadlessGame.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using HeadlessGame::kFrame;
 constexpr float kPixelSlack = 0.5f; // rounding of the layout, pixels
 // The canvases are drawn for 1080 px across a phone 360 dp wide, so a canvas unit is a third
 // of a dp wherever the canvas is scaled; a finger needs 44 dp.
@@ -66,10 +67,7 @@ std::string Describe(const UiRect& r) {
 // The game of a scene with the null renderer, so frames are built as in a window.
 struct DrawnGame {
     explicit DrawnGame(const std::string& scene) {
-        HostOptions options;
-        options.inMemorySave = true;
-        options.firstScene = scene;
-        host = std::make_unique<GameHost>(options);
+        host = HeadlessGame::Make(HeadlessGame::Options(scene));
         render = &host->GetWorld().AddSystem(RenderSystem::Create(std::make_unique<NullRenderer>()));
         started = host->Start();
     }
@@ -78,9 +76,7 @@ struct DrawnGame {
         host->GetWorld().GetSystem<UiSystem>()->SetScreenSize(static_cast<float>(screen.width),
                                                               static_cast<float>(screen.height));
     }
-    void Run(float seconds) {
-        for (long i = 0; i < std::lround(seconds / kFrame); ++i) host->Tick(kFrame);
-    }
+    void Run(double seconds) { HeadlessGame::RunSeconds(*host, seconds); }
     [[nodiscard]] Scene& GetScene() { return host->GetWorld().GetScene(); }
 
     std::unique_ptr<GameHost> host;

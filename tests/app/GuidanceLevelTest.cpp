@@ -35,18 +35,16 @@
 #include "game/progression/MissionNotification.h"
 #include "game/progression/OpenScript.h"
 #include "engine/ui/Text.h"
+#include "tests/support/HeadlessGame.h"
 
 namespace {
 
-constexpr float Frame = 1.0f / 60.0f;
+using HeadlessGame::kFrame;
 
 class GuidanceLevel : public ::testing::Test {
 protected:
     void SetUp() override {
-        HostOptions options;
-        options.inMemorySave = true;
-        options.firstScene = "MainScene";
-        host = std::make_unique<GameHost>(options);
+        host = HeadlessGame::Make();
         ASSERT_TRUE(host->Start());
         auto* scope = scene().FindObjectOfType<LifetimeScope>(true);
         ASSERT_NE(scope, nullptr);
@@ -59,22 +57,20 @@ protected:
         ASSERT_TRUE(events && states && missions && tutorial && cameras && system);
     }
     Scene& scene() { return host->GetWorld().GetScene(); }
-    void Run(double seconds) {
-        for (long i = 0; i < std::lround(seconds * 60.0); ++i) host->Tick(Frame);
-    }
+    void Run(double seconds) { HeadlessGame::RunSeconds(*host, seconds); }
     // Runs until no tutorial flight holds the camera (at most `limit` seconds).
     void RunUntilFlightsAreOver(double limit = 20.0) {
         for (int i = 0; i < static_cast<int>(limit * 60.0); ++i) {
-            host->Tick(Frame);
+            host->Tick(kFrame);
             if (i > 60 && !tutorial->IsFlying() && system->CurrentState() == GameState::Running) return;
         }
     }
     void Touch() {
         auto* input = host->GetWorld().GetSystem<InputSystem>();
         input->PressFinger(0, Vector2(270.0f, 300.0f));
-        host->Tick(Frame);
+        host->Tick(kFrame);
         input->ReleaseFinger(0);
-        host->Tick(Frame);
+        host->Tick(kFrame);
     }
     std::string PanelText() { return missions->missionNotf->missionText->text; }
 
@@ -133,7 +129,7 @@ TEST_F(GuidanceLevel, TheDrawnCameraIsTheLiveOneInEveryFrameOfTheFirstFlight) {
     int mismatches = 0;
     int focusFrames = 0;
     for (int i = 0; i < 60 * 6; ++i) {
-        host->Tick(Frame);
+        host->Tick(kFrame);
         if (Camera::Main(scene()) != cameras->LiveCamera()) ++mismatches;
         if (system->CurrentState() == GameState::FocusTutorial) ++focusFrames;
     }
@@ -145,7 +141,7 @@ TEST_F(GuidanceLevel, TheDrawnCameraIsTheLiveOneInEveryFrameOfTheFirstFlight) {
 // A touch while the loading blend to the waiting camera still runs: the game goes
 // Running, and the running camera must follow when that blend ends.
 TEST_F(GuidanceLevel, AStateAskedForDuringABlendIsTheCameraWhenItEnds) {
-    host->Tick(Frame);
+    host->Tick(kFrame);
     ASSERT_FALSE(cameras->canMove) << "the scene should open blending onto the waiting camera";
     Touch();
     ASSERT_EQ(system->CurrentState(), GameState::Running);
@@ -241,7 +237,7 @@ TEST_F(GuidanceLevel, ANewlyOpenedAreaIsShownOnceAndATouchCutsTheLookShort) {
     events->SetGameEventState(GameEventState::UnlockNewArea1);
     bool lookedAtTheWing = false;
     for (int i = 0; i < 60 * 8 && !lookedAtTheWing; ++i) {
-        host->Tick(Frame);
+        host->Tick(kFrame);
         const Transform* target = rig->TargetTransform();
         lookedAtTheWing = system->CurrentState() == GameState::FocusTutorial && target &&
                           target->GetGameObject().Name() == "rightFloor";
@@ -274,7 +270,7 @@ TEST_F(GuidanceLevel, TheFloorGuideDotsThePathToTheOpenMissionsTarget) {
     ASSERT_NE(missions->OpenMission(), nullptr);
     bool hiddenInFlight = false;
     for (int i = 0; i < 60 * 10; ++i) {
-        host->Tick(Frame);
+        host->Tick(kFrame);
         if (system->CurrentState() == GameState::FocusTutorial && i % 30 == 0) hiddenInFlight = guide->DotsShown() == 0;
     }
     EXPECT_TRUE(hiddenInFlight) << "the dots should step aside while the camera flies";

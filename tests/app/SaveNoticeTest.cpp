@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "platform/memory/MemorySaveStore.h"
+#include "tests/support/HeadlessGame.h"
 
 namespace {
 std::string NoticeLine(GameHost& host) {
@@ -17,23 +18,21 @@ std::string NoticeLine(GameHost& host) {
 } // namespace
 
 TEST(SaveNotice, SaysOnScreenThatProgressIsNotSavedAndWhyAndGoesWhenSavingAgain) {
-    HostOptions options;
-    options.inMemorySave = true;
-    GameHost host(options);
+    GameHost host(HeadlessGame::Options("Loading"));
     ASSERT_TRUE(host.Start());
-    host.Tick(1.0f / 60.0f);
+    HeadlessGame::Frames(host, 1);
     EXPECT_EQ(NoticeLine(host), "") << "nothing while the store saves";
 
     auto* store = dynamic_cast<MemorySaveStore*>(host.Platform().saveStore.get());
     ASSERT_NE(store, nullptr);
     store->SimulateTrouble(SaveTrouble::DiskFull);
-    host.Tick(1.0f / 60.0f);
+    HeadlessGame::Frames(host, 1);
     EXPECT_NE(NoticeLine(host).find("the disk is full"), std::string::npos) << NoticeLine(host);
     store->SetInt("MONEY", 70);
     store->SetInt("MONEY", 80);
     EXPECT_EQ(SimReport().Summary(host.GetWorld())["save_write_failures"], 2);
 
     store->SimulateTrouble(SaveTrouble::None);
-    host.Tick(1.0f / 60.0f);
+    HeadlessGame::Frames(host, 1);
     EXPECT_EQ(NoticeLine(host), "");
 }

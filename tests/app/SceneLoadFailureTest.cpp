@@ -11,6 +11,7 @@
 #include "app/SimCommand.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
+#include "tests/support/HeadlessGame.h"
 #include "tests/support/TempSaveDir.h"
 
 namespace {
@@ -48,9 +49,9 @@ TEST_F(BrokenMainScene, ShowsAScreenNamingTheFileInsteadOfAnEmptyWorld) {
     options.inMemorySave = true;
     GameHost host(options);
     ASSERT_TRUE(host.Start()); // the loading scene itself is fine
-    for (int i = 0; i < 5 * 60 && host.LoadFailure().empty(); ++i) host.Tick(1.0f / 60.0f);
+    for (int i = 0; i < 5 * 60 && host.LoadFailure().empty(); ++i) host.Tick(HeadlessGame::kFrame);
     ASSERT_FALSE(host.LoadFailure().empty());
-    host.Tick(1.0f / 60.0f);
+    host.Tick(HeadlessGame::kFrame);
     bool named = false;
     for (const Text* text : host.GetWorld().GetScene().FindObjectsOfType<Text>(false))
         named = named || text->text.find("scenes/MainScene.json") != std::string::npos;

@@ -68,12 +68,13 @@
 #include "game/progression/UpgradeRoomManager.h"
 #include "game/save/RDataMoney.h"
 #include "game/save/RDataOpen.h"
+#include "tests/support/HeadlessGame.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float Frame = 1.0f / 60.0f;
+using HeadlessGame::kFrame;
 
 // Every line of the log with its level; the previous sink comes back afterwards.
 class LevelLog {
@@ -126,17 +127,7 @@ std::string SceneName(const std::string& file) {
     return name.substr(0, name.size() - std::string(".json").size());
 }
 
-std::unique_ptr<GameHost> StartHost(const std::string& scene) {
-    HostOptions options;
-    options.inMemorySave = true;
-    options.firstScene = scene;
-    return std::make_unique<GameHost>(options);
-}
-
-void RunFor(GameHost& host, double seconds) {
-    const long frames = std::lround(seconds * 60.0);
-    for (long i = 0; i < frames; ++i) host.Tick(Frame);
-}
+std::unique_ptr<GameHost> StartHost(const std::string& scene) { return HeadlessGame::Make(HeadlessGame::Options(scene)); }
 
 std::string PathOf(const GameObject& object) {
     std::string path = object.Name();
@@ -182,7 +173,7 @@ TEST_P(EveryScene, LoadsAndRunsAMinuteWithoutErrors) {
     ASSERT_TRUE(host->Start()) << name << " does not load:\n" << log.Errors();
     EXPECT_EQ(log.Errors(), "") << name << " logs errors while loading";
     log.Clear();
-    RunFor(*host, 60.0);
+    HeadlessGame::RunSeconds(*host, 60.0);
     EXPECT_EQ(log.Errors(), "") << name << " logs errors in its first minute";
 }
 
@@ -229,7 +220,7 @@ TEST(AssetFiles, EveryTemplateInstantiatesAndEveryRecordLoads) {
     }
     for (const std::string& file : AssetFiles("records"))
         EXPECT_TRUE(host->Loader().LoadRecord(file)) << file << " does not load:\n" << log.Errors();
-    host->Tick(Frame);
+    host->Tick(kFrame);
     EXPECT_EQ(log.Errors(), "");
 }
 
@@ -525,10 +516,10 @@ TEST(MainSceneRun, ItsFirstMinuteAfterLoadingLogsNoWarningOrError) {
     LevelLog log(true);
     auto host = StartHost("Loading");
     ASSERT_TRUE(host->Start()) << log.Errors();
-    RunFor(*host, 5.0);
+    HeadlessGame::RunSeconds(*host, 5.0);
     ASSERT_NE(host->GetWorld().GetScene().FindObjectOfType<MissionManager>(true), nullptr)
         << "the loading scene did not hand over to the main scene";
-    RunFor(*host, 60.0);
+    HeadlessGame::RunSeconds(*host, 60.0);
     EXPECT_EQ(log.Errors(), "");
 }
 
@@ -554,7 +545,7 @@ TEST(Fixtures, PlayerWalkScriptWalksIntoTheWingAndBack) {
     std::set<GameState> seen;
     float furthestX = startX;
     for (int i = 0; i < 60 * 9; ++i) {
-        host->Tick(Frame);
+        host->Tick(kFrame);
         seen.insert(system->CurrentState());
         furthestX = std::max(furthestX, player->GetTransform().Position().x);
     }
@@ -584,7 +575,7 @@ TEST(Fixtures, BuyZoneScriptBuysTheFirstZone) {
     const int price = first->priceValue;
     ASSERT_GE(before, price) << "the fixture's first zone should be affordable from the starting wallet";
 
-    RunFor(*host, 6.0);
+    HeadlessGame::RunSeconds(*host, 6.0);
     EXPECT_TRUE(open.GetOpenDone(saveId));
     EXPECT_EQ(open.GetOpenValue(saveId), 0) << "the zone is not paid off";
     EXPECT_EQ(money.GetMoneyValue(), before - price);

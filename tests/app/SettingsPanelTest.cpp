@@ -10,40 +10,21 @@
 #include "game/player/JoystickSystem.h"
 #include "game/presentation/SettingsPanel.h"
 #include "platform/simulated/CountingHaptics.h"
+#include "tests/support/HeadlessGame.h"
 #include "tests/support/TempSaveDir.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using HeadlessGame::kFrame;
 
 // The real level with its HUD, played by touch on a save folder of its own.
 class SettingsPanelTest : public ::testing::Test {
 protected:
     std::unique_ptr<GameHost> Start() {
-        HostOptions options;
-        options.saveDir = dir.Path().string();
-        options.firstScene = "MainScene";
-        auto host = std::make_unique<GameHost>(options);
+        auto host = HeadlessGame::Make(HeadlessGame::Options("MainScene", dir));
         EXPECT_TRUE(host->Start());
-        Run(*host, 0.5);
+        HeadlessGame::RunSeconds(*host, 0.5);
         return host;
-    }
-    static void Run(GameHost& host, double seconds) { host.GetWorld().RunFor(seconds, kFrame); }
-    static Vector2 ScreenPoint(GameObject& object) {
-        const Vector3 p = object.GetTransform().Position(); // a screen canvas places UI in pixels
-        return {p.x, p.y};
-    }
-    // A tap, as a finger on the phone: down, a frame, up.
-    static void Tap(GameHost& host, const std::string& objectName) {
-        GameObject* object = nullptr;
-        for (Button* b : host.GetWorld().GetScene().FindObjectsOfType<Button>(true))
-            if (b->GetGameObject().Name() == objectName) object = &b->GetGameObject();
-        ASSERT_TRUE(object) << objectName;
-        auto* input = host.GetWorld().GetSystem<InputSystem>();
-        input->PressFinger(3, ScreenPoint(*object));
-        host.Tick(kFrame);
-        input->ReleaseFinger(3);
-        host.Tick(kFrame);
     }
     static SettingsPanel& Panel(GameHost& host) {
         return *host.GetWorld().GetScene().FindObjectOfType<SettingsPanel>(true);
@@ -55,31 +36,31 @@ protected:
 TEST_F(SettingsPanelTest, TheGearOpensAPanelThatPausesTheGameAndItsTogglesWorkWhilePaused) {
     auto host = Start();
     World& world = host->GetWorld();
-    Tap(*host, "SettingsButton");
+    HeadlessGame::Tap(*host, "SettingsButton");
     ASSERT_TRUE(Panel(*host).IsOpen());
     EXPECT_TRUE(world.IsPaused());
     const double frozen = world.Time().time;
-    Tap(*host, "MusicToggle");
-    Tap(*host, "JoystickSideToggle");
+    HeadlessGame::Tap(*host, "MusicToggle");
+    HeadlessGame::Tap(*host, "JoystickSideToggle");
     EXPECT_EQ(Panel(*host).musicLabel->text, "Music: Off");
     EXPECT_EQ(Panel(*host).sideLabel->text, "Joystick: Left");
     EXPECT_FALSE(Panel(*host).musicSource->IsPlaying()) << "silenced at once, under the pause";
     EXPECT_DOUBLE_EQ(world.Time().time, frozen);
-    Tap(*host, "CloseSettingsButton");
+    HeadlessGame::Tap(*host, "CloseSettingsButton");
     EXPECT_FALSE(Panel(*host).IsOpen());
     EXPECT_FALSE(world.IsPaused());
-    Run(*host, 0.5);
+    HeadlessGame::RunSeconds(*host, 0.5);
     EXPECT_GT(world.Time().time, frozen + 0.4) << "the game goes on";
 }
 
 TEST_F(SettingsPanelTest, SettingsAreSavedUnderTheirOwnKeysAndReadAtTheNextStart) {
     {
         auto host = Start();
-        Tap(*host, "SettingsButton");
+        HeadlessGame::Tap(*host, "SettingsButton");
         for (const char* toggle : {"MusicToggle", "SoundEffectsToggle", "VibrationToggle", "JoystickSideToggle",
                                    "JoystickSideToggle", "DeadZoneToggle", "HoldHeadingToggle"})
-            Tap(*host, toggle);
-        Tap(*host, "CloseSettingsButton");
+            HeadlessGame::Tap(*host, toggle);
+        HeadlessGame::Tap(*host, "CloseSettingsButton");
     }
     auto host = Start();
     const GameSettings& s = Panel(*host).Settings();
@@ -120,12 +101,12 @@ TEST_F(SettingsPanelTest, EachSettingTakesEffect) {
     EXPECT_GT(steerFrom(leftHalf, nudge), 0.0f) << "without a dead zone a nudge moves";
 
     EXPECT_TRUE(joystick->keepHeadingWhileHeld);
-    Tap(*host, "SettingsButton");
-    Tap(*host, "VibrationToggle");
-    Tap(*host, "JoystickSideToggle"); // left
-    Tap(*host, "DeadZoneToggle");
-    Tap(*host, "HoldHeadingToggle");
-    Tap(*host, "CloseSettingsButton");
+    HeadlessGame::Tap(*host, "SettingsButton");
+    HeadlessGame::Tap(*host, "VibrationToggle");
+    HeadlessGame::Tap(*host, "JoystickSideToggle"); // left
+    HeadlessGame::Tap(*host, "DeadZoneToggle");
+    HeadlessGame::Tap(*host, "HoldHeadingToggle");
+    HeadlessGame::Tap(*host, "CloseSettingsButton");
     EXPECT_FALSE(joystick->keepHeadingWhileHeld);
     const int pulses = haptics.LightImpactCount();
     PlayLightImpact(world);

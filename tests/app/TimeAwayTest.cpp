@@ -9,22 +9,16 @@
 #include "game/save/RDataMoney.h"
 #include "game/save/RDataOpen.h"
 #include "game/progression/OpenScript.h"
+#include "tests/support/HeadlessGame.h"
 #include "tests/support/TempSaveDir.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // The real level on a save of its own: a first game opens the first room, then the game
 // starts again as if the player had been away (the saved last-seen time moved back).
 class TimeAwayTest : public ::testing::Test {
 protected:
-    std::unique_ptr<GameHost> Host() {
-        HostOptions options;
-        options.saveDir = dir.Path().string();
-        options.firstScene = "MainScene";
-        return std::make_unique<GameHost>(options);
-    }
+    std::unique_ptr<GameHost> Host() { return HeadlessGame::Make(HeadlessGame::Options("MainScene", dir)); }
     // Starts the level with the last-seen time `awaySeconds` ago (none: a first start).
     std::unique_ptr<GameHost> StartAway(std::optional<std::int64_t> awaySeconds) {
         auto host = Host();
@@ -32,7 +26,7 @@ protected:
             host->Platform().saveStore->SetInt(TimeAwayPanel::kLastSeenKey,
                                                static_cast<std::int32_t>(TimeAwayPanel::NowSeconds() - *awaySeconds));
         EXPECT_TRUE(host->Start());
-        host->GetWorld().RunFor(0.2, kFrame);
+        HeadlessGame::RunSeconds(*host, 0.2);
         return host;
     }
     static TimeAwayPanel& Panel(GameHost& host) {
@@ -107,7 +101,7 @@ TEST_F(TimeAwayTest, ARoomsBoughtFeeLevelsRaiseWhatItEarnsAway) {
     host->Platform().saveStore->SetInt(TimeAwayPanel::kLastSeenKey,
                                        static_cast<std::int32_t>(TimeAwayPanel::NowSeconds() - std::int64_t{60} * 60));
     ASSERT_TRUE(host->Start());
-    host->GetWorld().RunFor(0.2, kFrame);
+    HeadlessGame::RunSeconds(*host, 0.2);
     EXPECT_GT(Panel(*host).Offered(), plain);
 }
 
@@ -133,13 +127,13 @@ TEST_F(TimeAwayTest, OnlyARewardWatchedToTheEndDoubles) {
     const int before = Money(*host);
     ASSERT_GT(offered, 0);
     auto& ads = *host->Platform().ads;
-    host->GetWorld().RunFor(2.0, kFrame); // the rewarded ad loads
+    HeadlessGame::RunSeconds(*host, 2.0); // the rewarded ad loads
     panel.DoubleEarnings();
     ASSERT_TRUE(ads.GetShownAd().has_value());
-    host->GetWorld().RunFor(3.0, kFrame);
+    HeadlessGame::RunSeconds(*host, 3.0);
     EXPECT_EQ(Money(*host), before) << "nothing while the ad plays";
     EXPECT_TRUE(panel.IsOpen());
-    host->GetWorld().RunFor(15.0, kFrame); // played to the end and closed
+    HeadlessGame::RunSeconds(*host, 15.0); // played to the end and closed
     EXPECT_FALSE(ads.GetShownAd().has_value());
     EXPECT_EQ(Money(*host), before + 2 * offered);
     EXPECT_FALSE(panel.IsOpen());
@@ -150,11 +144,11 @@ TEST_F(TimeAwayTest, AnAdClosedEarlyLeavesThePlainOfferOnThePanel) {
     auto host = StartAway(60 * 60);
     TimeAwayPanel& panel = Panel(*host);
     const int before = Money(*host);
-    host->GetWorld().RunFor(2.0, kFrame);
+    HeadlessGame::RunSeconds(*host, 2.0);
     panel.DoubleEarnings();
-    host->GetWorld().RunFor(1.0, kFrame);
+    HeadlessGame::RunSeconds(*host, 1.0);
     ASSERT_TRUE(host->Platform().ads->CloseShownAd()) << "a rewarded ad may be left at any time";
-    host->GetWorld().RunFor(1.0, kFrame);
+    HeadlessGame::RunSeconds(*host, 1.0);
     EXPECT_TRUE(panel.IsOpen());
     EXPECT_EQ(Money(*host), before);
     panel.TakeEarnings();

@@ -19,11 +19,11 @@
 #include "game/save/RDataMoney.h"
 #include "game/save/RDataOpen.h"
 #include "game/save/RDataStar.h"
+#include "tests/support/HeadlessGame.h"
 #include "tests/support/TempSaveDir.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 
 // A store that loses every multi-key change at its commit, as a kill just before it would.
 class LosingCommits : public MoneyLedger {
@@ -40,13 +40,10 @@ public:
 class UpgradesTest : public ::testing::Test {
 protected:
     std::unique_ptr<GameHost> Start(std::optional<int> money = std::nullopt, const TempSaveDir* in = nullptr) {
-        HostOptions options;
-        options.saveDir = (in ? *in : dir).Path().string();
-        options.firstScene = "MainScene";
-        auto host = std::make_unique<GameHost>(options);
+        auto host = HeadlessGame::Make(HeadlessGame::Options("MainScene", in ? *in : dir));
         if (money) host->Platform().saveStore->SetInt(RDataMoney::RData::Money, *money);
         EXPECT_TRUE(host->Start());
-        host->GetWorld().RunFor(0.5, kFrame);
+        HeadlessGame::RunSeconds(*host, 0.5);
         return host;
     }
     // A save in which every zone is open, as after the last one.
@@ -57,18 +54,6 @@ protected:
             open.SetOpenValue(0, zone->saveId);
             open.SetOpenDone(true, zone->saveId);
         }
-    }
-    static void Tap(GameHost& host, const std::string& objectName) {
-        GameObject* object = nullptr;
-        for (Button* b : host.GetWorld().GetScene().FindObjectsOfType<Button>(true))
-            if (b->GetGameObject().Name() == objectName) object = &b->GetGameObject();
-        ASSERT_TRUE(object) << objectName;
-        const Vector3 p = object->GetTransform().Position(); // a screen canvas places UI in pixels
-        auto* input = host.GetWorld().GetSystem<InputSystem>();
-        input->PressFinger(3, {p.x, p.y});
-        host.Tick(kFrame);
-        input->ReleaseFinger(3);
-        host.Tick(kFrame);
     }
     static Upgrades& Shop(GameHost& host) { return *host.GetWorld().GetScene().FindObjectOfType<Upgrades>(true); }
     static UpgradePanel& Panel(GameHost& host) {
@@ -100,7 +85,7 @@ TEST_F(UpgradesTest, EachLevelBoughtOnThePanelChangesTheNurseChargesItsPriceAndT
         SCOPED_TRACE(c.button);
         const TempSaveDir fresh;
         auto host = Start(100000, &fresh);
-        Tap(*host, "UpgradesButton");
+        HeadlessGame::Tap(*host, "UpgradesButton");
         ASSERT_TRUE(Panel(*host).IsOpen());
         EXPECT_EQ(host->GetWorld().GetScene().FindObjectOfType<GameSystem>()->CurrentState(), GameState::FocusUI)
             << "the stick rests and no interstitial comes while the panel is up";
@@ -111,7 +96,7 @@ TEST_F(UpgradesTest, EachLevelBoughtOnThePanelChangesTheNurseChargesItsPriceAndT
             const int price = *shop.NextPrice(c.kind);
             EXPECT_GT(price, lastPrice) << "level " << level << " costs more than the one before";
             const int wallet = Money(*host);
-            Tap(*host, c.button);
+            HeadlessGame::Tap(*host, c.button);
             EXPECT_EQ(Panel(*host).LastResult(), BuyResult::Bought);
             EXPECT_EQ(shop.Level(c.kind), level);
             EXPECT_EQ(Money(*host), wallet - price);
@@ -122,7 +107,7 @@ TEST_F(UpgradesTest, EachLevelBoughtOnThePanelChangesTheNurseChargesItsPriceAndT
         EXPECT_FALSE(shop.NextPrice(c.kind)) << "the last level is the top";
         EXPECT_FALSE(Panel(*host).speedButton->interactable && c.kind == UpgradeKind::WalkingSpeed);
         EXPECT_EQ(Shop(*host).Buy(c.kind), BuyResult::MaxLevel);
-        Tap(*host, "CloseUpgradesButton");
+        HeadlessGame::Tap(*host, "CloseUpgradesButton");
         EXPECT_FALSE(Panel(*host).IsOpen());
         EXPECT_NE(host->GetWorld().GetScene().FindObjectOfType<GameSystem>()->CurrentState(), GameState::FocusUI);
     }
@@ -131,21 +116,21 @@ TEST_F(UpgradesTest, EachLevelBoughtOnThePanelChangesTheNurseChargesItsPriceAndT
 TEST_F(UpgradesTest, WithoutTheMoneyNothingIsBoughtAndTheButtonCannotBePressed) {
     auto host = Start(40);
     const Color plain = Panel(*host).hudButton->GetComponent<Image>()->color;
-    Tap(*host, "UpgradesButton");
+    HeadlessGame::Tap(*host, "UpgradesButton");
     const Upgrades& shop = Shop(*host);
     ASSERT_GT(*shop.NextPrice(UpgradeKind::WalkingSpeed), 40);
     EXPECT_FALSE(Panel(*host).speedButton->interactable);
     const float speed = Speed(*host);
-    Tap(*host, "BuyWalkingSpeedButton");
+    HeadlessGame::Tap(*host, "BuyWalkingSpeedButton");
     EXPECT_EQ(Shop(*host).Buy(UpgradeKind::WalkingSpeed), BuyResult::NotEnoughMoney);
     EXPECT_EQ(Money(*host), 40);
     EXPECT_EQ(shop.Level(UpgradeKind::WalkingSpeed), 0);
     EXPECT_EQ(Speed(*host), speed);
     EXPECT_EQ(Panel(*host).speedButton->GetComponentInChildren<Text>(true)->text,
               "Buy " + std::to_string(*shop.NextPrice(UpgradeKind::WalkingSpeed)));
-    Tap(*host, "CloseUpgradesButton");
+    HeadlessGame::Tap(*host, "CloseUpgradesButton");
     host->Platform().saveStore->SetInt(RDataMoney::RData::Money, 1000);
-    host->GetWorld().RunFor(0.1, kFrame);
+    HeadlessGame::RunSeconds(*host, 0.1);
     EXPECT_NE(Panel(*host).hudButton->GetComponent<Image>()->color, plain) << "the HUD button lights up once it pays";
 }
 
@@ -166,7 +151,7 @@ TEST_F(UpgradesTest, BoughtLevelsAreSavedReadAtTheNextStartAndOutlastABicycleRid
     auto* bike = Player(*host).GetComponent<PlayerBikeController>();
     bike->UseBicycle();
     EXPECT_GT(Speed(*host), speed);
-    host->GetWorld().RunFor(bike->bicycleDisappearTime + 0.5, kFrame);
+    HeadlessGame::RunSeconds(*host, bike->bicycleDisappearTime + 0.5);
     EXPECT_FLOAT_EQ(Speed(*host), speed) << "the ride ends at the bought walking speed";
 }
 
@@ -188,14 +173,14 @@ TEST_F(UpgradesTest, RoomFeeLevelsAreOnSaleOnlyAfterTheLastZoneOneRoomAtATimeWit
     for (int i = 0; i < 10 && host->GetWorld().GetScene().FindObjectOfType<GameSystem>()->CurrentState() ==
                                   GameState::FocusRoom;
          ++i) {
-        Tap(*host, "PlainOption");
-        host->GetWorld().RunFor(1.0, kFrame);
+        HeadlessGame::Tap(*host, "PlainOption");
+        HeadlessGame::RunSeconds(*host, 1.0);
     }
-    Tap(*host, "UpgradesButton");
+    HeadlessGame::Tap(*host, "UpgradesButton");
     ASSERT_TRUE(Panel(*host).IsOpen());
-    Tap(*host, "BuyRoomFeeButton");
+    HeadlessGame::Tap(*host, "BuyRoomFeeButton");
     ASSERT_EQ(Panel(*host).LastResult(), BuyResult::Bought) << Panel(*host).roomFeeLabel->text;
-    Tap(*host, "BuyRoomFeeButton");
+    HeadlessGame::Tap(*host, "BuyRoomFeeButton");
     EXPECT_GT(rooms[0]->feeLevelNotes, 0) << "the first room's fee rose";
     EXPECT_EQ(rooms[1]->feeLevelNotes, rooms[0]->feeLevelNotes) << "then the next room, not the same one again";
     EXPECT_EQ(rooms.back()->feeLevelNotes, 0);
@@ -214,7 +199,7 @@ TEST_F(UpgradesTest, APurchaseTheStoreCannotKeepNeitherChargesNorGivesTheLevel) 
     LosingCommits store(*host->Platform().saveStore);
     host->GetWorld().SetService<ISaveStore>(&store);
     ASSERT_TRUE(host->Start());
-    host->GetWorld().RunFor(0.5, kFrame);
+    HeadlessGame::RunSeconds(*host, 0.5);
     Upgrades& shop = Shop(*host);
     const float speed = Speed(*host);
     EXPECT_EQ(shop.Buy(UpgradeKind::WalkingSpeed), BuyResult::NotSaved);

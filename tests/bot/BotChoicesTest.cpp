@@ -11,6 +11,7 @@
 #include "bot/FingerStick.h"
 #include "engine/input/InputSystem.h"
 #include "platform/ads/IAdMediation.h"
+#include "tests/support/HeadlessGame.h"
 #include "tests/support/TempSaveDir.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST(BotChoices, NoFingerOnTheScreenWhileAFullScreenAdShows) {
     int framesUnderAd = 0;
     bool adBefore = false;
     for (int frame = 0; frame < 35 * 60; ++frame) {
-        host.Tick(1.0f / 60.0f);
+        host.Tick(HeadlessGame::kFrame);
         const bool ad = ads->GetShownAd().has_value();
         // The ad appears after the input step of its first frame; the next one lets go.
         if (ad && adBefore) {
