@@ -1,6 +1,4 @@
 #pragma once
-#include "game/core/GameEventStateBroker.h"
-#include "game/core/GameStateBroker.h"
 #include "tests/game/hospital/HospitalWorld.h"
 
 class CafeManager;
@@ -37,8 +35,6 @@ public:
     // The player stands at the room's part until it is clean.
     bool CleanExamRoom();
 
-    GameStateBroker states;
-    GameEventStateBroker events;
     GameEconomyManager* economy = nullptr;
     MoneySpawner* pile = nullptr;
     DropManager* drops = nullptr;

@@ -114,7 +114,7 @@ TEST_F(InjectionTest, TriggerRaisesOnEveryEnableThroughNearestController) {
     std::vector<GameEventState> heard;
     Resolver().Resolve<IGameEventStateBroker>()->AddOnGameEventStateChange(
         [&](GameEventState e) { heard.push_back(e); });
-    world.Tick(1.0f / 60.0f);
+    Frames(1);
     ASSERT_EQ(heard.size(), 1u);
     contents->SetActive(false);
     contents->SetActive(true);

@@ -20,8 +20,6 @@ private:
     void Construct(IGameStateBroker*) { ++injections; }
 };
 
-constexpr float kFrame = 1.0f / 60.0f; // headless frame
-
 class PoolFactoryTest : public ::testing::Test, public CoreScene {
 protected:
     PoolFactoryTest() {
@@ -56,11 +54,11 @@ TEST_F(PoolFactoryTest, DespawnTimeZeroLeavesTheCopyOutAndAnotherReturnsItThen) 
     ASSERT_TRUE(Build());
     GameObject* kept = poolFactory->SpawnObject(PoolsEnum::Money, Vector3(0), Math::Identity(), 0.0f);
     GameObject* timed = poolFactory->SpawnObject(PoolsEnum::Money, Vector3(0), Math::Identity(), 2.5f);
-    world.RunFor(2.45, kFrame);
+    RunSeconds(2.45);
     EXPECT_TRUE(timed->ActiveSelf());
-    world.RunFor(0.05, kFrame);
+    RunSeconds(0.05);
     EXPECT_FALSE(timed->ActiveSelf());
-    world.RunFor(5.0, kFrame);
+    RunSeconds(5.0);
     EXPECT_TRUE(kept->ActiveSelf());
 }
 

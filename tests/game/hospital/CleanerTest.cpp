@@ -74,7 +74,6 @@ protected:
 
     const Vector3 home{0.0f, 0.0f, -10.0f};
     const Quaternion facing = Math::Euler(Vector3(0.0f, 90.0f, 0.0f));
-    GameEventStateBroker events;
     GameObject* managerObject = nullptr;
     RoomManager* manager = nullptr;
     NavMeshAgent* agent = nullptr;

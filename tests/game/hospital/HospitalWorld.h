@@ -7,6 +7,8 @@
 #include "engine/animation/PlayableDirector.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
+#include "game/core/GameEventStateBroker.h"
+#include "game/core/GameStateBroker.h"
 #include "game/core/IPoolFactory.h"
 #include "tests/support/HeadlessWorld.h"
 
@@ -28,8 +30,9 @@ private:
 };
 
 // The headless world with every engine system, a 60 x 60 m walkable floor, a registry of
-// the engine's, economy's and hospital's components, and templates for a patient, a
-// serum, a banknote and a cup. Tests build their rooms and desks on it in code.
+// the engine's, economy's and hospital's components, templates for a patient, a serum, a
+// banknote and a cup, and the two brokers the container would hand out. Tests build their
+// rooms and desks on it in code.
 class HospitalWorld : public HeadlessWorld {
 public:
     HospitalWorld();
@@ -46,6 +49,8 @@ public:
     ComponentRegistry registry;
     DataLoader loader{registry, "."};
     TestPools pools{world};
+    GameStateBroker states;
+    GameEventStateBroker events;
     std::shared_ptr<Template> patient; // Customer, Animator, disabled NavMeshAgent, hand point "Hand"
 };
 

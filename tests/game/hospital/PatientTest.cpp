@@ -53,7 +53,6 @@ protected:
     }
     [[nodiscard]] int NotesOnFloor() const { return CountTagged("Money"); }
 
-    GameEventStateBroker events;
     GameEconomyManager* economy = nullptr;
     DropManager* drops = nullptr;
     ReceptionManager* reception = nullptr;

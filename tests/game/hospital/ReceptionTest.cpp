@@ -74,8 +74,6 @@ protected:
         }
     }
 
-    GameStateBroker states;
-    GameEventStateBroker events;
     GameEconomyManager* economy = nullptr;
     MoneySpawner* pile = nullptr;
     RoomManager* rooms = nullptr;

@@ -48,7 +48,6 @@ protected:
     }
     static float Fill(const RoomPart& part) { return part.cleanProgressBar->progressBarImageFill->FillAmount(); }
 
-    GameEventStateBroker events;
     std::vector<GameEventState> raised;
     GameObject* managerObject = nullptr;
     RoomManager* manager = nullptr;

@@ -47,7 +47,6 @@ protected:
         return serum;
     }
 
-    GameEventStateBroker events;
     GameObject* player = nullptr;
     Collider* playerCollider = nullptr;
     PlayerTakeStack* carrier = nullptr;
