@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = HeadlessWorld::kFrame;
 
 // A world drawn by the null renderer: the frame is built as in a window, nothing is shown.
 class HeadlessFrame : public NullRenderWorld {
@@ -132,7 +132,7 @@ TEST_F(RenderFixture, TheGlBackEndMakesTheDrawCallsTheFrameListCounts) {
         {"labels only", true, false, true, false},      {"everything", true, true, true, true},
     };
     for (const Case& c : cases) {
-        world = std::make_unique<World>();
+        NewWorld();
         world->AddSystem(std::make_unique<UiSystem>(*world)).SetScreenSize(kWidth, kHeight);
         auto renderer = std::make_unique<GlRenderer>();
         GlRenderer* gl = renderer.get();

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = HeadlessWorld::kFrame;
 
 // The game's view: a camera high behind the player's south side, looking north and down.
 class ReadableWorld : public NullRenderWorld {

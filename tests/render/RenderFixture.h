@@ -11,6 +11,7 @@
 #include "render/GlfwWindow.h"
 #include "render/NullRenderer.h"
 #include "render/RenderSystem.h"
+#include "tests/support/HeadlessWorld.h"
 
 // A hidden window with a GL context and a render system drawing off-screen at a small
 // portrait size. Tests that need pixels skip when no context can be made (no display).
@@ -29,13 +30,20 @@ protected:
         ASSERT_NE(system, nullptr);
         ASSERT_TRUE(gl->UseOffscreenTarget(kWidth, kHeight));
         system->SetScreenSize(kWidth, kHeight);
-        world = std::make_unique<World>();
+        NewWorld();
         world->AddSystem(std::make_unique<UiSystem>(*world)).SetScreenSize(kWidth, kHeight);
         render = &world->AddSystem(std::move(system));
     }
     void TearDown() override {
-        world.reset(); // the render system's GL objects go while the context still lives
+        world = nullptr;
+        headless.reset(); // the render system's GL objects go while the context still lives
         window.reset();
+    }
+    // A fresh headless world in place of the last one.
+    World& NewWorld() {
+        headless = std::make_unique<HeadlessWorld>();
+        world = &headless->world;
+        return *world;
     }
 
     Camera* AddCamera(const Vector3& position, const Vector3& euler) {
@@ -62,7 +70,8 @@ protected:
     }
 
     std::unique_ptr<GlfwWindow> window;
-    std::unique_ptr<World> world;
+    std::unique_ptr<HeadlessWorld> headless;
+    World* world = nullptr; // the headless world's
     RenderSystem* render = nullptr;
 };
 
@@ -71,7 +80,8 @@ protected:
 class NullRenderWorld : public ::testing::Test {
 protected:
     void MakeWorld(const Vector3& cameraAt, const Vector3& cameraEuler) {
-        world = std::make_unique<World>();
+        headless = std::make_unique<HeadlessWorld>();
+        world = &headless->world;
         world->AddSystem(std::make_unique<UiSystem>(*world));
         auto system = RenderSystem::Create(std::make_unique<NullRenderer>());
         ASSERT_NE(system, nullptr);
@@ -83,6 +93,7 @@ protected:
         camera->AddComponent<Camera>();
     }
 
-    std::unique_ptr<World> world;
+    std::unique_ptr<HeadlessWorld> headless;
+    World* world = nullptr;         // the headless world's
     RenderSystem* render = nullptr; // owned by the world
 };
