@@ -89,7 +89,7 @@ const Transform* WallWatch::RestingPlace(const GameObject& figure) {
         return room->customerHolder;
     if (const CafeTable* table = patient->TargetCafeTable();
         table && table->customerPoint && patient->TargetLocation() == LocationType::Cafe)
-        return table->customerPoint->Parent(); // the table the seat belongs to
+        return table->customerPoint; // its seat
     return nullptr;
 }
 

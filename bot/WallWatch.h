@@ -31,9 +31,10 @@ public:
     // navigation surface, on an object that is not a wall.
     [[nodiscard]] static bool IsFurniture(const NavMeshBox& box);
     // Where a figure rests on furniture by design, or null: a patient its room has put on
-    // the bed (its agent off, held by the room's patient place) or one seated at its cafe
-    // table (its agent off, at the table it reserved). Only the outline under that point is
-    // excused, and only for that figure; walls and every other piece still count.
+    // the bed (its agent off, held by the room's patient place) or one on the seat of the
+    // cafe table it reserved (its agent off: stepping on, drinking, stepping off). Only the
+    // outline under that point is excused, and only for that figure; walls and every other
+    // piece (the table itself, a neighbour's chair) still count.
     [[nodiscard]] static const Transform* RestingPlace(const GameObject& figure);
 
     [[nodiscard]] int PlayerOverlaps() const { return _playerOverlaps; } // samples with the player in a wall

@@ -26,6 +26,7 @@ constexpr float kDropHeight = 1.0f;     // metres above the patient's feet
 constexpr float kSettleTurnTime = 0.5f; // seconds to face the room's way
 constexpr float kSettleMoveTime = 0.1f; // seconds to step onto the patient place
 constexpr float kCafeTurnTime = 1.0f;   // seconds to turn to the counter after ordering
+constexpr float kSeatStepTime = 0.3f;   // seconds to step onto the cafe seat from beside it, and off again
 
 // Entry `index` of a revenue list; past the end is a data error of the economy record,
 // reported, and read as the last entry (or nothing for an empty list).
@@ -222,9 +223,15 @@ Routine Customer::EmergencyRoomEvent() {
 Routine Customer::CafeRoomEvent() {
     if (!_cafeManager || !_targetCafeTable) co_return;
     float timer = 0.0f; // seconds of drinking only
+    // The seat is furniture walkers keep clear of: the agent stops beside it, the patient
+    // steps onto it, and back to where it stopped (on the mesh) before walking off.
+    const Vector3 stoodAt = GetTransform().Position();
+    const Vector3 seatPoint = _cafeManager->CustomerPoint(*_targetCafeTable);
+    const Vector3 seat(seatPoint.x, stoodAt.y, seatPoint.z);
+    Tween::Move(GetTransform(), seat, kSeatStepTime).SetLink(*this);
     Task<void> order = _cafeManager->OrderCoffee(*_targetCafeTable);
     // Face the cafe about the vertical axis only, so the seated patient stays upright.
-    Vector3 toCafe = _cafeManager->CafePosition() - GetTransform().Position();
+    Vector3 toCafe = _cafeManager->CafePosition() - seat;
     toCafe.y = 0.0f;
     if (glm::dot(toCafe, toCafe) > 1e-6f)
         Tween::Rotate(GetTransform(), Math::LookRotation(glm::normalize(toCafe)), kCafeTurnTime).SetLink(*this);
@@ -238,6 +245,9 @@ Routine Customer::CafeRoomEvent() {
         // is served or paid, and the patient leaves.
         Debug::LogError("Customer '" + Name() + "': the coffee order failed; leaving without a coffee");
         _isOrderedCoffee = false;
+        // The table is freed only once off its seat, as the patient turns to the exit.
+        Tween::Move(GetTransform(), stoodAt, kSeatStepTime).SetLink(*this);
+        for (float stepped = 0.0f; stepped < kSeatStepTime; stepped += Time().deltaTime) co_await NextFrame{};
         _cafeManager->FreeTable(*_targetCafeTable);
         _targetCafeTable = nullptr;
         GoToExit();
@@ -259,11 +269,13 @@ Routine Customer::CafeRoomEvent() {
         if (timer >= kDrinkingTime) break;
         co_await NextFrame{};
     }
-    _cafeManager->FreeTable(*_targetCafeTable);
     _isServedCoffee = false;
     if (_coffeeInstance) PoolManager::For(GetWorld()).Despawn(_coffeeInstance);
     _coffeeInstance = nullptr;
     if (auto* economy = GetScene().FindObjectOfType<GameEconomyManager>(); economy && economy->gameEconomySO)
         GiveMoney(MoneyAction::Drop, economy->gameEconomySO->cafeRevenue);
+    Tween::Move(GetTransform(), stoodAt, kSeatStepTime).SetLink(*this);
+    for (float stepped = 0.0f; stepped < kSeatStepTime; stepped += Time().deltaTime) co_await NextFrame{};
+    _cafeManager->FreeTable(*_targetCafeTable);
     GoToExit();
 }

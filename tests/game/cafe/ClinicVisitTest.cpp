@@ -55,8 +55,13 @@ TEST_F(ClinicVisitTest, PatientGoesFromTheDeskThroughTheRoomAndTheCafeAndOut) {
     EXPECT_EQ(visitor->coffeeHolderPoint->ChildCount(), 1);
     EXPECT_EQ(waiter->CarriedCup(), nullptr);
     const double served = world.Time().time;
-    ASSERT_TRUE(RunUntil([&] { return visitor->TargetLocation() == LocationType::Exit; }, 6.2));
-    EXPECT_NEAR(world.Time().time - served, 6.0, 0.05); // drinking only: the wait does not count
+    const Vector3 seat = table->customerPoint->Position();
+    const Vector3 sitting = visitor->GetTransform().Position();
+    EXPECT_LT(glm::distance(Vector3(sitting.x, 0.0f, sitting.z), Vector3(seat.x, 0.0f, seat.z)), 0.01f)
+        << "served on its seat";
+    ASSERT_TRUE(RunUntil([&] { return visitor->TargetLocation() == LocationType::Exit; }, 6.5));
+    // Drinking (the wait does not count), then the step off the seat.
+    EXPECT_NEAR(world.Time().time - served, 6.3, 0.05);
     EXPECT_TRUE(table->isEmpty);
     EXPECT_TRUE(RunUntil([&] { return !alive; }, 20.0)); // removed at the exit
 
