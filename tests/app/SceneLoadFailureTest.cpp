@@ -44,9 +44,8 @@ TEST_F(BrokenMainScene, StopsAHeadlessRunWithANonZeroExitNamingTheFile) {
 }
 
 TEST_F(BrokenMainScene, ShowsAScreenNamingTheFileInsteadOfAnEmptyWorld) {
-    HostOptions options;
+    HostOptions options = HeadlessGame::Options("Loading");
     options.assetRoot = assets;
-    options.inMemorySave = true;
     GameHost host(options);
     ASSERT_TRUE(host.Start()); // the loading scene itself is fine
     for (int i = 0; i < 5 * 60 && host.LoadFailure().empty(); ++i) host.Tick(HeadlessGame::kFrame);

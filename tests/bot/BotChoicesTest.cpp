@@ -66,9 +66,8 @@ TEST(BotChoices, SpecialItemsAreClaimedOrDeclinedBySeed) {
 // the bot's finger is off the screen.
 TEST(BotChoices, NoFingerOnTheScreenWhileAFullScreenAdShows) {
     const TempSaveDir temp;
-    HostOptions options;
+    HostOptions options = HeadlessGame::Options("Loading");
     options.seed = 2; // claims its first special item: a rewarded ad at about 25 s
-    options.inMemorySave = true;
     options.remoteConfig = QuickItemsConfig(temp).string();
     GameHost host(options);
     ASSERT_TRUE(host.Start());

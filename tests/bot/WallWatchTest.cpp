@@ -15,9 +15,10 @@
 #include "game/hospital/Customer.h"
 #include "game/hospital/ExaminationRoom.h"
 #include "game/progression/OpenScript.h"
+#include "tests/support/HeadlessGame.h"
 
 namespace {
-constexpr float kFrame = 1.0f / 60.0f;
+using HeadlessGame::kFrame;
 
 Visual& AddWall(Scene& scene, const Vector3& at, const Vector3& size, float yawDegrees = 0.0f) {
     GameObject* wall = scene.CreateGameObject("Wall");
@@ -186,10 +187,7 @@ TEST(WallWatch, OnlyAPatientHeldOnItsBedIsExcusedAndOnlyFromThatBed) {
 // standing on the floor that an obstacle box reaches lies wholly inside one, and every bed,
 // desk, counter, shelf and table has one: closed rooms and areas included.
 TEST(WallWatch, EveryObstacleBoxOfTheLevelCoversTheFurnitureDrawnThere) {
-    HostOptions options;
-    options.inMemorySave = true;
-    options.firstScene = "MainScene";
-    GameHost host(options);
+    GameHost host(HeadlessGame::Options());
     ASSERT_TRUE(host.Start());
     Scene& scene = host.GetWorld().GetScene();
     std::vector<std::pair<const NavMeshBox*, Plan>> boxes;
@@ -235,10 +233,7 @@ TEST(WallWatch, EveryObstacleBoxOfTheLevelCoversTheFurnitureDrawnThere) {
 // disagree, and it sees the nurse inside both. The same seconds as the level stands: none.
 TEST(WallWatch, SeesTheNurseInAWallOrFurnitureOutlineMovedIntoHerPathOnTheRealLevel) {
     for (const bool moved : {false, true}) {
-        HostOptions options;
-        options.inMemorySave = true;
-        options.firstScene = "MainScene";
-        GameHost host(options);
+        GameHost host(HeadlessGame::Options());
         ASSERT_TRUE(host.Start());
         World& world = host.GetWorld();
         world.GetSystem<InputSystem>()->AddSource(std::make_unique<AutoplayBot>(world, 1));
