@@ -153,19 +153,19 @@ void InputSystem::ProcessInput(World& world) {
 
     // 3. Sources report, then everything queued since the last step is applied in order.
     for (auto& source : _sources) source->Poll(*this, world.Time().time);
-    const std::vector<Command> commands = std::move(_queue);
-    _queue.clear();
-    for (const Command& command : commands) Apply(world, command, false);
+    _applying.swap(_queue); // commands queued by listeners meanwhile wait for the next frame
+    for (const Command& command : _applying) Apply(world, command, false);
+    _applying.clear();
 
     // 4. Every finger still on the screen gets its update, moved or not.
     UiSystem* ui = world.GetSystem<UiSystem>();
-    std::vector<Finger*> onScreen;
+    _onScreen.clear();
     for (auto& f : _fingers) {
         f->screenDelta = f->screenPosition - f->lastScreenPosition;
         f->isOverGui = ui && ui->IsPointerOverUI(f->screenPosition);
-        onScreen.push_back(f.get());
+        _onScreen.push_back(f.get());
     }
-    for (Finger* f : onScreen)
+    for (Finger* f : _onScreen)
         if (f->isDown && !IsSilent(f->id)) _update.Raise(*f);
 }
 
@@ -173,9 +173,9 @@ void InputSystem::WhilePaused(World& world) {
     // Game time stands: fingers age no further and no source is asked; queued commands
     // still land, so the fingers' records stay true to the screen, but nobody hears of them.
     _released.clear();
-    const std::vector<Command> commands = std::move(_queue);
-    _queue.clear();
-    for (const Command& command : commands) Apply(world, command, true);
+    _applying.swap(_queue);
+    for (const Command& command : _applying) Apply(world, command, true);
+    _applying.clear();
     UiSystem* ui = world.GetSystem<UiSystem>();
     for (auto& f : _fingers) f->isOverGui = ui && ui->IsPointerOverUI(f->screenPosition);
 }

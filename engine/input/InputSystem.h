@@ -45,6 +45,7 @@ public:
 
     // Fingers on the screen now, in touch order.
     [[nodiscard]] std::vector<const Finger*> Fingers() const;
+    [[nodiscard]] size_t FingerCount() const { return _fingers.size(); }
     // The finger with this index on the screen now; null when it is not down.
     [[nodiscard]] const Finger* GetFinger(int index) const;
     // Whether the finger with this index was lifted in this frame's input step.
@@ -66,6 +67,8 @@ private:
     Finger* Find(int index);
 
     std::vector<Command> _queue;
+    std::vector<Command> _applying; // the queue being applied; kept, with its room, between frames
+    std::vector<Finger*> _onScreen; // this frame's FingerUpdate round; kept between frames
     std::vector<std::unique_ptr<IFingerSource>> _sources;
     std::vector<std::unique_ptr<Finger>> _fingers;             // on the screen, in touch order
     std::vector<std::unique_ptr<Finger>> _released;            // lifted in the last input step; freed at the next

@@ -16,18 +16,24 @@ namespace {
 // Whether some enabled group between the object and its canvas (both included) says no.
 bool GroupRefuses(GameObject& object, const Canvas& canvas, bool CanvasGroup::*flag) {
     for (Transform* t = &object.GetTransform(); t; t = t->Parent()) {
-        for (CanvasGroup* group : t->GetGameObject().GetComponents<CanvasGroup>())
-            if (group->Enabled() && !(group->*flag)) return true;
+        for (const auto& component : t->GetGameObject().Components())
+            if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get()))
+                if (!group->IsDestroyed() && group->Enabled() && !(group->*flag)) return true;
         if (&t->GetGameObject() == &canvas.GetGameObject()) break;
     }
     return false;
 }
 
-bool CatchesFingers(GameObject& object) {
-    for (Image* image : object.GetComponents<Image>())
-        if (image->Enabled() && image->raycastTarget) return true;
-    for (Button* button : object.GetComponents<Button>())
-        if (button->Enabled()) return true;
+bool MayCatchFingers(const Component& component) {
+    return dynamic_cast<const Image*>(&component) || dynamic_cast<const Button*>(&component);
+}
+
+bool CatchesFingers(const GameObject& object) {
+    for (const auto& component : object.Components()) {
+        if (component->IsDestroyed() || !component->Enabled()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(component.get()); image && image->raycastTarget) return true;
+        if (dynamic_cast<const Button*>(component.get())) return true;
+    }
     return false;
 }
 
@@ -55,43 +61,102 @@ void UiSystem::PlaceCanvases() {
     for (Canvas* canvas : _world.GetScene().ObjectsOfType<Canvas>(true)) canvas->PlaceOnScreen();
 }
 
-std::vector<Canvas*> UiSystem::HitCanvases() const {
-    std::vector<Canvas*> canvases;
-    for (Canvas* canvas : _world.GetScene().ObjectsOfType<Canvas>())
-        if (canvas->Enabled() && canvas->IsScreenSpace() && canvas->IsRootCanvas()) canvases.push_back(canvas);
-    std::reverse(canvases.begin(), canvases.end()); // later canvases win ties
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
-    return canvases;
+void UiSystem::OnSceneUnloading(Scene&) {
+    _canvases.clear();
+    _hitOrder.clear();
+    _hits.clear();
+    _targetsTree = UINT64_MAX;
 }
 
-std::vector<UiHit> UiSystem::RaycastAll(const Vector2& screenPoint) {
-    PlaceCanvases();
-    std::vector<UiHit> hits;
-    for (Canvas* canvas : HitCanvases()) {
-        std::vector<GameObject*> drawOrder;
-        canvas->GetGameObject().VisitSubtree(false, [&](GameObject& object) {
-            const auto* rect = object.GetComponent<RectTransform>();
-            if (rect && CatchesFingers(object) && rect->ContainsScreenPoint(screenPoint) &&
-                !GroupRefuses(object, *canvas, &CanvasGroup::blocksRaycasts))
-                drawOrder.push_back(&object);
+void UiSystem::RefreshTargets() {
+    const Scene& scene = _world.GetScene();
+    if (_targetsTree == scene.TreeGeneration()) return;
+    _targetsTree = scene.TreeGeneration();
+    size_t used = 0; // the lists keep their room from one gathering to the next
+    for (Canvas* canvas : scene.ObjectsOfType<Canvas>(true)) {
+        if (!canvas->IsRootCanvas()) continue;
+        if (used == _canvases.size()) _canvases.push_back({});
+        CanvasTargets& entry = _canvases[used++];
+        entry.canvas = canvas;
+        entry.targets.clear();
+        canvas->GetGameObject().VisitSubtree(true, [&](GameObject& object) {
+            const RectTransform* rect = nullptr;
+            bool catches = false;
+            for (const auto& component : object.Components()) {
+                if (component->IsDestroyed()) continue;
+                if (!rect) rect = dynamic_cast<const RectTransform*>(component.get());
+                catches = catches || MayCatchFingers(*component);
+            }
+            if (rect && catches) entry.targets.push_back({&object, rect});
             return true;
         });
-        // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot build std::views::reverse on libstdc++ 12
-        for (auto it = drawOrder.rbegin(); it != drawOrder.rend(); ++it) hits.push_back({*it, canvas});
     }
-    return hits;
+    _canvases.resize(used);
 }
 
-bool UiSystem::IsPointerOverUI(const Vector2& screenPoint) { return !RaycastAll(screenPoint).empty(); }
+void UiSystem::SortHitCanvases() {
+    RefreshTargets();
+    _hitOrder.clear();
+    // Later canvases win ties: walk them newest first and keep that order among equals.
+    // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot build std::views::reverse on libstdc++ 12
+    for (auto it = _canvases.rbegin(); it != _canvases.rend(); ++it) {
+        const Canvas& canvas = *it->canvas;
+        if (!canvas.GetGameObject().ActiveInHierarchy() || !canvas.Enabled() || !canvas.IsScreenSpace()) continue;
+        // A handful of canvases: an insertion sort, stable and without the buffer std::stable_sort asks for.
+        auto at = _hitOrder.end();
+        while (at != _hitOrder.begin() && (*(at - 1))->canvas->sortingOrder < canvas.sortingOrder) --at;
+        _hitOrder.insert(at, &*it);
+    }
+}
+
+template <class F> bool UiSystem::VisitHits(const Vector2& screenPoint, F&& visit) {
+    PlaceCanvases();
+    SortHitCanvases();
+    bool any = false;
+    for (const CanvasTargets* entry : _hitOrder) {
+        Canvas& canvas = *entry->canvas;
+        // Later siblings and children draw over earlier ones: the last in draw order is on top.
+        // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot build std::views::reverse on libstdc++ 12
+        for (auto it = entry->targets.rbegin(); it != entry->targets.rend(); ++it) {
+            GameObject& object = *it->object;
+            if (!object.ActiveInHierarchy() || !CatchesFingers(object) || !it->rect->ContainsScreenPoint(screenPoint) ||
+                GroupRefuses(object, canvas, &CanvasGroup::blocksRaycasts))
+                continue;
+            any = true;
+            if (!visit(UiHit{&object, &canvas})) return true;
+        }
+    }
+    return any;
+}
+
+const std::vector<UiHit>& UiSystem::RaycastAll(const Vector2& screenPoint) {
+    _hits.clear();
+    VisitHits(screenPoint, [&](const UiHit& hit) {
+        _hits.push_back(hit);
+        return true;
+    });
+    return _hits;
+}
+
+std::optional<UiHit> UiSystem::TopHit(const Vector2& screenPoint) {
+    std::optional<UiHit> top;
+    VisitHits(screenPoint, [&](const UiHit& hit) {
+        top = hit;
+        return false;
+    });
+    return top;
+}
+
+bool UiSystem::IsPointerOverUI(const Vector2& screenPoint) { return TopHit(screenPoint).has_value(); }
 
 Button* UiSystem::ButtonAt(const Vector2& screenPoint) {
-    const std::vector<UiHit> hits = RaycastAll(screenPoint);
-    if (hits.empty()) return nullptr;
-    const UiHit& top = hits.front();
+    const std::optional<UiHit> hit = TopHit(screenPoint);
+    if (!hit) return nullptr;
+    const UiHit& top = *hit;
     for (Transform* t = &top.gameObject->GetTransform(); t; t = t->Parent()) {
-        for (Button* button : t->GetGameObject().GetComponents<Button>()) {
-            if (!button->Enabled()) continue;
+        for (const auto& component : t->GetGameObject().Components()) {
+            auto* button = dynamic_cast<Button*>(component.get());
+            if (!button || button->IsDestroyed() || !button->Enabled()) continue;
             if (!button->interactable || GroupRefuses(button->GetGameObject(), *top.canvas, &CanvasGroup::interactable))
                 return nullptr;
             return button;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -6,6 +8,8 @@
 
 class Button;
 class Canvas;
+class GameObject;
+class RectTransform;
 
 // One element under a screen point.
 struct UiHit {
@@ -36,7 +40,9 @@ public:
     // Whether any active raycast-target Image or enabled Button of an active screen-space
     // canvas lies under the point.
     [[nodiscard]] bool IsPointerOverUI(const Vector2& screenPoint);
-    [[nodiscard]] std::vector<UiHit> RaycastAll(const Vector2& screenPoint);
+    // Every element under the point, topmost first. The list is kept by the system and
+    // holds until the next call.
+    [[nodiscard]] const std::vector<UiHit>& RaycastAll(const Vector2& screenPoint);
     // The button a press at this point acts on: the first Button at or above the topmost
     // hit object, if it and its canvas groups are interactable. A panel over a button blocks it.
     [[nodiscard]] Button* ButtonAt(const Vector2& screenPoint);
@@ -47,10 +53,34 @@ public:
     void PlaceCanvases();
     void ProcessInput(World&) override { PlaceCanvases(); }
     void WhilePaused(World&) override { PlaceCanvases(); }
+    // The next scene counts its tree generations afresh.
+    void OnSceneUnloading(Scene&) override;
 
 private:
-    [[nodiscard]] std::vector<Canvas*> HitCanvases() const; // topmost first
+    // The objects of one root canvas's tree that may catch fingers (a RectTransform and
+    // an Image or a Button), in draw order, inactive ones too: which of them are on,
+    // enabled and under the point is asked at each hit test.
+    struct Target {
+        GameObject* object;
+        const RectTransform* rect;
+    };
+    struct CanvasTargets {
+        Canvas* canvas;
+        std::vector<Target> targets;
+    };
+    // Hit tests run several times a frame (every finger, the input step, the bot's
+    // looks); the trees they walk change far less often, so the targets are kept for
+    // the scene tree they were gathered on (Scene::TreeGeneration).
+    void RefreshTargets();
+    void SortHitCanvases(); // into _hitOrder, topmost first
+    // Walks the hits topmost first until visit returns false; whether any was visited.
+    template <class F> bool VisitHits(const Vector2& screenPoint, F&& visit);
+    [[nodiscard]] std::optional<UiHit> TopHit(const Vector2& screenPoint);
 
     World& _world;
     Vector2 _screenSize = DefaultScreenSize(); // pixels
+    std::vector<CanvasTargets> _canvases;      // root canvases in creation order
+    std::uint64_t _targetsTree = UINT64_MAX;   // the tree generation _canvases was gathered on
+    std::vector<const CanvasTargets*> _hitOrder;
+    std::vector<UiHit> _hits; // RaycastAll's answer
 };

@@ -83,7 +83,7 @@ void AdsCounter::Update() {
     const float dt = Time().deltaTime;
     _playSeconds += dt;
     const auto* input = GetWorld().GetSystem<InputSystem>();
-    if (input && input->Fingers().empty())
+    if (input && input->FingerCount() == 0)
         _untouchedSeconds += dt;
     else
         _untouchedSeconds = 0.0;

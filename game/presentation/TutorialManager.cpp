@@ -26,7 +26,7 @@ void TutorialManager::ShowArea(Transform* target, float waitTime, const Vector3&
 
 bool TutorialManager::NewTouch() {
     const InputSystem* input = GetWorld().GetSystem<InputSystem>();
-    const bool down = input && !input->Fingers().empty();
+    const bool down = input && input->FingerCount() > 0;
     const bool fresh = down && !_fingerWasDown;
     _fingerWasDown = down;
     return fresh;

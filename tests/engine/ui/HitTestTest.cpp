@@ -1,5 +1,7 @@
 #include "UiFixture.h"
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -126,6 +128,105 @@ TEST_F(HitTestTest, BindingToAMissingMethodIsLoggedWithTheButton) {
     LogCapture log;
     start->Click();
     EXPECT_TRUE(log.Contains("Button 'Start': no component on 'CanvasManager' has a method 'StartLevle'"));
+}
+
+// The hit test worked out from scratch on every call, the plain way: each active root
+// screen-space canvas topmost first, its active subtree walked in draw order. The
+// system keeps its targets between scene tree changes; its answers must stay these.
+std::vector<UiHit> HitsFromScratch(World& world, const Vector2& point) {
+    UiSystem& ui = *world.GetSystem<UiSystem>();
+    ui.PlaceCanvases();
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : world.GetScene().FindObjectsOfType<Canvas>())
+        if (canvas->Enabled() && canvas->IsScreenSpace() && canvas->IsRootCanvas()) canvases.push_back(canvas);
+    std::reverse(canvases.begin(), canvases.end());
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+    auto refuses = [](GameObject& object, const Canvas& canvas) {
+        for (Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+            for (CanvasGroup* group : t->GetGameObject().GetComponents<CanvasGroup>())
+                if (group->Enabled() && !group->blocksRaycasts) return true;
+            if (&t->GetGameObject() == &canvas.GetGameObject()) break;
+        }
+        return false;
+    };
+    std::vector<UiHit> hits;
+    for (Canvas* canvas : canvases) {
+        std::vector<GameObject*> drawn;
+        canvas->GetGameObject().VisitSubtree(false, [&](GameObject& object) {
+            bool catches = false;
+            for (Image* image : object.GetComponents<Image>())
+                catches = catches || (image->Enabled() && image->raycastTarget);
+            for (Button* button : object.GetComponents<Button>()) catches = catches || button->Enabled();
+            const auto* rect = object.GetComponent<RectTransform>();
+            if (rect && catches && rect->ContainsScreenPoint(point) && !refuses(object, *canvas))
+                drawn.push_back(&object);
+            return true;
+        });
+        std::reverse(drawn.begin(), drawn.end()); // the last drawn is on top
+        for (GameObject* object : drawn) hits.push_back({object, canvas});
+    }
+    return hits;
+}
+
+TEST_F(HitTestTest, KeptTargetsGiveTheSameHitsAsAWalkFromScratchAcrossTreeChanges) {
+    GameObject* startObject = &start->GetGameObject();
+    GameObject* closeObject = &close->GetGameObject();
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"as built", [] {}},
+        {"a button added over the frame",
+         [&] {
+             MakeButton("Extra", hud, {600, 300}, {300, 300});
+         }},
+        {"the start button moved under the popup's panel",
+         [&] { startObject->GetTransform().SetParent(&popupPanel->GetTransform(), false); }},
+        {"it moves back to the hud", [&] { startObject->GetTransform().SetParent(&hud->GetTransform(), false); }},
+        {"the popup sorted below the hud", [&] { popup->sortingOrder = -1; }},
+        {"an image added to the frame's label", [&] { world.GetScene().Find("Label")->AddComponent<Image>(); }},
+        {"the close button's object switched off", [&] { closeObject->SetActive(false); }},
+        {"and on again", [&] { closeObject->SetActive(true); }},
+        {"a canvas nested inside the popup, holding a button",
+         [&] {
+             GameObject* inner = world.GetScene().CreateGameObject("Inner", &popupPanel->GetTransform());
+             inner->AddComponent<Canvas>()->sortingOrder = 50; // only a root canvas sorts
+             inner->AddComponent<RectTransform>();
+             MakeButton("InnerButton", inner->GetComponent<Canvas>(), {100, 100}, {900, 200});
+         }},
+        {"the popup's panel blocks no fingers",
+         [&] { popupPanel->GetGameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
+        {"the icon destroyed", [&] { world.GetScene().Destroy(icon); }},
+        {"a third canvas at the hud's order, made later",
+         [&] {
+             Canvas* later = MakeCanvas("Later", 0);
+             MakeButton("LaterButton", later, {0, 0}, {1080, 400});
+         }},
+        {"the hud's canvas disabled", [&] { hud->SetEnabled(false); }},
+        {"the screen turned wide", [&] { ui.SetScreenSize(1920, 1080); }},
+    };
+    std::vector<Vector2> points;
+    for (float x = 25; x < 1920; x += 75)
+        for (float y = 25; y < 1920; y += 75) points.emplace_back(x, y);
+    for (const Change& change : changes) {
+        change.apply();
+        world.Tick(1.0f / 60.0f); // deferred destruction lands
+        int hitPoints = 0;
+        for (const Vector2& point : points) {
+            const std::vector<UiHit> expected = HitsFromScratch(world, point);
+            const std::vector<UiHit>& hits = ui.RaycastAll(point);
+            ASSERT_EQ(hits.size(), expected.size()) << change.what << " at " << point.x << ", " << point.y;
+            for (size_t i = 0; i < hits.size(); ++i) {
+                EXPECT_EQ(hits[i].gameObject, expected[i].gameObject) << change.what << " hit " << i;
+                EXPECT_EQ(hits[i].canvas, expected[i].canvas) << change.what << " hit " << i;
+            }
+            EXPECT_EQ(ui.IsPointerOverUI(point), !expected.empty()) << change.what;
+            if (!expected.empty()) ++hitPoints;
+        }
+        EXPECT_GT(hitPoints, 0) << change.what << ": the table should keep something to hit";
+    }
 }
 
 TEST(ImageFillTest, FillAmountIsClampedAndNotANumberShowsEmpty) {
