@@ -1,9 +1,12 @@
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <dlfcn.h>
+#include <execinfo.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -33,19 +36,96 @@
 
 namespace {
 std::atomic<long> gAllocations{0};
+
+// CLINIC_ALLOC_TRACE=1 in the environment: every allocation inside a measured late-game
+// frame keeps its call stack (in fixed storage, so tracing allocates nothing itself), and
+// the stacks are printed to stderr at the end, most frequent first, as "binary +offset"
+// lines for addr2line -Cfpe.
+struct TracedStack {
+    static constexpr int kDepth = 14;
+    void* frames[kDepth];
+    int depth;
+    long count;
+};
+constexpr int kTracedStacks = 1024;
+TracedStack gTraced[kTracedStacks];
+int gTracedUsed = 0;
+long gTracedLost = 0;
+bool gTracing = false;
+thread_local bool tInTrace = false;
+
+void TraceAllocation() {
+    if (!gTracing || tInTrace) return;
+    tInTrace = true;
+    void* frames[TracedStack::kDepth + 2];
+    const int depth = backtrace(frames, TracedStack::kDepth + 2) - 2; // without this hook and operator new
+    bool found = false;
+    for (int i = 0; i < gTracedUsed && !found; ++i) {
+        TracedStack& s = gTraced[i];
+        if (s.depth == depth && std::equal(frames + 2, frames + 2 + depth, s.frames)) {
+            ++s.count;
+            found = true;
+        }
+    }
+    if (!found && gTracedUsed < kTracedStacks && depth > 0) {
+        TracedStack& s = gTraced[gTracedUsed++];
+        std::copy(frames + 2, frames + 2 + depth, s.frames);
+        s.depth = depth;
+        s.count = 1;
+    } else if (!found) {
+        ++gTracedLost;
+    }
+    tInTrace = false;
 }
+
+bool TraceWanted() {
+    const char* flag = std::getenv("CLINIC_ALLOC_TRACE");
+    return flag && *flag && *flag != '0';
+}
+
+void StartTrace() {
+    if (!TraceWanted()) return;
+    void* warm[1];
+    backtrace(warm, 1); // its first call loads the unwinder, which allocates
+    gTracedUsed = 0;
+    gTracedLost = 0;
+    gTracing = true;
+}
+
+void PrintTrace(const char* name, long frames) {
+    if (!gTracing) return;
+    gTracing = false;
+    std::sort(gTraced, gTraced + gTracedUsed,
+              [](const TracedStack& a, const TracedStack& b) { return a.count > b.count; });
+    std::fprintf(stderr, "== allocations in %s over %ld frames: %d stacks (%ld lost)\n", name, frames, gTracedUsed,
+                 gTracedLost);
+    for (int i = 0; i < gTracedUsed; ++i) {
+        std::fprintf(stderr, "-- %ld allocations\n", gTraced[i].count);
+        for (int f = 0; f < gTraced[i].depth; ++f) {
+            Dl_info info{};
+            if (dladdr(gTraced[i].frames[f], &info) && info.dli_fname)
+                std::fprintf(stderr, "   %s +%#lx\n", info.dli_fname,
+                             static_cast<unsigned long>(static_cast<char*>(gTraced[i].frames[f]) -
+                                                        static_cast<char*>(info.dli_fbase)) -
+                                 1);
+        }
+    }
+}
+} // namespace
 
 // The replacements pair malloc with free on purpose; GCC cannot see that they match.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    TraceAllocation();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    TraceAllocation();
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
@@ -164,11 +244,13 @@ void LateGameFrame(benchmark::State& state, int notes, const std::string& name) 
     hospital.Run(2.0); // warm-up: scratch and pools have grown to their steady size
     std::vector<long> allocations;
     allocations.reserve(static_cast<size_t>(state.max_iterations));
+    StartTrace();
     for (auto _ : state) {
         const long before = gAllocations.load(std::memory_order_relaxed);
         hospital.host->Tick(kFrame);
         allocations.push_back(gAllocations.load(std::memory_order_relaxed) - before);
     }
+    PrintTrace(name.c_str(), static_cast<long>(allocations.size()));
     long total = 0;
     for (long a : allocations) total += a;
     std::sort(allocations.begin(), allocations.end());
@@ -206,8 +288,10 @@ void BM_LateGameFrameBotMinutes(benchmark::State& state) {
         std::vector<long> allocsPerMinute(kMinutes, 0);
         for (int minute = 0; minute < kMinutes; ++minute) {
             const long allocsBefore = gAllocations.load(std::memory_order_relaxed);
+            if (minute == kMinutes - 1) StartTrace();
             const double before = ThreadCpuSeconds();
             for (int frame = 0; frame < 3600; ++frame) host->Tick(kFrame);
+            if (minute == kMinutes - 1) PrintTrace("bot minute 30", 3600);
             perMinute[static_cast<size_t>(minute)] = (ThreadCpuSeconds() - before) / 3600.0;
             allocsPerMinute[static_cast<size_t>(minute)] = gAllocations.load(std::memory_order_relaxed) - allocsBefore;
         }
