@@ -27,19 +27,11 @@ public:
     float percent = 0.0f;
 };
 
-// What the world's components use; a base of the fixture so that it outlives the world.
-struct ItemServices {
-    FakeAdMediation ads;
-    SimulatedAnalyticsLogger analytics{"", nullptr};
-    SimulatedAttributionTracker attribution{"", nullptr};
-    FakeRemoteConfig remote;
-    GameStateBroker stateBroker;
-};
-
 // The show loop, the panel and the claim with a fake ad network: a controller with a
 // money box and a bicycle below it, three spawn points, a player that can ride, and the
-// reward panel with its rewarded ad.
-class SpecialItemTest : protected ItemServices, public EconomyTest {
+// reward panel with its rewarded ad. The ad services are a base listed before the world's, so
+// they outlive it.
+class SpecialItemTest : protected AdServices, public EconomyTest {
 protected:
     void SetUp() override {
         EconomyTest::SetUp();
