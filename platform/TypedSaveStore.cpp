@@ -3,10 +3,57 @@
 #include "engine/core/Log.h"
 #include "platform/SaveStoreLog.h"
 
+TypedSaveStore::ReadResult TypedSaveStore::Read(std::string_view key, SaveValue& value, std::string& why) {
+    ++_calls;
+    if (!InTransaction() && ChangedElsewhere()) ForgetReads();
+    if (const auto kept = _reads.find(key); kept != _reads.end()) {
+        if (!kept->second.found) return ReadResult::Absent;
+        value = kept->second.value;
+        return ReadResult::Found;
+    }
+    const std::uint64_t epoch = _readEpoch;
+    const ReadResult result = ReadStored(key, value, why);
+    // An unreadable value is read again each time: the trouble may pass (a busy file), and
+    // each read keeps its log line.
+    if (result != ReadResult::Unreadable && epoch == _readEpoch)
+        _reads.emplace(std::string(key), KeptRead{result == ReadResult::Found,
+                                                  result == ReadResult::Found ? value : SaveValue()});
+    return result;
+}
+
+void TypedSaveStore::Forget(std::string_view key) {
+    if (const auto kept = _reads.find(key); kept != _reads.end()) _reads.erase(kept);
+}
+
+void TypedSaveStore::ForgetReads() {
+    _reads.clear();
+    ++_readEpoch;
+}
+
+void TypedSaveStore::SetValue(std::string_view key, const SaveValue& value) {
+    ++_calls;
+    // Dropped rather than replaced: what the storage made of the write is read back once.
+    WriteStored(key, value);
+    Forget(key);
+}
+
+void TypedSaveStore::DeleteKey(std::string_view key) {
+    ++_calls;
+    DeleteStored(key);
+    Forget(key);
+}
+
+bool TypedSaveStore::HasKey(std::string_view key) {
+    ++_calls;
+    if (!InTransaction() && ChangedElsewhere()) ForgetReads();
+    if (const auto kept = _reads.find(key); kept != _reads.end()) return kept->second.found;
+    return HasStored(key);
+}
+
 template <class T> T TypedSaveStore::GetTyped(std::string_view key, const T& defaultValue, SaveValueType wanted) {
     SaveValue stored;
     std::string why;
-    switch (ReadStored(key, stored, why)) {
+    switch (Read(key, stored, why)) {
     case ReadResult::Absent: return defaultValue;
     case ReadResult::Unreadable: {
         const SaveValue fallback(defaultValue);
@@ -36,7 +83,7 @@ std::vector<std::int32_t> TypedSaveStore::GetIntList(std::string_view key,
 std::optional<SaveValue> TypedSaveStore::GetValue(std::string_view key) {
     SaveValue stored;
     std::string why;
-    switch (ReadStored(key, stored, why)) {
+    switch (Read(key, stored, why)) {
     case ReadResult::Absent: return std::nullopt;
     case ReadResult::Unreadable: LogSaveUnreadable(key, why, nullptr); return std::nullopt;
     case ReadResult::Found: break;
@@ -58,9 +105,14 @@ bool TypedSaveStore::CommitTransaction() {
     if (--_depth > 0) return true;
     if (_doomed) {
         RollbackStored();
+        ForgetReads();
         return false;
     }
-    return CommitStored();
+    // A change that was not kept may have left the storage anywhere between before and
+    // after it (or gone on in memory): read it again.
+    const bool kept = CommitStored();
+    if (!kept) ForgetReads();
+    return kept;
 }
 
 void TypedSaveStore::RollbackTransaction() {
@@ -70,6 +122,7 @@ void TypedSaveStore::RollbackTransaction() {
         return;
     }
     RollbackStored();
+    ForgetReads();
 }
 
 void TypedSaveStore::NoteWriteFailure(SaveTrouble trouble, std::string detail) {

@@ -1,10 +1,23 @@
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
 #include "platform/ISaveStore.h"
 
 // What every save store does the same way on top of its own storage: the typed setters
 // are SetValue, and the typed getters read the stored value once and keep the failure
 // contract of ISaveStore (default plus one log line for another type or an unreadable
-// value). A back-end writes SetValue and ReadStored and the listing calls.
+// value). A back-end writes WriteStored, ReadStored, HasStored, DeleteStored and the
+// listing calls.
+//
+// Reads are kept: a key the game reads every frame costs a lookup here, not a trip to the
+// storage. Only what the storage itself answered is kept (a value, or that the key is
+// absent; never an unreadable value), and it is dropped by every write or deletion of the
+// key, by a rollback, by a commit that did not keep the change, and whenever the back-end
+// says its storage changed under it (ForgetReads, ChangedElsewhere). So a read answers
+// exactly what a read of the storage would.
 class TypedSaveStore : public ISaveStore {
 public:
     void SetInt(std::string_view key, std::int32_t value) final { SetValue(key, SaveValue(value)); }
@@ -12,12 +25,15 @@ public:
     void SetIntList(std::string_view key, const std::vector<std::int32_t>& value) final {
         SetValue(key, SaveValue(value));
     }
+    void SetValue(std::string_view key, const SaveValue& value) final;
+    void DeleteKey(std::string_view key) final;
 
     [[nodiscard]] std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) final;
     [[nodiscard]] bool GetBool(std::string_view key, bool defaultValue) final;
     [[nodiscard]] std::vector<std::int32_t> GetIntList(std::string_view key,
                                                        const std::vector<std::int32_t>& defaultValue) final;
     [[nodiscard]] std::optional<SaveValue> GetValue(std::string_view key) final;
+    [[nodiscard]] bool HasKey(std::string_view key) final;
 
     void BeginTransaction() final;
     bool CommitTransaction() final;
@@ -48,11 +64,38 @@ protected:
     enum class ReadResult { Absent, Found, Unreadable };
     // One access to the storage: the value of key into `value`, or why it cannot be read.
     virtual ReadResult ReadStored(std::string_view key, SaveValue& value, std::string& why) = 0;
+    // Whether the storage holds the key, readable or not.
+    [[nodiscard]] virtual bool HasStored(std::string_view key) = 0;
+    virtual void WriteStored(std::string_view key, const SaveValue& value) = 0;
+    virtual void DeleteStored(std::string_view key) = 0;
+    // Asked before a kept read is used outside a transaction: true when something other
+    // than this object may have changed the storage since the last time it said false.
+    [[nodiscard]] virtual bool ChangedElsewhere() { return false; }
+    // The storage was replaced or changed as a whole (moved aside, copied into memory,
+    // a change replayed): nothing read before holds.
+    void ForgetReads();
+    // Calls of this store's own reads, writes, key checks and deletions, kept or not.
+    [[nodiscard]] int CallCount() const { return _calls; }
 
 private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    struct KeptRead {
+        bool found = false; // false: the key is absent
+        SaveValue value;
+    };
+
     template <class T> T GetTyped(std::string_view key, const T& defaultValue, SaveValueType wanted);
+    // The stored value through the kept reads; `value` is filled when Found.
+    ReadResult Read(std::string_view key, SaveValue& value, std::string& why);
+    void Forget(std::string_view key);
 
     int _depth = 0;        // open transaction levels
     bool _doomed = false;  // an inner level rolled back: the outermost drops everything
     SaveHealth _health;
+    std::unordered_map<std::string, KeptRead, KeyHash, std::equal_to<>> _reads;
+    std::uint64_t _readEpoch = 0; // counts ForgetReads: a read that spans one is not kept
+    int _calls = 0;
 };

@@ -34,8 +34,7 @@ void MemorySaveStore::RollbackStored() {
     _everWritten = _everWrittenBefore;
 }
 
-void MemorySaveStore::SetValue(std::string_view key, const SaveValue& value) {
-    ++_accessCount;
+void MemorySaveStore::WriteStored(std::string_view key, const SaveValue& value) {
     _everWritten = true;
     NoteWrite();
     auto it = _values.find(key);
@@ -46,28 +45,25 @@ void MemorySaveStore::SetValue(std::string_view key, const SaveValue& value) {
 }
 
 MemorySaveStore::ReadResult MemorySaveStore::ReadStored(std::string_view key, SaveValue& value, std::string&) {
-    ++_accessCount;
     auto it = _values.find(key);
     if (it == _values.end()) return ReadResult::Absent;
     value = it->second;
     return ReadResult::Found;
 }
 
-bool MemorySaveStore::HasKey(std::string_view key) {
-    ++_accessCount;
+bool MemorySaveStore::HasStored(std::string_view key) {
     return _values.find(key) != _values.end();
 }
 
 std::vector<std::string> MemorySaveStore::GetAllKeys() {
-    ++_accessCount;
+    ++_listings;
     std::vector<std::string> keys;
     keys.reserve(_values.size());
     for (const auto& [key, value] : _values) keys.push_back(key);
     return keys;
 }
 
-void MemorySaveStore::DeleteKey(std::string_view key) {
-    ++_accessCount;
+void MemorySaveStore::DeleteStored(std::string_view key) {
     auto it = _values.find(key);
     if (it != _values.end()) _values.erase(it);
     NoteWrite();

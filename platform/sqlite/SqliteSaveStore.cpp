@@ -20,6 +20,9 @@ namespace {
 constexpr int kBusyTimeoutMs = 2000;
 // Write failures repeat every frame when the disk is full; the first few say it all.
 constexpr int kLoggedWriteFailures = 5;
+// How stale a kept read may be when another process writes the file: a developer's edit
+// shows within a fraction of a second, and a frame's reads cost no query.
+constexpr auto kOutsideLook = std::chrono::milliseconds(200);
 
 constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS save_values("
                                 "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
@@ -123,12 +126,13 @@ SqliteSaveStore::SqliteSaveStore(fs::path databaseFile) : _file(std::move(databa
 SqliteSaveStore::~SqliteSaveStore() { Close(); }
 
 void SqliteSaveStore::Close() {
-    for (sqlite3_stmt** statement : {&_select, &_upsert, &_delete, &_keys}) {
+    for (sqlite3_stmt** statement : {&_select, &_upsert, &_delete, &_keys, &_dataVersion}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
     if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
+    _seenDataVersion.reset(); // a new connection counts afresh
 }
 
 bool SqliteSaveStore::CheckExistingFile(std::string& error, bool& corrupt, bool& checked) const {
@@ -241,6 +245,10 @@ bool SqliteSaveStore::OpenFile(bool create, std::string& error, bool& corrupt, i
         Close();
         return false;
     }
+    // What was read while no file was open need not be what this one holds; from here on
+    // the file's data version tells.
+    ForgetReads();
+    _seenDataVersion = DataVersion();
     return true;
 }
 
@@ -259,6 +267,7 @@ bool SqliteSaveStore::PrepareConnection(std::string& error, int& code) {
         {&_upsert, "INSERT OR REPLACE INTO save_values(key, type, value) VALUES(?1, ?2, ?3)"},
         {&_delete, "DELETE FROM save_values WHERE key = ?1"},
         {&_keys, "SELECT key FROM save_values ORDER BY key"},
+        {&_dataVersion, "PRAGMA data_version"},
     };
     for (const auto& [statement, sql] : statements)
         if ((rc = sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr)) != SQLITE_OK)
@@ -301,6 +310,7 @@ bool SqliteSaveStore::SwitchToMemoryCopy(SaveTrouble trouble, const std::string&
     // transaction the file just refused.
     Close();
     _memoryFallback = true;
+    ForgetReads();
     NoteTrouble(trouble, _file.string() + ": " + why);
     int rc = sqlite3_open_v2(":memory:", &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -354,6 +364,7 @@ bool SqliteSaveStore::EnsureOpen(bool create) {
 
 void SqliteSaveStore::MoveAsideAndRestart(const std::string& why) {
     Close();
+    ForgetReads();
     _corruptionSeen = false;
     const fs::path folder = _file.parent_path();
     const std::string stem = _file.stem().string() + ".corrupt-" + LocalTimeStamp();
@@ -511,7 +522,7 @@ void SqliteSaveStore::CopyAsideBeforeOverwrite(std::string_view key) {
                       target.string());
 }
 
-void SqliteSaveStore::SetValue(std::string_view key, const SaveValue& value) {
+void SqliteSaveStore::WriteStored(std::string_view key, const SaveValue& value) {
     // Two tries: the second only after a damaged file was moved aside by the first.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!EnsureOpen(true)) {
@@ -626,11 +637,33 @@ void SqliteSaveStore::RollbackStored() {
     if (_db && !sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-bool SqliteSaveStore::HasKey(std::string_view key) {
+bool SqliteSaveStore::HasStored(std::string_view key) {
     if (!EnsureOpen(false)) return false;
     StatementUse use(_select);
     BindText(_select, 1, key);
     return sqlite3_step(_select) == SQLITE_ROW;
+}
+
+bool SqliteSaveStore::ChangedElsewhere() {
+    if (_memoryFallback) return false; // nobody else writes this copy
+    const auto now = std::chrono::steady_clock::now();
+    if (now < _nextOutsideLook) return false;
+    _nextOutsideLook = now + kOutsideLook;
+    if (!_db) {
+        // Reads of a store with no file yet said "absent"; a file made elsewhere is news.
+        std::error_code ec;
+        return fs::exists(_file, ec);
+    }
+    const std::optional<std::int64_t> version = DataVersion();
+    const bool changed = !version || !_seenDataVersion || *_seenDataVersion != *version; // cannot tell: read afresh
+    _seenDataVersion = version;
+    return changed;
+}
+
+std::optional<std::int64_t> SqliteSaveStore::DataVersion() {
+    StatementUse use(_dataVersion);
+    if (sqlite3_step(_dataVersion) != SQLITE_ROW) return std::nullopt;
+    return sqlite3_column_int64(_dataVersion, 0);
 }
 
 bool SqliteSaveStore::SaveFileExists() {
@@ -650,7 +683,7 @@ std::vector<std::string> SqliteSaveStore::GetAllKeys() {
     return keys;
 }
 
-void SqliteSaveStore::DeleteKey(std::string_view key) {
+void SqliteSaveStore::DeleteStored(std::string_view key) {
     if (!EnsureOpen(false)) return;
     CopyAsideBeforeOverwrite(key);
     std::string error;

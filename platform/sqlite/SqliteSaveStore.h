@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -32,13 +34,8 @@ public:
     SqliteSaveStore(const SqliteSaveStore&) = delete;
     SqliteSaveStore& operator=(const SqliteSaveStore&) = delete;
 
-    void SetValue(std::string_view key, const SaveValue& value) override;
-
-    [[nodiscard]] bool HasKey(std::string_view key) override;
     [[nodiscard]] bool SaveFileExists() override;
     [[nodiscard]] std::vector<std::string> GetAllKeys() override;
-    void DeleteKey(std::string_view key) override;
-
     [[nodiscard]] std::string ProductName() const override { return "SQLite save store"; }
 
     [[nodiscard]] const std::filesystem::path& DatabaseFile() const { return _file; }
@@ -69,6 +66,14 @@ private:
     void MoveAsideAndRestart(const std::string& why);
     void CheckForCorruption(int code);
     ReadResult ReadStored(std::string_view key, SaveValue& value, std::string& why) override;
+    [[nodiscard]] bool HasStored(std::string_view key) override;
+    void WriteStored(std::string_view key, const SaveValue& value) override;
+    void DeleteStored(std::string_view key) override;
+    // Another connection (a developer's `clinic saves set` while the game runs) committed
+    // since the last look; looked at no more often than kOutsideLookSeconds.
+    [[nodiscard]] bool ChangedElsewhere() override;
+    // The file's change count as another connection's commit moves it; nullopt if unknown.
+    [[nodiscard]] std::optional<std::int64_t> DataVersion();
 
     std::filesystem::path _file;
     sqlite3* _db = nullptr;
@@ -76,6 +81,9 @@ private:
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _keys = nullptr;
+    sqlite3_stmt* _dataVersion = nullptr;
+    std::optional<std::int64_t> _seenDataVersion;            // the file's data version at the last look
+    std::chrono::steady_clock::time_point _nextOutsideLook{}; // the next look is due from then on
     bool _memoryFallback = false;
     bool _fallbackWritten = false; // in the memory fall-back: something was saved this run
     bool _corruptionSeen = false;  // a statement reported a damaged file; recover after it

@@ -125,7 +125,7 @@ std::optional<SaveValue> WebSaveStore::DecodeItem(std::string_view item, std::st
     return value;
 }
 
-void WebSaveStore::SetValue(std::string_view key, const SaveValue& value) {
+void WebSaveStore::WriteStored(std::string_view key, const SaveValue& value) {
     if (InTransaction()) {
         _pending.insert_or_assign(std::string(key), value);
         return;
@@ -155,7 +155,7 @@ WebSaveStore::ReadResult WebSaveStore::ReadStored(std::string_view key, SaveValu
     return ReadResult::Unreadable;
 }
 
-bool WebSaveStore::HasKey(std::string_view key) {
+bool WebSaveStore::HasStored(std::string_view key) {
     if (auto it = _pending.find(key); it != _pending.end()) return it->second.has_value();
     return WebStorageGet(ItemName(key)).has_value();
 }
@@ -175,7 +175,7 @@ std::vector<std::string> WebSaveStore::GetAllKeys() {
     return keys;
 }
 
-void WebSaveStore::DeleteKey(std::string_view key) {
+void WebSaveStore::DeleteStored(std::string_view key) {
     if (InTransaction()) {
         _pending.insert_or_assign(std::string(key), std::nullopt);
         return;

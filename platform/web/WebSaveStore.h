@@ -29,13 +29,8 @@ public:
 
     WebSaveStore();
 
-    void SetValue(std::string_view key, const SaveValue& value) override;
-
-    [[nodiscard]] bool HasKey(std::string_view key) override;
     [[nodiscard]] bool SaveFileExists() override;
     [[nodiscard]] std::vector<std::string> GetAllKeys() override;
-    void DeleteKey(std::string_view key) override;
-
     [[nodiscard]] std::string ProductName() const override { return "browser localStorage save store"; }
 
     // The item text for a value ("int:50", "int_list:[1,2]"), and back; public for tests.
@@ -45,6 +40,9 @@ public:
 
 private:
     ReadResult ReadStored(std::string_view key, SaveValue& value, std::string& why) override;
+    [[nodiscard]] bool HasStored(std::string_view key) override;
+    void WriteStored(std::string_view key, const SaveValue& value) override;
+    void DeleteStored(std::string_view key) override;
     void BeginStored() override {}
     bool CommitStored() override;
     void RollbackStored() override { _pending.clear(); }

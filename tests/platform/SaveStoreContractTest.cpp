@@ -197,3 +197,32 @@ TEST_P(SaveStoreContractTest, AnInnerTransactionJoinsTheOuterOne) {
     EXPECT_EQ(store->GetInt("STAR", 0), 5);
     EXPECT_EQ(store->GetInt("MISSION_", 0), 3);
 }
+
+// Every back-end keeps the reads it has answered; none may outlast a change that was dropped.
+TEST_P(SaveStoreContractTest, ReadsMadeBeforeAndDuringADroppedChangeAnswerWhatTheStoreHolds) {
+    store->SetInt("MONEY", 100);
+    store->SetInt("OLD", 1);
+    EXPECT_EQ(store->GetInt("MONEY", 50), 100);
+    EXPECT_FALSE(store->HasKey("OPEN_1"));
+    for (const bool doomed : {false, true}) {
+        SCOPED_TRACE(doomed ? "an inner rollback dooms it" : "left without a commit");
+        {
+            SaveTransaction payment(*store);
+            store->SetInt("MONEY", 40);
+            store->SetInt("OPEN_1", 0);
+            store->DeleteKey("OLD");
+            EXPECT_EQ(store->GetInt("MONEY", 50), 40);
+            EXPECT_TRUE(store->HasKey("OPEN_1"));
+            EXPECT_EQ(store->GetInt("OLD", 0), 0);
+            if (doomed) {
+                { SaveTransaction inner(*store); }
+                EXPECT_FALSE(payment.Commit());
+            }
+        }
+        EXPECT_EQ(store->GetInt("MONEY", 50), 100);
+        EXPECT_FALSE(store->HasKey("OPEN_1"));
+        EXPECT_EQ(store->GetInt("OPEN_1", 9), 9);
+        EXPECT_EQ(store->GetInt("OLD", 0), 1);
+        EXPECT_TRUE(store->HasKey("OLD"));
+    }
+}

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <iterator>
 
 #include "engine/core/Log.h"
@@ -92,6 +94,34 @@ TEST(SqliteSaveStoreTest, ValuesSurviveClosingAndReopening) {
     EXPECT_TRUE(store.GetBool("OPEN_DONE_7", false));
     EXPECT_EQ(store.GetIntList("LEVEL_LIST", {}), (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(store.GetValue("NAME"), SaveValue(std::string("clinic")));
+}
+
+// A developer's `clinic saves set` while the game runs: the game's kept reads give way to
+// what another connection committed within a fraction of a second.
+TEST(SqliteSaveStoreTest, AValueCommittedByAnotherConnectionIsSeenSoon) {
+    TempSaveDir dir;
+    SqliteSaveStore game(dir / "saves.db");
+    EXPECT_EQ(game.GetInt("MONEY", 50), 50) << "no file yet";
+    auto seenWithin = [&](const char* key, std::int32_t wanted) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (game.GetInt(key, 0) != wanted && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return game.GetInt(key, 0) == wanted;
+    };
+    {
+        SqliteSaveStore developer(dir / "saves.db");
+        developer.SetInt("MONEY", 900); // makes the file
+    }
+    EXPECT_TRUE(seenWithin("MONEY", 900));
+    game.SetInt("STAR", 2);
+    EXPECT_EQ(game.GetInt("STAR", 0), 2);
+    {
+        SqliteSaveStore developer(dir / "saves.db");
+        developer.SetInt("STAR", 40);
+        developer.SetInt("MONEY", 5);
+    }
+    EXPECT_TRUE(seenWithin("STAR", 40));
+    EXPECT_EQ(game.GetInt("MONEY", 50), 5);
 }
 
 TEST(SqliteSaveStoreTest, UsesAWriteAheadLog) {

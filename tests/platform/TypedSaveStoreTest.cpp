@@ -1,0 +1,186 @@
+// The reads a save store keeps: a key read again costs no trip to the storage, and a kept
+// read never answers anything but what the storage holds.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/core/Log.h"
+#include "platform/SaveTransaction.h"
+#include "platform/TypedSaveStore.h"
+
+namespace {
+
+// Storage in a map that counts its reads and, when told to, loses a change at its commit
+// the way a disk that refuses the commit does: the storage is left as it was before.
+class CountingStore final : public TypedSaveStore {
+public:
+    bool loseCommits = false;
+    bool changedElsewhere = false;
+    int storageReads = 0;
+    std::map<std::string, SaveValue, std::less<>> values;
+
+    // Another writer changes the storage under the store.
+    void WriteBehindItsBack(const std::string& key, std::int32_t value) {
+        values[key] = value;
+        changedElsewhere = true;
+    }
+    void ReplaceWholeStorage() {
+        values.clear();
+        ForgetReads();
+    }
+
+    [[nodiscard]] bool SaveFileExists() override { return !values.empty(); }
+    [[nodiscard]] std::vector<std::string> GetAllKeys() override {
+        std::vector<std::string> keys;
+        for (const auto& entry : values) keys.push_back(entry.first);
+        return keys;
+    }
+    [[nodiscard]] std::string ProductName() const override { return "counting store"; }
+
+private:
+    ReadResult ReadStored(std::string_view key, SaveValue& value, std::string& why) override {
+        ++storageReads;
+        const auto it = values.find(key);
+        if (it == values.end()) return ReadResult::Absent;
+        if (const auto* text = std::get_if<std::string>(&it->second); text && *text == "garbage") {
+            why = "garbage";
+            return ReadResult::Unreadable;
+        }
+        value = it->second;
+        return ReadResult::Found;
+    }
+    bool HasStored(std::string_view key) override { return values.find(key) != values.end(); }
+    void WriteStored(std::string_view key, const SaveValue& value) override { values[std::string(key)] = value; }
+    void DeleteStored(std::string_view key) override {
+        if (auto it = values.find(key); it != values.end()) values.erase(it);
+    }
+    bool ChangedElsewhere() override { return std::exchange(changedElsewhere, false); }
+    void BeginStored() override { _before = values; }
+    bool CommitStored() override {
+        if (!loseCommits) return true;
+        values = _before;
+        NoteWriteFailure(SaveTrouble::DiskFull, "simulated");
+        return false;
+    }
+    void RollbackStored() override { values = _before; }
+
+    std::map<std::string, SaveValue, std::less<>> _before;
+};
+
+} // namespace
+
+TEST(TypedSaveStoreTest, AKeyReadAgainIsAnsweredWithoutTheStorage) {
+    CountingStore store;
+    store.SetInt("MONEY", 100);
+    EXPECT_EQ(store.GetInt("MONEY", 50), 100);
+    EXPECT_EQ(store.GetInt("LEVEL", 1), 1);
+    const int reads = store.storageReads;
+    for (int frame = 0; frame < 10; ++frame) {
+        EXPECT_EQ(store.GetInt("MONEY", 50), 100);
+        EXPECT_EQ(store.GetInt("LEVEL", 1), 1) << "an absent key is kept as absent";
+        EXPECT_TRUE(store.HasKey("MONEY"));
+        EXPECT_FALSE(store.HasKey("LEVEL"));
+    }
+    EXPECT_EQ(store.storageReads, reads);
+}
+
+TEST(TypedSaveStoreTest, KeptReadsFollowWritesDeletionsAndTypes) {
+    CountingStore store;
+    EXPECT_EQ(store.GetInt("MONEY", 50), 50);
+    store.SetInt("MONEY", 7);
+    EXPECT_EQ(store.GetInt("MONEY", 50), 7);
+    store.SetBool("MONEY", true);
+    LogCapture log;
+    EXPECT_EQ(store.GetInt("MONEY", 50), 50) << "another type reads as the default";
+    EXPECT_EQ(store.GetInt("MONEY", 50), 50);
+    EXPECT_EQ(log.Lines().size(), 2u) << "each read of another type keeps its log line";
+    EXPECT_TRUE(store.GetBool("MONEY", false));
+    store.DeleteKey("MONEY");
+    EXPECT_FALSE(store.HasKey("MONEY"));
+    EXPECT_EQ(store.GetInt("MONEY", 50), 50);
+    store.SetIntList("LIST", {1, 2});
+    EXPECT_EQ(store.GetIntList("LIST", {}), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(store.GetValue("LIST"), SaveValue(std::vector<std::int32_t>{1, 2}));
+}
+
+TEST(TypedSaveStoreTest, AnUnreadableValueIsReadAgainEachTime) {
+    CountingStore store;
+    store.values["MONEY"] = std::string("garbage");
+    LogCapture log;
+    EXPECT_EQ(store.GetInt("MONEY", 50), 50);
+    EXPECT_EQ(store.GetInt("MONEY", 50), 50);
+    EXPECT_EQ(store.storageReads, 2);
+    EXPECT_EQ(log.Lines().size(), 2u);
+    store.values["MONEY"] = 9; // the trouble passed
+    EXPECT_EQ(store.GetInt("MONEY", 50), 9);
+}
+
+TEST(TypedSaveStoreTest, AChangeThatIsNotKeptLeavesNoKeptReadOfIt) {
+    struct Case {
+        const char* name;
+        bool loseCommit;  // the storage refuses the commit
+        bool innerRollback; // an inner level rolls back, dooming the change
+        bool commit;        // false: the transaction is left without a commit
+    };
+    const Case cases[] = {
+        {"a commit the storage loses", true, false, true},
+        {"a rollback", false, false, false},
+        {"an inner rollback", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingStore store;
+        store.SetInt("MONEY", 100);
+        store.SetInt("OPEN_1", 60);
+        EXPECT_EQ(store.GetInt("MONEY", 50), 100);
+        EXPECT_FALSE(store.HasKey("OPEN_PENDING_1"));
+        store.loseCommits = c.loseCommit;
+        {
+            SaveTransaction payment(store);
+            store.SetInt("MONEY", 40);
+            store.DeleteKey("OPEN_1");
+            store.SetBool("OPEN_PENDING_1", true);
+            // Read inside, so the pending values are kept reads when the change ends.
+            EXPECT_EQ(store.GetInt("MONEY", 50), 40);
+            EXPECT_FALSE(store.HasKey("OPEN_1"));
+            EXPECT_TRUE(store.GetBool("OPEN_PENDING_1", false));
+            if (c.innerRollback) { SaveTransaction inner(store); }
+            if (c.commit) {
+                EXPECT_FALSE(payment.Commit());
+            }
+        }
+        EXPECT_EQ(store.GetInt("MONEY", 50), 100);
+        EXPECT_EQ(store.GetInt("OPEN_1", 0), 60);
+        EXPECT_TRUE(store.HasKey("OPEN_1"));
+        EXPECT_FALSE(store.HasKey("OPEN_PENDING_1"));
+        EXPECT_FALSE(store.GetBool("OPEN_PENDING_1", false));
+    }
+}
+
+TEST(TypedSaveStoreTest, AKeptCommitKeepsItsReads) {
+    CountingStore store;
+    {
+        SaveTransaction payment(store);
+        store.SetInt("MONEY", 40);
+        EXPECT_EQ(store.GetInt("MONEY", 50), 40);
+        EXPECT_TRUE(payment.Commit());
+    }
+    const int reads = store.storageReads;
+    EXPECT_EQ(store.GetInt("MONEY", 50), 40);
+    EXPECT_EQ(store.storageReads, reads);
+}
+
+TEST(TypedSaveStoreTest, StorageChangedUnderTheStoreIsReadAfresh) {
+    CountingStore store;
+    store.SetInt("MONEY", 100);
+    EXPECT_EQ(store.GetInt("MONEY", 50), 100);
+    store.WriteBehindItsBack("MONEY", 7);
+    EXPECT_EQ(store.GetInt("MONEY", 50), 7);
+    EXPECT_EQ(store.GetInt("STAR", 0), 0);
+    store.WriteBehindItsBack("STAR", 3);
+    EXPECT_TRUE(store.HasKey("STAR"));
+    EXPECT_EQ(store.GetInt("STAR", 0), 3);
+    store.ReplaceWholeStorage();
+    EXPECT_EQ(store.GetInt("MONEY", 50), 50);
+    EXPECT_FALSE(store.HasKey("STAR"));
+}
