@@ -2,10 +2,10 @@
 # minus what only exists natively. Included by CMakeLists.txt when EMSCRIPTEN is set.
 
 # The toolchain's find_* calls look only inside its sysroot, and /usr/include itself must
-# never reach the compiler (it is glibc's). The header-only Debian libraries are linked
-# one by one into a folder of their own instead.
+# never reach the compiler (it is glibc's). The header-only Debian libraries (and fmt, used
+# header-only here) are linked one by one into a folder of their own instead.
 set(CLINIC_HOST_INCLUDE ${CMAKE_BINARY_DIR}/host-include)
-foreach(lib nlohmann glm stb)
+foreach(lib nlohmann glm stb fmt)
   if(NOT EXISTS /usr/include/${lib})
     message(FATAL_ERROR "web build: /usr/include/${lib} is missing; install the Debian package that provides it")
   endif()
@@ -16,6 +16,10 @@ set(GLM_INCLUDE_DIR ${CLINIC_HOST_INCLUDE} CACHE PATH "glm headers for the web b
 set(STB_INCLUDE_DIR ${CLINIC_HOST_INCLUDE}/stb CACHE PATH "stb headers for the web build" FORCE)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${CLINIC_HOST_INCLUDE})
+# Debian's libfmt is built for the host, so the browser compiles fmt from its headers alone.
+add_library(fmt::fmt INTERFACE IMPORTED)
+target_include_directories(fmt::fmt SYSTEM INTERFACE ${CLINIC_HOST_INCLUDE})
+target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1)
 
 # <coroutine> and friends, ahead of the toolchain's own headers.
 include_directories(BEFORE ${CMAKE_SOURCE_DIR}/web/compat)

@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   librecast-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libstb-dev
-  libglfw3-dev libimgui-dev libcli11-dev libopenal-dev fonts-dejavu-core xvfb xauth)
+  libglfw3-dev libimgui-dev libcli11-dev libfmt-dev libopenal-dev fonts-dejavu-core xvfb xauth)
 if [[ "${1:-}" == "web" ]]; then
   packages+=(emscripten chromium brotli python3-fonttools)
   # Node.js may come from elsewhere than Debian (with its own npm); only a missing one is installed.

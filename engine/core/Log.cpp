@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 LogSink& CurrentSink() {
@@ -19,11 +20,18 @@ const char* Prefix(LogLevel level) {
     }
     return "";
 }
+// A sink sees every level; stderr only those at or above the minimum.
+bool Heard(LogLevel level) { return CurrentSink() || level >= MinimumLevel(); }
 } // namespace
 
 void Debug::Log(std::string_view message) { Write(LogLevel::Info, message); }
 void Debug::LogWarning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Debug::LogError(std::string_view message) { Write(LogLevel::Error, message); }
+
+void Debug::WriteFormatted(LogLevel level, fmt::string_view format, fmt::format_args args) {
+    if (!Heard(level)) return;
+    Write(level, fmt::vformat(format, args));
+}
 
 void Debug::Write(LogLevel level, std::string_view message) {
     if (CurrentSink()) {

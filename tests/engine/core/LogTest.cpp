@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/Log.h"
 
 TEST(LogTest, CaptureSeesEveryLevelAndRestoresPreviousSink) {
@@ -18,4 +22,53 @@ TEST(LogTest, CaptureSeesEveryLevelAndRestoresPreviousSink) {
     Debug::SetSink(std::move(previous));
     ASSERT_EQ(outer.size(), 1u);
     EXPECT_EQ(outer[0], "after");
+}
+
+// The formatted calls must write exactly the text the concatenated lines wrote before them:
+// std::to_string for numbers, the six decimals of a float among them.
+TEST(LogTest, FormattedLinesKeepTheTextOfTheirValues) {
+    const std::string name = "Nurse";
+    const std::string_view view = "room 3";
+    const float tie = 0.0078125f; // halfway between two sixth decimals: rounded to even
+    const size_t count = 18;
+    struct Case {
+        std::function<void()> write;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {[&] { Debug::Log("{} on '{}'", 7, name); }, "7 on '" + name + "'"},
+        {[&] { Debug::Log("{} in {}", -3, view); }, std::to_string(-3) + " in room 3"},
+        {[] { Debug::Log("{} zones, {}", size_t{18}, -9000000000LL); },
+         std::to_string(count) + " zones, " + std::to_string(-9000000000LL)},
+        {[] { Debug::Log("scale {:.6f}", 0.25f); }, "scale " + std::to_string(0.25f)},
+        {[&] { Debug::Log("tie {:.6f}", tie); }, "tie " + std::to_string(tie)},
+        {[] { Debug::Log("big {:.6f}", 12345.678901234); }, "big " + std::to_string(12345.678901234)},
+        {[] { Debug::Log("zero {:.6f}", -0.0f); }, "zero " + std::to_string(-0.0f)},
+        {[] { Debug::Log("tiny {:.6f}", 1e-9); }, "tiny " + std::to_string(1e-9)},
+        {[] { Debug::Log("{}", "a C string"); }, "a C string"},
+        {[] { Debug::Log("braces {{kept}} around {}", 1); }, "braces {kept} around 1"},
+        {[] { Debug::Log("as it stands: {} {{}}"); }, "as it stands: {} {{}}"},
+    };
+    for (const Case& c : cases) {
+        LogCapture capture;
+        c.write();
+        ASSERT_EQ(capture.Lines().size(), 1u) << c.expected;
+        EXPECT_EQ(capture.Lines()[0], c.expected);
+    }
+}
+
+TEST(LogTest, FormattedLinesKeepTheirLevel) {
+    std::vector<LogLevel> levels;
+    std::vector<std::string> lines;
+    auto previous = Debug::SetSink([&](LogLevel level, std::string_view line) {
+        levels.push_back(level);
+        lines.emplace_back(line);
+    });
+    Debug::Log("info {}", 1);
+    Debug::LogWarning("warning {}", 2);
+    Debug::LogError("error {}", 3);
+    Debug::Write(LogLevel::Warning, "written {}", 4);
+    Debug::SetSink(std::move(previous));
+    EXPECT_EQ(levels, (std::vector<LogLevel>{LogLevel::Info, LogLevel::Warning, LogLevel::Error, LogLevel::Warning}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"info 1", "warning 2", "error 3", "written 4"}));
 }
