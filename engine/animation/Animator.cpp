@@ -26,7 +26,7 @@ void Animator::Awake() {
 }
 
 void Animator::Complain(const std::string& message) const {
-    Debug::LogError("Animator on '" + GetGameObject().Name() + "': " + message);
+    Debug::LogError("Animator on '{}': {}", GetGameObject().Name(), message);
 }
 
 Animator::Value* Animator::Slot(const std::string& name, AnimatorParameterType type, const char* operation) {

@@ -29,14 +29,14 @@ std::string PlayableDirector::Who() const { return "PlayableDirector on '" + Get
 
 void PlayableDirector::Awake() {
     if (duration < 0.0f) {
-        Debug::LogError(Who() + ": duration " + std::to_string(duration) + " is negative; using 0");
+        Debug::LogError("{}: duration {:.6f} is negative; using 0", Who(), duration);
         duration = 0.0f;
     }
     for (const TimelineSignal& s : signals) {
-        if (s.method.empty()) Debug::LogError(Who() + ": a signal at " + std::to_string(s.time) + " s names no method");
+        if (s.method.empty()) Debug::LogError("{}: a signal at {:.6f} s names no method", Who(), s.time);
         if (s.time < 0.0f || s.time > duration)
-            Debug::LogWarning(Who() + ": signal '" + s.method + "' at " + std::to_string(s.time) +
-                              " s lies outside 0.." + std::to_string(duration) + " s and never fires");
+            Debug::LogWarning("{}: signal '{}' at {:.6f} s lies outside 0..{:.6f} s and never fires", Who(), s.method,
+                              s.time, duration);
     }
     Rearm(_time);
     if (playOnAwake) Play();

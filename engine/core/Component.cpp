@@ -32,8 +32,8 @@ bool Component::IsActiveAndEnabled() const { return _enabled && !_destroyed && _
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!_gameObject->ActiveInHierarchy()) {
-        Debug::LogError("StartRoutine on '" + Name() +
-                        "' refused: the object is inactive; activate it before starting routines");
+        Debug::LogError("StartRoutine on '{}' refused: the object is inactive; activate it before starting routines",
+                        Name());
         return {};
     }
     return GetWorld().Routines().Start(*this, std::move(routine));

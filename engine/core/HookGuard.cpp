@@ -34,12 +34,12 @@ std::string DescribeException(const std::exception_ptr& error) {
 
 void DisableAfterThrow(Component& component, std::string_view where, const std::exception_ptr& error) {
     const std::string type = ComponentTypeName(component);
-    Debug::LogError(type + "." + std::string(where) + " on '" + component.Name() +
-                    "' threw: " + DescribeException(error) + "; " + type + " is disabled and the frame goes on");
+    Debug::LogError("{}.{} on '{}' threw: {}; {} is disabled and the frame goes on", type, where, component.Name(),
+                    DescribeException(error), type);
     // Disabling runs OnDisable, which may throw too: that must not escape the boundary either.
     try {
         component.SetEnabled(false);
     } catch (...) {
-        Debug::LogError(type + ".OnDisable on '" + component.Name() + "' threw while disabling it after a failure");
+        Debug::LogError("{}.OnDisable on '{}' threw while disabling it after a failure", type, component.Name());
     }
 }

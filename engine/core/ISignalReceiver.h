@@ -25,7 +25,7 @@ public:
 inline bool SendSignal(GameObject* target, const std::string& method, const std::string& argument,
                        std::string_view sender) {
     if (!target || target->IsDestroyed()) {
-        Debug::LogError(std::string(sender) + ": the receiver of '" + method + "' is missing or destroyed");
+        Debug::LogError("{}: the receiver of '{}' is missing or destroyed", sender, method);
         return false;
     }
     for (const auto& component : target->Components()) {
@@ -33,7 +33,7 @@ inline bool SendSignal(GameObject* target, const std::string& method, const std:
         auto* receiver = dynamic_cast<ISignalReceiver*>(component.get());
         if (receiver && receiver->OnSignal(method, argument)) return true;
     }
-    Debug::LogError(std::string(sender) + ": no component on '" + target->Name() + "' has a method '" + method +
-                    "' (implement ISignalReceiver::OnSignal)");
+    Debug::LogError("{}: no component on '{}' has a method '{}' (implement ISignalReceiver::OnSignal)", sender,
+                    target->Name(), method);
     return false;
 }

@@ -87,8 +87,8 @@ Transform* Transform::Find(const std::string& childName) const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     if (parent && parent->IsChildOf(*this)) {
-        Debug::LogError("SetParent: '" + parent->_owner.Name() + "' lies below '" + _owner.Name() +
-                        "'; pick a parent outside the object's own subtree");
+        Debug::LogError("SetParent: '{}' lies below '{}'; pick a parent outside the object's own subtree",
+                        parent->_owner.Name(), _owner.Name());
         return;
     }
     const Vector3 worldPos = Position();

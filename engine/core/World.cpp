@@ -18,10 +18,9 @@ void World::UnloadCurrent() {
 
 bool World::RefusedInTick(const char* call, const std::string& name) const {
     if (!_inTick) return false;
-    Debug::LogError(std::string(call) + "(\"" + name +
-                    "\") refused during the frame: switching now would free components that are still "
-                    "running; call LoadScene(\"" +
-                    name + "\"), which switches at the end of the frame");
+    Debug::LogError("{}(\"{}\") refused during the frame: switching now would free components that are still running; "
+                    "call LoadScene(\"{}\"), which switches at the end of the frame",
+                    call, name, name);
     return true;
 }
 
@@ -36,7 +35,7 @@ bool World::LoadSceneNow(const std::string& name) {
     if (RefusedInTick("LoadSceneNow", name)) return false;
     ResetScene(name);
     if (!_sceneLoader) {
-        Debug::LogError("LoadScene(\"" + name + "\"): this world has no scene loader; set one with SetSceneLoader");
+        Debug::LogError("LoadScene(\"{}\"): this world has no scene loader; set one with SetSceneLoader", name);
         return false;
     }
     return _sceneLoader(*this, *_scene, name);
@@ -47,8 +46,9 @@ void World::Pause(const std::string& reason) { ++_pauseReasons[reason]; }
 void World::Resume(const std::string& reason) {
     auto it = _pauseReasons.find(reason);
     if (it == _pauseReasons.end()) {
-        Debug::LogError("World::Resume(\"" + reason + "\"): the world is not paused for that reason; pair each " +
-                        "Resume with a Pause of the same reason");
+        Debug::LogError("World::Resume(\"{}\"): the world is not paused for that reason; pair each Resume with a Pause "
+                        "of the same reason",
+                        reason);
         return;
     }
     if (--it->second == 0) _pauseReasons.erase(it);

@@ -287,7 +287,7 @@ bool DataLoader::LoadScene(Scene& scene, const std::string& name) {
         return LoadSceneFromJson(scene, ReadJson(path), path);
     } catch (const DataError& e) {
         _lastSceneError = e.what();
-        Debug::LogError(std::string("scene \"") + name + "\" not loaded: " + e.what());
+        Debug::LogError("scene \"{}\" not loaded: {}", name, e.what());
         return false;
     }
 }

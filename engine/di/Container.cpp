@@ -102,8 +102,8 @@ void Container::ThrowUnresolvable(std::type_index type) const {
 }
 
 void ContainerBuilder::WarnSeveral(const std::string& type, size_t count, const std::string& firstObject) {
-    Debug::LogWarning("RegisterComponentInHierarchy<" + type + ">: the scene has " + std::to_string(count) +
-                      " of them; using the one on '" + firstObject + "'");
+    Debug::LogWarning("RegisterComponentInHierarchy<{}>: the scene has {} of them; using the one on '{}'", type, count,
+                      firstObject);
 }
 
 std::unique_ptr<Container> ContainerBuilder::Build() {

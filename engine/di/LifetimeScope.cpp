@@ -4,7 +4,7 @@
 
 bool LifetimeScope::Build() {
     if (_container) {
-        Debug::LogWarning(Name() + ": the container is built already; Build is done once per scene");
+        Debug::LogWarning("{}: the container is built already; Build is done once per scene", Name());
         return true;
     }
     try {
@@ -13,7 +13,7 @@ bool LifetimeScope::Build() {
         _container = builder.Build();
         return true;
     } catch (const DiError& e) {
-        Debug::LogError(Name() + ": " + e.what());
+        Debug::LogError("{}: {}", Name(), e.what());
     }
     return false;
 }

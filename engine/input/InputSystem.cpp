@@ -14,7 +14,7 @@ std::string Call(const char* name, int index) { return std::string(name) + "(" +
 
 void InputSystem::PressFinger(int index, const Vector2& screenPosition) {
     if (index < 0) {
-        Debug::LogError(Call("PressFinger", index) + ": finger indices start at 0");
+        Debug::LogError("{}: finger indices start at 0", Call("PressFinger", index));
         return;
     }
     _queue.push_back({CommandKind::Press, index, screenPosition});
@@ -22,7 +22,7 @@ void InputSystem::PressFinger(int index, const Vector2& screenPosition) {
 
 void InputSystem::MoveFinger(int index, const Vector2& screenPosition) {
     if (index < 0) {
-        Debug::LogError(Call("MoveFinger", index) + ": finger indices start at 0");
+        Debug::LogError("{}: finger indices start at 0", Call("MoveFinger", index));
         return;
     }
     _queue.push_back({CommandKind::Move, index, screenPosition});
@@ -30,7 +30,7 @@ void InputSystem::MoveFinger(int index, const Vector2& screenPosition) {
 
 void InputSystem::ReleaseFinger(int index) {
     if (index < 0) {
-        Debug::LogError(Call("ReleaseFinger", index) + ": finger indices start at 0");
+        Debug::LogError("{}: finger indices start at 0", Call("ReleaseFinger", index));
         return;
     }
     _queue.push_back({CommandKind::Release, index, Vector2(0.0f)});
@@ -72,7 +72,7 @@ void InputSystem::Apply(World& world, const Command& command, bool paused) {
     switch (command.kind) {
     case CommandKind::Press: {
         if (finger) {
-            Debug::LogWarning(Call("PressFinger", command.index) + ": that finger is already down; taken as a move");
+            Debug::LogWarning("{}: that finger is already down; taken as a move", Call("PressFinger", command.index));
             finger->screenPosition = command.position;
             return;
         }
@@ -96,14 +96,14 @@ void InputSystem::Apply(World& world, const Command& command, bool paused) {
     }
     case CommandKind::Move:
         if (!finger) {
-            Debug::LogWarning(Call("MoveFinger", command.index) + ": that finger is not down; ignored");
+            Debug::LogWarning("{}: that finger is not down; ignored", Call("MoveFinger", command.index));
             return;
         }
         finger->screenPosition = command.position;
         return;
     case CommandKind::Release: {
         if (!finger) {
-            Debug::LogWarning(Call("ReleaseFinger", command.index) + ": that finger is not down; ignored");
+            Debug::LogWarning("{}: that finger is not down; ignored", Call("ReleaseFinger", command.index));
             return;
         }
         finger->isDown = false;

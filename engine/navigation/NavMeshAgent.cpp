@@ -22,7 +22,7 @@ NavAgentParams NavMeshAgent::Params() const {
 void NavMeshAgent::OnEnable() {
     _system = GetWorld().GetSystem<NavigationSystem>();
     if (!_system) {
-        Debug::LogError("NavMeshAgent on '" + Name() + "': the world has no NavigationSystem");
+        Debug::LogError("NavMeshAgent on '{}': the world has no NavigationSystem", Name());
         return;
     }
     _handle = _system->Nav().AddAgent(GetTransform().Position(), Params());
@@ -39,7 +39,7 @@ void NavMeshAgent::OnDisable() {
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
     if (!_handle.IsValid()) {
-        Debug::LogWarning("SetDestination on '" + Name() + "': the agent is not enabled");
+        Debug::LogWarning("SetDestination on '{}': the agent is not enabled", Name());
         return false;
     }
     return _system->Nav().SetDestination(_handle, target);

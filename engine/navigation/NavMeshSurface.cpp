@@ -34,7 +34,7 @@ NavMeshGeometry NavMeshSurface::CollectGeometry() {
 bool NavMeshSurface::BuildNavMesh() {
     auto* system = GetWorld().GetSystem<NavigationSystem>();
     if (!system) {
-        Debug::LogError("NavMeshSurface on '" + Name() + "': the world has no NavigationSystem");
+        Debug::LogError("NavMeshSurface on '{}': the world has no NavigationSystem", Name());
         return false;
     }
     return system->Rebuild(CollectGeometry());

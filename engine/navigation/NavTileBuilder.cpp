@@ -21,7 +21,7 @@ public:
 protected:
     void doLog(const rcLogCategory category, const char* message, const int length) override {
         if (category != RC_LOG_ERROR) return;
-        Debug::LogError(std::string("Recast: ") + std::string(message, static_cast<size_t>(std::max(length, 0))));
+        Debug::LogError("Recast: {}", std::string_view(message, static_cast<size_t>(std::max(length, 0))));
     }
 };
 

@@ -23,8 +23,7 @@ constexpr float kSeparationWeight = 2.0f;
 // A NaN from a broken scene value would travel through Detour silently; stop it here.
 bool Finite(glm::vec3 v, const char* what, std::uint32_t id) {
     if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
-    Debug::LogError(std::string("NavWorld: ") + what + " for agent " + std::to_string(id) +
-                    " is not a finite vector; ignored");
+    Debug::LogError("NavWorld: {} for agent {} is not a finite vector; ignored", what, id);
     return false;
 }
 // The crowd slows an agent down over the last two radii of its path.
@@ -38,8 +37,7 @@ NavWorld::Impl::Impl(const NavWorldSettings& s) : settings(s), builder(s.mesh), 
 NavWorld::Impl::Agent* NavWorld::Impl::Find(NavAgentHandle handle, const char* action) {
     const auto it = agents.find(handle.id);
     if (it != agents.end()) return &it->second;
-    Debug::LogError(std::string("NavWorld: ") + action + " on agent " + std::to_string(handle.id) +
-                    ", which does not exist (removed, or never added)");
+    Debug::LogError("NavWorld: {} on agent {}, which does not exist (removed, or never added)", action, handle.id);
     return nullptr;
 }
 
@@ -100,8 +98,8 @@ void NavWorld::Impl::Stop(Agent& agent) {
 
 bool NavWorld::Impl::Plan(std::uint32_t id, Agent& agent) {
     const auto giveUp = [&](const std::string& why) {
-        Debug::LogWarning("NavWorld: agent " + std::to_string(id) + " cannot walk to " + NavFormat(agent.destination) +
-                          ": " + why + "; it stays where it is");
+        Debug::LogWarning("NavWorld: agent {} cannot walk to {}: {}; it stays where it is", id,
+                          NavFormat(agent.destination), why);
         agent.mode = Mode::Idle;
         agent.arrived = false;
         Stop(agent);
@@ -180,8 +178,8 @@ NavAgentHandle NavWorld::AddAgent(glm::vec3 position, const NavAgentParams& para
     Impl::Agent agent;
     agent.params = params;
     if (!impl.Place(agent, position, glm::vec3{0.0f})) {
-        Debug::LogError("NavWorld: no room for another agent (the crowd holds " +
-                        std::to_string(impl.settings.maxAgents) + "); raise NavWorldSettings::maxAgents");
+        Debug::LogError("NavWorld: no room for another agent (the crowd holds {}); raise NavWorldSettings::maxAgents",
+                        impl.settings.maxAgents);
         return {};
     }
     const NavAgentHandle handle{impl.nextId++};
@@ -303,8 +301,8 @@ void NavWorld::Update(float dt) {
     for (auto& [id, agent] : impl.agents) {
         // A destination whose plan broke down after it was accepted: stop rather than wander.
         if (agent.mode == Impl::Mode::Destination && impl.CrowdAgent(agent).targetState == kNavTargetFailed) {
-            Debug::LogWarning("NavWorld: agent " + std::to_string(id) + " found no path to " +
-                              NavFormat(agent.destination) + "; it stays where it is");
+            Debug::LogWarning("NavWorld: agent {} found no path to {}; it stays where it is", id,
+                              NavFormat(agent.destination));
             agent.mode = Impl::Mode::Idle;
             impl.Stop(agent);
         }

@@ -34,7 +34,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vec
         return std::nullopt;
     }
     if (std::isnan(maxDistance) || maxDistance < 0.0f) {
-        Debug::LogError("Raycast: maxDistance must be 0 or more, is " + std::to_string(maxDistance));
+        Debug::LogError("Raycast: maxDistance must be 0 or more, is {:.6f}", maxDistance);
         return std::nullopt;
     }
     const Vector3 dir = direction / len;
@@ -51,7 +51,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
                                                    TriggerQuery triggers) const {
     std::vector<Collider*> out;
     if (std::isnan(radius) || radius < 0.0f) {
-        Debug::LogError("OverlapSphere: radius must be 0 or more, is " + std::to_string(radius));
+        Debug::LogError("OverlapSphere: radius must be 0 or more, is {:.6f}", radius);
         return out;
     }
     const WorldShape ball = WorldShape::Sphere(center, radius);

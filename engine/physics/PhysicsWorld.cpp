@@ -585,8 +585,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA >= LayerCount || layerB < 0 || layerB >= LayerCount) {
-        Debug::LogError("IgnoreLayerCollision(" + std::to_string(layerA) + ", " + std::to_string(layerB) +
-                        "): layers run from 0 to 31");
+        Debug::LogError("IgnoreLayerCollision({}, {}): layers run from 0 to 31", layerA, layerB);
         return;
     }
     auto set = [&](int row, int bit) {

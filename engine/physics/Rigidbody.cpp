@@ -26,8 +26,7 @@ Vector3 BoxInertia(float mass, const Vector3& size) {
 
 bool Rigidbody::CheckMass(const char* what) const {
     if (mass > 0.0f) return true;
-    Debug::LogError(std::string(what) + " on '" + Name() + "' ignored: mass must be greater than 0, is " +
-                    std::to_string(mass));
+    Debug::LogError("{} on '{}' ignored: mass must be greater than 0, is {:.6f}", what, Name(), mass);
     return false;
 }
 

@@ -37,13 +37,13 @@ void PoolManager::Despawn(GameObject* object, float delaySeconds) {
     }
     Owner owner = FindOwner(*object);
     if (!owner.copy) {
-        Debug::LogWarning("Despawn: '" + object->Name() + "' was not spawned from a pool; destroying it");
+        Debug::LogWarning("Despawn: '{}' was not spawned from a pool; destroying it", object->Name());
         object->GetScene().Destroy(object, delaySeconds);
         return;
     }
     if (!owner.copy->out) {
         // A second return would hand one object to two holders.
-        Debug::LogWarning("Despawn: '" + object->Name() + "' is already back in pool '" + owner.pool->Name() + "'");
+        Debug::LogWarning("Despawn: '{}' is already back in pool '{}'", object->Name(), owner.pool->Name());
         return;
     }
     if (delaySeconds > 0.0f) {

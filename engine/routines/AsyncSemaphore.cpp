@@ -10,8 +10,8 @@ AsyncSemaphore::AsyncSemaphore(World& world, int initialCount, int maxCount)
     : _runner(TaskRunner::Find(world)), _count(std::max(0, initialCount)), _maxCount(std::max(1, maxCount)) {
     if (_runner) _runnerToken = _runner->LifetimeToken();
     if (initialCount < 0 || maxCount < 1 || initialCount > maxCount) {
-        Debug::LogError("AsyncSemaphore(" + std::to_string(initialCount) + ", " + std::to_string(maxCount) +
-                        "): needs 0 <= initialCount <= maxCount and maxCount >= 1");
+        Debug::LogError("AsyncSemaphore({}, {}): needs 0 <= initialCount <= maxCount and maxCount >= 1", initialCount,
+                        maxCount);
         _count = std::min(_count, _maxCount);
     }
 }
@@ -36,8 +36,8 @@ void AsyncSemaphore::Release() {
         return;
     }
     if (_count >= _maxCount) {
-        Debug::LogError("AsyncSemaphore.Release: already at its maximum count (" + std::to_string(_maxCount) +
-                        "); release only a slot that was taken");
+        Debug::LogError("AsyncSemaphore.Release: already at its maximum count ({}); release only a slot that was taken",
+                        _maxCount);
         return;
     }
     ++_count;

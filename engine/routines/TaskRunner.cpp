@@ -56,7 +56,7 @@ void TaskPromiseBase::Finish() {
             if (_hasOwner && !_ownerToken.expired() && !_owner->IsDestroyed())
                 DisableAfterThrow(const_cast<Component&>(*_owner), "task", state->Error());
             else
-                Debug::LogError("task failed: " + DescribeException(state->Error()));
+                Debug::LogError("task failed: {}", DescribeException(state->Error()));
         }
     }
     state->Complete();

@@ -19,17 +19,17 @@ void Canvas::Describe(FieldList<Canvas>& f) {
 void Canvas::Awake() {
     const std::string who = "Canvas on '" + GetGameObject().Name() + "'";
     if (!(scaleFactor > 0.0f)) {
-        Debug::LogError(who + ": scaleFactor must be above 0, found " + std::to_string(scaleFactor) + "; using 1");
+        Debug::LogError("{}: scaleFactor must be above 0, found {:.6f}; using 1", who, scaleFactor);
         scaleFactor = 1.0f;
     }
     if (scaleMode == CanvasScaleMode::ScaleWithScreenSize &&
         !(referenceResolution.x > 0.0f && referenceResolution.y > 0.0f)) {
-        Debug::LogError(who + ": referenceResolution must be above 0 on both axes; using scaleFactor " +
-                        std::to_string(scaleFactor));
+        Debug::LogError("{}: referenceResolution must be above 0 on both axes; using scaleFactor {:.6f}", who,
+                        scaleFactor);
         scaleMode = CanvasScaleMode::ConstantPixelSize;
     }
     if (matchWidthOrHeight < 0.0f || matchWidthOrHeight > 1.0f) {
-        Debug::LogError(who + ": matchWidthOrHeight runs 0..1, found " + std::to_string(matchWidthOrHeight));
+        Debug::LogError("{}: matchWidthOrHeight runs 0..1, found {:.6f}", who, matchWidthOrHeight);
         matchWidthOrHeight = Math::Clamp01(matchWidthOrHeight);
     }
     PlaceOnScreen();

@@ -21,7 +21,7 @@ void Image::Describe(FieldList<Image>& f) {
 
 void Image::SetFillAmount(float amount) {
     if (std::isnan(amount)) {
-        Debug::LogError("Image on '" + GetGameObject().Name() + "': fill amount is not a number; showing it empty");
+        Debug::LogError("Image on '{}': fill amount is not a number; showing it empty", GetGameObject().Name());
         _fillAmount = 0.0f;
         return;
     }

@@ -41,9 +41,9 @@ bool CatchesFingers(const GameObject& object) {
 
 void UiSystem::SetScreenSize(float width, float height) {
     if (!(width > 0.0f && height > 0.0f)) {
-        Debug::LogError("UiSystem::SetScreenSize(" + std::to_string(width) + ", " + std::to_string(height) +
-                        "): both sides must be above 0 pixels; keeping " + std::to_string(_screenSize.x) + " x " +
-                        std::to_string(_screenSize.y));
+        Debug::LogError(
+            "UiSystem::SetScreenSize({:.6f}, {:.6f}): both sides must be above 0 pixels; keeping {:.6f} x {:.6f}",
+            width, height, _screenSize.x, _screenSize.y);
         return;
     }
     // Anchored positions are what the layout means; read them against the old screen,

@@ -100,7 +100,7 @@ int NavMeshData::IslandOf(unsigned long long polygonRef) const {
 std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshGeometry& geometry,
                                                    const NavMeshData* previous) const {
     const auto failure = [](const std::string& reason) {
-        Debug::LogError("Nav mesh build failed: " + reason);
+        Debug::LogError("Nav mesh build failed: {}", reason);
         return std::unique_ptr<NavMeshData>();
     };
     if (std::string problem = Validate(geometry); !problem.empty()) return failure(problem);
