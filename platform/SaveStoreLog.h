@@ -9,13 +9,14 @@
 // so that every store words it the same way.
 inline void LogSaveTypeMismatch(std::string_view key, SaveValueType stored, SaveValueType wanted,
                                 const SaveValue& defaultValue) {
-    Debug::LogWarning("save store: key \"" + std::string(key) + "\" holds " + TypeNameWithArticle(stored) + ", not " +
-                      TypeNameWithArticle(wanted) + "; returning the default " + FormatSaveValue(defaultValue));
+    Debug::LogWarning("save store: key \"{}\" holds {}, not {}; returning the default {}", key,
+                      TypeNameWithArticle(stored), TypeNameWithArticle(wanted), FormatSaveValue(defaultValue));
 }
 
 inline void LogSaveUnreadable(std::string_view key, std::string_view why, const SaveValue* defaultValue) {
-    std::string line =
-        "save store: key \"" + std::string(key) + "\" holds an unreadable value (" + std::string(why) + ")";
-    line += defaultValue ? "; returning the default " + FormatSaveValue(*defaultValue) : "; treating it as absent";
-    Debug::LogWarning(line);
+    if (defaultValue)
+        Debug::LogWarning("save store: key \"{}\" holds an unreadable value ({}); returning the default {}", key, why,
+                          FormatSaveValue(*defaultValue));
+    else
+        Debug::LogWarning("save store: key \"{}\" holds an unreadable value ({}); treating it as absent", key, why);
 }

@@ -16,16 +16,14 @@ constexpr const char* kNetworks[] = {"SimNetwork Alpha", "SimNetwork Beta", "Sim
 
 double CheckedNonNegative(double value, const char* name) {
     if (std::isfinite(value) && value >= 0.0) return value;
-    Debug::LogError(std::string("ads: ") + name + " = " + std::to_string(value) +
-                    " cannot be negative or infinite; using 0");
+    Debug::LogError("ads: {} = {:.6f} cannot be negative or infinite; using 0", name, value);
     return 0.0;
 }
 
 double CheckedFillRate(double value) {
     if (std::isfinite(value) && value >= 0.0 && value <= 1.0) return value;
     const double fixed = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 1.0;
-    Debug::LogError("ads: fillRate = " + std::to_string(value) + " is outside 0..1 (a share of requests); using " +
-                    std::to_string(fixed));
+    Debug::LogError("ads: fillRate = {:.6f} is outside 0..1 (a share of requests); using {:.6f}", value, fixed);
     return fixed;
 }
 } // namespace
@@ -264,7 +262,7 @@ void SimulatedAdMediation::CreateBanner(const std::string& adUnit, BannerPositio
 void SimulatedAdMediation::SetBannerBackgroundColor(const std::string& adUnit, AdColor color) {
     auto it = _banners.find(adUnit);
     if (it == _banners.end()) {
-        Debug::LogWarning("ads: no banner was created for ad unit " + adUnit + "; call CreateBanner first");
+        Debug::LogWarning("ads: no banner was created for ad unit {}; call CreateBanner first", adUnit);
         return;
     }
     it->second.background = color;
@@ -273,7 +271,7 @@ void SimulatedAdMediation::SetBannerBackgroundColor(const std::string& adUnit, A
 void SimulatedAdMediation::ShowBanner(const std::string& adUnit) {
     auto it = _banners.find(adUnit);
     if (it == _banners.end()) {
-        Debug::LogWarning("ads: no banner was created for ad unit " + adUnit + "; call CreateBanner first");
+        Debug::LogWarning("ads: no banner was created for ad unit {}; call CreateBanner first", adUnit);
         return;
     }
     Banner& banner = it->second;

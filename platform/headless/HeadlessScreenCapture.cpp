@@ -3,6 +3,6 @@
 #include "engine/core/Log.h"
 
 bool HeadlessScreenCapture::CaptureToFile(const std::string& path) {
-    Debug::Log("Screenshot " + path + " not captured: this run has no window to capture");
+    Debug::Log("Screenshot {} not captured: this run has no window to capture", path);
     return false;
 }

@@ -21,7 +21,7 @@ void JsonLinesLog::Write(nlohmann::json line) {
         }
         if (!_out) {
             _fileFailed = true;
-            Debug::LogError("sdk log: cannot write " + _file.string() + "; further lines are kept in memory only");
+            Debug::LogError("sdk log: cannot write {}; further lines are kept in memory only", _file.string());
         }
     }
     _lines.push_back(std::move(line));

@@ -96,29 +96,26 @@ bool SimulatedRemoteConfig::ReadServer(Values& values) const {
     }
     std::ifstream in(_options.serverDocument);
     if (!in) {
-        Debug::LogError("remote config: fetch failed: cannot read the server document " + file +
-                        " (point --remote-config at a JSON file)");
+        Debug::LogError(
+            "remote config: fetch failed: cannot read the server document {} (point --remote-config at a JSON file)",
+            file);
         return false;
     }
     json document = json::parse(in, nullptr, false);
     if (document.is_discarded()) {
-        Debug::LogError("remote config: fetch failed: " + file + " is not valid JSON; the active values stay");
+        Debug::LogError("remote config: fetch failed: {} is not valid JSON; the active values stay", file);
         return false;
     }
     if (!document.is_object()) {
-        Debug::LogError("remote config: fetch failed: " + file + " must hold one JSON object of key -> value, not a " +
-                        std::string(document.type_name()));
+        Debug::LogError("remote config: fetch failed: {} must hold one JSON object of key -> value, not a {}", file,
+                        document.type_name());
         return false;
     }
     for (const auto& [key, value] : document.items()) {
         if (auto text = ValueText(value))
             values.emplace(key, std::move(*text));
-        else {
-            std::string message = "remote config: " + file + ": key \"";
-            message += key;
-            message += "\" is null; the service will not hold it";
-            Debug::LogWarning(message);
-        }
+        else
+            Debug::LogWarning("remote config: {}: key \"{}\" is null; the service will not hold it", file, key);
     }
     return true;
 }
@@ -139,7 +136,7 @@ std::optional<std::string> SimulatedRemoteConfig::ReadKeptText() const {
 bool SimulatedRemoteConfig::WriteKeptText(const std::string& text) const {
     if (_options.keptText) {
         if (!_options.keptText->write || _options.keptText->write(text)) return true;
-        Debug::LogError("remote config: cannot write " + KeptName() + "; the values are not kept for the next launch");
+        Debug::LogError("remote config: cannot write {}; the values are not kept for the next launch", KeptName());
         return false;
     }
     if (_options.keptValuesFile.empty()) return true;
@@ -151,15 +148,15 @@ bool SimulatedRemoteConfig::WriteKeptText(const std::string& text) const {
         std::ofstream out(temporary, std::ios::trunc);
         out << text;
         if (!out) {
-            Debug::LogError("remote config: cannot write " + temporary.string() +
-                            "; the values are not kept for the next launch");
+            Debug::LogError("remote config: cannot write {}; the values are not kept for the next launch",
+                            temporary.string());
             return false;
         }
     }
     fs::rename(temporary, _options.keptValuesFile, ec);
     if (ec) {
-        Debug::LogError("remote config: cannot replace " + _options.keptValuesFile.string() + " (" + ec.message() +
-                        "); the values are not kept for the next launch");
+        Debug::LogError("remote config: cannot replace {} ({}); the values are not kept for the next launch",
+                        _options.keptValuesFile.string(), ec.message());
         return false;
     }
     return true;
@@ -194,8 +191,9 @@ void SimulatedRemoteConfig::LoadKeptValues() {
     if (!ok) {
         _fetchedActivated = true;
         _info.fetchTime = {};
-        Debug::LogWarning("remote config: kept values in " + KeptName() +
-                          " are unreadable; starting with empty values until the next fetch");
+        Debug::LogWarning(
+            "remote config: kept values in {} are unreadable; starting with empty values until the next fetch",
+            KeptName());
         return;
     }
     _active = std::move(active);
@@ -232,7 +230,7 @@ std::int64_t SimulatedRemoteConfig::GetLong(std::string_view key) const {
     in.imbue(std::locale::classic());
     if (in >> real && in.peek() == std::char_traits<char>::eof() && std::isfinite(real) && std::fabs(real) < 9.2e18)
         return static_cast<std::int64_t>(real);
-    Debug::LogWarning("remote config: \"" + std::string(key) + "\" = \"" + text + "\" is not an integer; reading 0");
+    Debug::LogWarning("remote config: \"{}\" = \"{}\" is not an integer; reading 0", key, text);
     return 0;
 }
 
@@ -244,7 +242,6 @@ bool SimulatedRemoteConfig::GetBool(std::string_view key) const {
         if (text == yes) return true;
     for (const char* no : {"0", "false", "f", "no", "n", "off", ""})
         if (text == no) return false;
-    Debug::LogWarning("remote config: \"" + std::string(key) + "\" = \"" + it->second +
-                      "\" is not a boolean; reading false");
+    Debug::LogWarning("remote config: \"{}\" = \"{}\" is not a boolean; reading false", key, it->second);
     return false;
 }

@@ -144,9 +144,10 @@ bool SqliteSaveStore::CheckExistingFile(std::string& error, bool& corrupt, bool&
     const auto size = fs::file_size(_file, ec);
     if (ec) return true; // let the real open report it
     if (size == 0)
-        Debug::LogWarning("save store: " + _file.string() +
-                          " is empty (0 bytes): it holds no saved progress, so the game starts from the beginning. "
-                          "If progress was expected, it was lost before this start; look for a copy beside it");
+        Debug::LogWarning(
+            "save store: {} is empty (0 bytes): it holds no saved progress, so the game starts from the beginning. If "
+            "progress was expected, it was lost before this start; look for a copy beside it",
+            _file.string());
     if (size > 0) {
         char header[16] = {};
         std::ifstream in(_file, std::ios::binary);
@@ -238,8 +239,9 @@ bool SqliteSaveStore::OpenFile(bool create, std::string& error, bool& corrupt, i
     // folder, a full disk) the file is still read, from a copy, by the caller.
     if (rc != SQLITE_OK) return fail(rc);
     if (journal != "wal")
-        Debug::LogWarning("save store: " + _file.string() + " cannot use a WAL journal here (got '" + journal +
-                          "'); saving still works, each write is a little slower");
+        Debug::LogWarning("save store: {} cannot use a WAL journal here (got '{}'); saving still works, each write is "
+                          "a little slower",
+                          _file.string(), journal);
     if (!PrepareConnection(error, code)) {
         corrupt = IsCorruptionCode(code);
         Close();
@@ -314,8 +316,8 @@ bool SqliteSaveStore::SwitchToMemoryCopy(SaveTrouble trouble, const std::string&
     NoteTrouble(trouble, _file.string() + ": " + why);
     int rc = sqlite3_open_v2(":memory:", &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        Debug::LogError("save store: cannot even open an in-memory database (" + std::string(sqlite3_errstr(rc)) +
-                        "); nothing will be saved");
+        Debug::LogError("save store: cannot even open an in-memory database ({}); nothing will be saved",
+                        sqlite3_errstr(rc));
         Close();
         return false;
     }
@@ -324,7 +326,7 @@ bool SqliteSaveStore::SwitchToMemoryCopy(SaveTrouble trouble, const std::string&
     std::string error;
     int code = SQLITE_OK;
     if (!PrepareConnection(error, code)) {
-        Debug::LogError("save store: the in-memory copy cannot be used (" + error + "); nothing will be saved");
+        Debug::LogError("save store: the in-memory copy cannot be used ({}); nothing will be saved", error);
         Close();
         return false;
     }
@@ -332,15 +334,15 @@ bool SqliteSaveStore::SwitchToMemoryCopy(SaveTrouble trouble, const std::string&
     _fallbackWritten = copied && fs::exists(_file, ec);
     if (!readFile) return true; // the caller has said why
     if (_fallbackWritten)
-        Debug::LogError("save store: " + _file.string() + " cannot be written (" + why + "): " +
-                        std::string(SaveTroubleText(trouble)) +
-                        ". Saved progress is read and the game goes on, but nothing more is saved this run. "
-                        "Make the folder writable or free some space, or choose another one with --save-dir or "
-                        "CLINIC_SAVE_DIR");
+        Debug::LogError("save store: {} cannot be written ({}): {}. Saved progress is read and the game goes on, but "
+                        "nothing more is saved this run. Make the folder writable or free some space, or choose "
+                        "another one with --save-dir or CLINIC_SAVE_DIR",
+                        _file.string(), why, SaveTroubleText(trouble));
     else
-        Debug::LogError("save store: cannot open " + _file.string() + " (" + why + "; reading it: " + copyError +
-                        "); progress of this run is kept in memory only and is lost when the game closes. "
-                        "Make the folder writable, or choose another one with --save-dir or CLINIC_SAVE_DIR");
+        Debug::LogError(
+            "save store: cannot open {} ({}; reading it: {}); progress of this run is kept in memory only and is lost "
+            "when the game closes. Make the folder writable, or choose another one with --save-dir or CLINIC_SAVE_DIR",
+            _file.string(), why, copyError);
     return true;
 }
 
@@ -375,9 +377,9 @@ void SqliteSaveStore::MoveAsideAndRestart(const std::string& why) {
 
     fs::rename(_file, target, ec);
     if (ec) {
-        Debug::LogError("save store: " + _file.string() + " is not a readable SQLite database (" + why +
-                        ") and could not be moved aside to " + target.string() + " (" + ec.message() +
-                        "); it is left untouched and progress of this run is kept in memory only");
+        Debug::LogError("save store: {} is not a readable SQLite database ({}) and could not be moved aside to {} "
+                        "({}); it is left untouched and progress of this run is kept in memory only",
+                        _file.string(), why, target.string(), ec.message());
         SwitchToMemoryCopy(SaveTrouble::Unavailable, why, false);
         return;
     }
@@ -386,10 +388,11 @@ void SqliteSaveStore::MoveAsideAndRestart(const std::string& why) {
         fs::path journal = _file.string() + suffix;
         if (!fs::exists(journal, ec)) continue;
         fs::rename(journal, target.string() + suffix, ec);
-        if (ec) Debug::LogError("save store: could not move " + journal.string() + " aside (" + ec.message() + ")");
+        if (ec) Debug::LogError("save store: could not move {} aside ({})", journal.string(), ec.message());
     }
-    Debug::LogError("save store: " + _file.string() + " is not a readable SQLite database (" + why +
-                    "); moved it aside to " + target.string() + " and started a new, empty store");
+    Debug::LogError(
+        "save store: {} is not a readable SQLite database ({}); moved it aside to {} and started a new, empty store",
+        _file.string(), why, target.string());
 }
 
 void SqliteSaveStore::CheckForCorruption(int code) {
@@ -486,11 +489,9 @@ void SqliteSaveStore::WriteFailed(std::string_view key, int code, const std::str
     std::error_code ec;
     NoteWriteFailure(TroubleOf(code, fs::exists(_file, ec)), _file.string() + ": " + error);
     if (++_loggedFailures <= kLoggedWriteFailures)
-        Debug::LogError("save store: writing key \"" + std::string(key) + "\" failed (" + error +
-                        "); the value is not saved" +
-                        (_loggedFailures == kLoggedWriteFailures
-                             ? " (further write failures are counted, not logged)"
-                             : ""));
+        Debug::LogError("save store: writing key \"{}\" failed ({}); the value is not saved{}", key, error,
+                        _loggedFailures == kLoggedWriteFailures ? " (further write failures are counted, not logged)"
+                                                                : "");
 }
 
 void SqliteSaveStore::CopyAsideBeforeOverwrite(std::string_view key) {
@@ -510,16 +511,15 @@ void SqliteSaveStore::CopyAsideBeforeOverwrite(std::string_view key) {
     if (!ec && fs::exists(_file.string() + "-wal"))
         fs::copy_file(_file.string() + "-wal", target.string() + "-wal", ec);
     if (ec) {
-        Debug::LogError("save store: key \"" + std::string(key) +
-                        "\" held a value that could not be read and is now overwritten; copying the store aside to " +
-                        target.string() + " first failed (" + ec.message() + ")");
+        Debug::LogError("save store: key \"{}\" held a value that could not be read and is now overwritten; copying "
+                        "the store aside to {} first failed ({})",
+                        key, target.string(), ec.message());
         return;
     }
     _damagedCopyKept = true;
-    Debug::LogWarning("save store: key \"" + std::string(key) +
-                      "\" held a value that could not be read; before it is overwritten, a copy of the whole "
-                      "store was kept at " +
-                      target.string());
+    Debug::LogWarning("save store: key \"{}\" held a value that could not be read; before it is overwritten, a copy of "
+                      "the whole store was kept at {}",
+                      key, target.string());
 }
 
 void SqliteSaveStore::WriteStored(std::string_view key, const SaveValue& value) {
@@ -678,8 +678,7 @@ std::vector<std::string> SqliteSaveStore::GetAllKeys() {
     StatementUse use(_keys);
     int rc;
     while ((rc = sqlite3_step(_keys)) == SQLITE_ROW) keys.push_back(ColumnText(_keys, 0));
-    if (rc != SQLITE_DONE)
-        Debug::LogError(std::string("save store: listing the keys failed (") + sqlite3_errmsg(_db) + ")");
+    if (rc != SQLITE_DONE) Debug::LogError("save store: listing the keys failed ({})", sqlite3_errmsg(_db));
     return keys;
 }
 
@@ -701,6 +700,6 @@ void SqliteSaveStore::DeleteStored(std::string_view key) {
         if (_memoryFallback) NoteWriteFailure(Health().trouble, Health().detail);
         return;
     }
-    Debug::LogError("save store: deleting key \"" + std::string(key) + "\" failed (" + error + ")");
+    Debug::LogError("save store: deleting key \"{}\" failed ({})", key, error);
     NoteWriteFailure(TroubleOf(rc, true), _file.string() + ": " + error);
 }

@@ -17,16 +17,17 @@ std::string ItemName(std::string_view key) { return WebSaveStore::kItemPrefix + 
 
 WebSaveStore::WebSaveStore() {
     if (!WebStorageIsPersistent()) {
-        Debug::LogWarning("save store: " + std::string(SaveTroubleText(SaveTrouble::StorageBlocked)) +
-                          "; progress lasts until the page is closed. Allow site data to keep it.");
+        Debug::LogWarning("save store: {}; progress lasts until the page is closed. Allow site data to keep it.",
+                          SaveTroubleText(SaveTrouble::StorageBlocked));
         NoteTrouble(SaveTrouble::StorageBlocked, "localStorage refused");
         return;
     }
     // Storage that reads but refuses a write still holds the player's save: it is read, and
     // the notice says why nothing new is kept.
     if (const SaveTrouble refused = WebStorageOpenTrouble(); refused != SaveTrouble::None) {
-        Debug::LogWarning("save store: " + std::string(SaveTroubleText(refused)) +
-                          "; the saved game is read, new progress is not saved until the browser has room");
+        Debug::LogWarning(
+            "save store: {}; the saved game is read, new progress is not saved until the browser has room",
+            SaveTroubleText(refused));
         NoteTrouble(refused, "a probe write to localStorage was refused");
     }
     ReplayJournal();
@@ -37,8 +38,9 @@ void WebSaveStore::ReplayJournal() {
     if (!journal) return;
     const nlohmann::json items = nlohmann::json::parse(*journal, nullptr, false);
     if (!items.is_object()) {
-        Debug::LogWarning("save store: the journal of an interrupted save cannot be read; it is kept as \"" +
-                          std::string(kCorruptPrefix) + "journal\" and the save stays as it was before that change");
+        Debug::LogWarning("save store: the journal of an interrupted save cannot be read; it is kept as \"{}journal\" "
+                          "and the save stays as it was before that change",
+                          kCorruptPrefix);
         (void)WebStorageSet(std::string(kCorruptPrefix) + "journal", *journal);
         WebStorageRemove(kJournal);
         return;
@@ -56,7 +58,7 @@ void WebSaveStore::ReplayJournal() {
         return;
     }
     WebStorageRemove(kJournal);
-    Debug::Log("save store: finished a save that was cut short (" + std::to_string(items.size()) + " values)");
+    Debug::Log("save store: finished a save that was cut short ({} values)", items.size());
 }
 
 void WebSaveStore::MarkWritten() {
@@ -76,8 +78,9 @@ bool WebSaveStore::StoreItem(std::string_view key, const std::string& name, cons
     }
     NoteWriteFailure(refused, "localStorage refused \"" + name + "\"");
     if (++_loggedFailures <= kLoggedWriteFailures)
-        Debug::LogWarning("save store: the browser refused to store key \"" + std::string(key) + "\" (" +
-                          std::string(SaveTroubleText(refused)) + "); the game goes on, free site data to keep saving");
+        Debug::LogWarning(
+            "save store: the browser refused to store key \"{}\" ({}); the game goes on, free site data to keep saving",
+            key, SaveTroubleText(refused));
     return false;
 }
 
