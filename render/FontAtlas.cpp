@@ -154,20 +154,20 @@ std::vector<char32_t> FontAtlas::DecodeUtf8(const std::string& utf8) {
 bool FontAtlas::Load(const std::string& fontPath) {
     std::ifstream file(fontPath, std::ios::binary);
     if (!file) {
-        Debug::LogError("Font atlas: cannot read the font '" + fontPath + "' (install fonts-dejavu-core)");
+        Debug::LogError("Font atlas: cannot read the font '{}' (install fonts-dejavu-core)", fontPath);
         return false;
     }
     std::vector<unsigned char> font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
     if (!stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) {
-        Debug::LogError("Font atlas: '" + fontPath + "' is not a TrueType font");
+        Debug::LogError("Font atlas: '{}' is not a TrueType font", fontPath);
         return false;
     }
     _pixels.assign(static_cast<size_t>(kWidth) * kHeight, 0);
     stbtt_pack_context pack;
     // Packing stops above the extras' rows by telling stb the bitmap ends there.
     if (!stbtt_PackBegin(&pack, _pixels.data(), kWidth, kExtrasTop, kWidth, 1, nullptr)) {
-        Debug::LogError("Font atlas: cannot start packing '" + fontPath + "'");
+        Debug::LogError("Font atlas: cannot start packing '{}'", fontPath);
         return false;
     }
     _glyphs.clear();
@@ -175,7 +175,7 @@ bool FontAtlas::Load(const std::string& fontPath) {
         std::vector<stbtt_packedchar> packed(static_cast<size_t>(range.count));
         if (!stbtt_PackFontRange(&pack, font.data(), 0, kBakeSize, static_cast<int>(range.first), range.count,
                                  packed.data()))
-            Debug::LogWarning("Font atlas: some glyphs from U+" + std::to_string(range.first) + " did not fit");
+            Debug::LogWarning("Font atlas: some glyphs from U+{} did not fit", static_cast<unsigned>(range.first));
         for (int i = 0; i < range.count; ++i) {
             const stbtt_packedchar& p = packed[static_cast<size_t>(i)];
             if (p.x1 <= p.x0 && p.xadvance == 0.0f) continue;

@@ -15,7 +15,7 @@ bool FrameCapture::CaptureToFile(const std::string& path) {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
     if (!_renderSystem.Renderer().ReadPixels(width, height, pixels)) {
-        Debug::LogError("Screen capture: no frame has been drawn yet; '" + path + "' was not written");
+        Debug::LogError("Screen capture: no frame has been drawn yet; '{}' was not written", path);
         return false;
     }
     return WritePng(path, width, height, pixels);
@@ -29,9 +29,9 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     // Blending leaves partial alpha in the target; a screenshot shows what the screen shows.
     for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
     if (!stbi_write_png(path.c_str(), width, height, 4, opaque.data(), width * 4)) {
-        Debug::LogError("Screen capture: cannot write '" + path + "'");
+        Debug::LogError("Screen capture: cannot write '{}'", path);
         return false;
     }
-    Debug::Log("Screen capture: wrote " + path + " (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+    Debug::Log("Screen capture: wrote {} ({} x {})", path, width, height);
     return true;
 }

@@ -126,8 +126,7 @@ bool GlRenderer::UseOffscreenTarget(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorBuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthBuffer);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        Debug::LogError("Renderer: the driver refuses an off-screen target of " + std::to_string(width) + " x " +
-                        std::to_string(height) + " pixels");
+        Debug::LogError("Renderer: the driver refuses an off-screen target of {} x {} pixels", width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return false;
     }
@@ -236,8 +235,9 @@ bool GlRenderer::BindWorldTarget(int width, int height) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _worldColor, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _worldDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        Debug::LogError("Renderer: the driver refuses a world target of " + std::to_string(width) + " x " +
-                        std::to_string(height) + " pixels; drawing the world at full resolution");
+        Debug::LogError(
+            "Renderer: the driver refuses a world target of {} x {} pixels; drawing the world at full resolution",
+            width, height);
         _worldScale = 1.0f;
         _worldWidth = _worldHeight = 0;
         return false;

@@ -98,8 +98,7 @@ GLuint Compile(GLenum kind, const char* header, const char* source, const std::s
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1));
     glGetShaderInfoLog(shader, length, nullptr, log.data());
-    Debug::LogError("Shader '" + name + (kind == GL_VERTEX_SHADER ? "' vertex" : "' fragment") +
-                    " stage: " + log.data());
+    Debug::LogError("Shader '{}' {} stage: {}", name, kind == GL_VERTEX_SHADER ? "vertex" : "fragment", log.data());
     glDeleteShader(shader);
     return 0;
 }
@@ -125,7 +124,7 @@ GLuint GlShaders::Build(const char* vertexSource, const char* fragmentSource, co
     if (ok) return program;
     char log[1024] = {};
     glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    Debug::LogError("Shader '" + name + "' does not link: " + log);
+    Debug::LogError("Shader '{}' does not link: {}", name, log);
     glDeleteProgram(program);
     return 0;
 }

@@ -18,7 +18,7 @@ bool GlfwWindow::Open(int width, int height, const std::string& title, bool visi
     glfwSetErrorCallback(OnGlfwError);
     if (!glfwInit()) {
         _lastError = "no display for a window (" + g_glfwError + ")";
-        Debug::LogError("Window: " + _lastError);
+        Debug::LogError("Window: {}", _lastError);
         return false;
     }
     _glfwStarted = true;
@@ -32,7 +32,7 @@ bool GlfwWindow::Open(int width, int height, const std::string& title, bool visi
     _window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!_window) {
         _lastError = "no OpenGL 3.3 core context (" + g_glfwError + ")";
-        Debug::LogError("Window: " + _lastError);
+        Debug::LogError("Window: {}", _lastError);
         return false;
     }
     glfwMakeContextCurrent(_window);
