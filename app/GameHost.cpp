@@ -101,7 +101,10 @@ void GameHost::UpdateSaveNotice() {
         label->color = Color{1.0f, 0.78f, 0.35f, 1.0f}; // amber: a warning, not an error
         _saveNotice = label;
         _saveNoticeText.clear();
-        Debug::LogWarning("save store: " + line + (health.detail.empty() ? "" : " (" + health.detail + ")"));
+        if (health.detail.empty())
+            Debug::LogWarning("save store: {}", line);
+        else
+            Debug::LogWarning("save store: {} ({})", line, health.detail);
     }
     label->GetGameObject().SetActive(true);
     if (line != _saveNoticeText) label->text = _saveNoticeText = line;

@@ -51,8 +51,8 @@ std::unique_ptr<WebGraphics> WebGraphics::Open(World& world, const char* canvasS
     attributes.preserveDrawingBuffer = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector, &attributes);
     if (context <= 0) {
-        Debug::LogError(std::string("Renderer: the canvas '") + canvasSelector +
-                        "' gives no WebGL2 context; the game runs on without drawing");
+        Debug::LogError("Renderer: the canvas '{}' gives no WebGL2 context; the game runs on without drawing",
+                        canvasSelector);
         StartMusic(world);
         return nullptr;
     }
