@@ -30,7 +30,7 @@ void InvariantWatch::Report(const std::string& rule, bool failing, long frame, c
     if (!_failing.insert(rule).second) return; // still the same failure as last frame
     ++_violations;
     if (_firstFrames.emplace(rule, frame).second)
-        Debug::LogError("invariant '" + rule + "' broken at frame " + std::to_string(frame) + ": " + detail);
+        Debug::LogError("invariant '{}' broken at frame {}: {}", rule, frame, detail);
 }
 
 void InvariantWatch::Check(World& world, MoneyLedger* ledger, long frame) {
