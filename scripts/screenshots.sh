@@ -37,14 +37,9 @@ done
 # The look book: moments of one seeded new game played by the autoplay bot, and of the
 # hospital that game becomes once the bot has bought every zone (its missions done, its
 # stars at level 11, generated missions running), each at the phone's size and at a tall
-# phone's native size. The early moments come from a headless run of the same game (the
-# window replays it frame for frame); the late ones were picked by looking at this seed's
-# late game and need picking again when the game's pace changes.
-early="$saves/early.log"
-"$clinic" sim --seed 1 --minutes 2 --bot-log --json --fresh --save-dir "$saves/early" >"$early" 2>/dev/null
-bought=$(tail -n 1 "$early" | python3 -c 'import json, sys; print(json.load(sys.stdin)["zone_open_seconds"]["Room #1"])')
-# The bot's second step onto a dirty room's part: it is in the room, mopping.
-cleaning=$(grep -o '^bot [0-9.]* s: room part' "$early" | sed -n 2p | grep -o '[0-9.]*' | head -n 1)
+# phone's native size. Each moment is told by what happens (`--moment`: the run plays on
+# until its subject shows in the middle of the screen for a moment, --seconds being the
+# longest wait), so a change of the game's pace moves the picture with it.
 late="$saves/late"
 "$clinic" sim --seed 1 --minutes 45 --until-complete --fresh --save-dir "$late" >/dev/null 2>&1
 # The time-away panel goes by the wall clock: without a last visit every shot starts alike.
@@ -59,48 +54,40 @@ for id in 1 2 3 4 5 6; do
 done
 "$clinic" saves set OPEN_PENDING_6 true --type bool --save-dir "$offer" >/dev/null 2>&1
 # Walking the nurse by hand through the late hospital: a tap to start, then the stick held
-# one way (finger pixels at 540 x 960, scaled to the screen size): "wing" goes west-north-west
-# into the left wing, "cafe" north through the hall's door into the cafe.
+# north (finger pixels at 540 x 960, scaled to the screen size) through the hall's door into
+# the cafe, where she stays.
 walk() {
     python3 -c "import json, sys; w, h = map(int, sys.argv[1].split('x')); sx, sy = w / 540, h / 960
-ways = {'wing': [(5.1, 180, 430), (5.2, 100, 460), (7.3,)], 'cafe': [(5.1, 260, 490), (5.2, 250, 580), (8.6,)]}
-steps = [(4.0, 'down', 270, 400), (4.1, 'up'), (5.0, 'down', 270, 400)]
-steps += [(s[0], 'move', s[1], s[2]) if len(s) > 1 else (s[0], 'up') for s in ways[sys.argv[2]]]
-print(json.dumps([dict(time=s[0], kind=s[1], **({'x': s[2] * sx, 'y': s[3] * sy} if len(s) > 2 else {})) for s in steps]))" "$1" "$2" >"$saves/walk.json"
+steps = [(4.0, 'down', 270, 400), (4.1, 'up'), (5.0, 'down', 270, 400), (5.1, 'move', 260, 490), (5.2, 'move', 250, 580), (8.6, 'up')]
+print(json.dumps([dict(time=s[0], kind=s[1], **({'x': s[2] * sx, 'y': s[3] * sy} if len(s) > 2 else {})) for s in steps]))" "$1" >"$saves/walk.json"
     echo "$saves/walk.json"
 }
-# The late game's first serum run, from a headless run of the same save: the bot's goal
-# line when it sets off for the emergency room carrying serum.
-rm -rf "$saves/serum" && cp -r "$late" "$saves/serum"
-serum=$("$clinic" sim --seconds 90 --bot-log --save-dir "$saves/serum" 2>/dev/null |
-    grep -o '^bot [0-9.]* s: emergency room (carries' | head -n 1 | grep -o '[0-9.]*' | head -n 1)
 # A copy of a prepared save per shot: each run plays on from it and saves as it goes.
 copy() { rm -rf "$saves/shot" && cp -r "$1" "$saves/shot" && echo "$saves/shot"; }
 for size in 540x960 1170x2532; do
     tag=${size/x/-}
     # The first seconds (after the loading bar): the nurse sets off for the first pad the floor guide points at.
     "$clinic" screenshot --bot --seconds 5.5 --size "$size" --out "$out/look-first-seconds-$tag.png"
-    # The first purchase: the nurse on the first room's pad, its ring filling, "-50" rising.
-    "$clinic" screenshot --bot --seconds "$(python3 -c "print($bought + 0.05)")" --size "$size" \
-        --out "$out/look-first-purchase-$tag.png"
+    # The first purchase: the nurse on the first room's pad, its ring filling, "-N" rising.
+    "$clinic" screenshot --bot --moment paying --seconds 120 --size "$size" --out "$out/look-first-purchase-$tag.png"
     # The nurse cleaning the first room after its first patient.
-    "$clinic" screenshot --bot --seconds "$(python3 -c "print($cleaning + 1.0)")" --size "$size" \
-        --out "$out/look-cleaning-$tag.png"
+    "$clinic" screenshot --bot --moment cleaning --seconds 240 --size "$size" --out "$out/look-cleaning-$tag.png"
     # The receptionist's pad beside the desk and the money pile's tray: a pad unlike the pile.
     "$clinic" screenshot --bot --seconds 70.5 --size "$size" --out "$out/look-pad-and-pile-$tag.png"
     # The offer of the room's furnishings (a plain one, or a deluxe one for watching an ad).
-    "$clinic" screenshot --save-dir "$(copy "$offer")" --seconds 6 --size "$size" --out "$out/look-room-offer-$tag.png"
-    # A patient lying in a room of the left wing while its doctor examines.
-    "$clinic" screenshot --save-dir "$(copy "$late")" --script "$(walk "$size" wing)" --seconds 29 --size "$size" \
+    "$clinic" screenshot --save-dir "$(copy "$offer")" --moment furnishing-offer --seconds 30 --size "$size" \
+        --out "$out/look-room-offer-$tag.png"
+    # A patient lying on a bed while the bot plays the late game.
+    "$clinic" screenshot --save-dir "$(copy "$late")" --bot --moment patient-lying --seconds 300 --size "$size" \
         --out "$out/look-patient-in-room-$tag.png"
-    # Late in the game: the busy left wing's rooms with their doctors.
+    # Late in the game: the busy rooms with their doctors.
     "$clinic" screenshot --save-dir "$(copy "$late")" --bot --seconds 47 --size "$size" --out "$out/look-late-game-$tag.png"
-    # The emergency room while the nurse carries serum from the shelf, patients in the hall.
-    "$clinic" screenshot --save-dir "$(copy "$late")" --bot --seconds "$(python3 -c "print(${serum:-30} + 1.0)")" \
-        --size "$size" --out "$out/look-emergency-$tag.png"
-    # The cafe: the nurse walked in, the barista at the counter, the waiter and patients at the tables.
-    "$clinic" screenshot --save-dir "$(copy "$late")" --script "$(walk "$size" cafe)" --seconds 28 --size "$size" \
-        --out "$out/look-cafe-$tag.png"
+    # The emergency room while the nurse carries a stack of serum to it.
+    "$clinic" screenshot --save-dir "$(copy "$late")" --bot --moment serum-carried --seconds 240 --size "$size" \
+        --out "$out/look-emergency-$tag.png"
+    # The cafe: the nurse walked in, the barista at the counter, a patient at a table.
+    "$clinic" screenshot --save-dir "$(copy "$late")" --script "$(walk "$size")" --moment cafe-busy --seconds 240 \
+        --size "$size" --out "$out/look-cafe-$tag.png"
 done
 # Draw calls and frame time of the late hospital (read by the frame-time bound).
 "$clinic" screenshot --save-dir "$(copy "$late")" --bot --seconds 47 --out "$saves/stats.png" --stats 2>/dev/null | tail -n 1

@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/FrontEnd.h"
+#include "app/window/LookMoments.h"
 #include "app/window/WindowSession.h"
 #include "bot/AutoplayBot.h"
 #include "engine/input/InputSystem.h"
@@ -36,12 +37,14 @@ struct ScreenshotArgs {
     bool bot = false;                   // the autoplay bot plays the fingers
     bool stats = false;                 // print what the last frame drew
     bool json = false;                  // ... as one JSON object
+    const LookMoments::Kind* moment = nullptr; // the picture waits for this moment; --seconds is then the longest wait
 };
 
 const char* kUsage =
     "usage: clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE | --bot] [--seed N] [--scene "
     "NAME]\n"
-    "                         [--save-dir DIR] [--dev-panel] [--ad interstitial|rewarded] [--stats [--json]]\n";
+    "                         [--save-dir DIR] [--dev-panel] [--ad interstitial|rewarded] [--moment NAME]\n"
+    "                         [--stats [--json]]\n";
 
 bool ParseSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
@@ -119,6 +122,19 @@ std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot, st
                    else
                        return "--ad needs interstitial or rewarded, found '" + v + "'";
                    return std::string();
+               });
+    std::string moments;
+    for (const LookMoments::Kind& kind : LookMoments::Kinds())
+        moments += std::string(moments.empty() ? "" : "; ") + kind.name + ": " + kind.waitsFor;
+    line.Value("--moment", "NAME",
+               "take the picture once this has shown for a moment (--seconds is then the longest wait): " + moments,
+               [&](const std::string& v) {
+                   shot.moment = LookMoments::Find(v);
+                   if (shot.moment) return std::string();
+                   std::string names;
+                   for (const LookMoments::Kind& kind : LookMoments::Kinds())
+                       names += std::string(names.empty() ? "" : ", ") + kind.name;
+                   return "--moment needs one of " + names + ", found '" + v + "'";
                });
     line.Flag("--stats", "print what the last frame drew", [&] { shot.stats = true; });
     line.Flag("--json", "with --stats: print it as one JSON object", [&] { shot.json = true; });
@@ -284,19 +300,32 @@ int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out
     // Whole frames up to the asked time, and at least one so there is a frame to capture.
     const long frames = std::max(1L, static_cast<long>(std::ceil(shot.seconds / kFrame - 1e-6)));
     bool adShown = false;
-    for (long i = 0; i < frames; ++i) {
+    std::optional<MomentClock> moment;
+    if (shot.moment) moment.emplace(*shot.moment);
+    const Vector2 screen(static_cast<float>(shot.width), static_cast<float>(shot.height));
+    long played = 0;
+    bool momentCame = false;
+    while (played < frames && !momentCame) {
         if (IAdMediation* ads = world.Service<IAdMediation>(); shot.ad && !adShown && ads)
             adShown = ShowWhenReady(*ads, *shot.ad);
         session->Host().Tick(kFrame);
+        ++played;
+        momentCame = moment && moment->Step(world, screen, kFrame);
     }
     if (shot.ad && !adShown)
         err << "clinic screenshot: the ad network had no " << ToString(*shot.ad) << " ad loaded in time\n";
+    if (moment && !momentCame) {
+        err << "clinic screenshot: " << shot.moment->waitsFor << " (--moment " << shot.moment->name
+            << ") did not show in " << shot.seconds << " s of play\n";
+        return 1;
+    }
+    if (moment) out << "moment " << shot.moment->name << " at " << static_cast<double>(played) * kFrame << " s\n";
 
     if (!session->Capture().CaptureToFile(shot.out)) {
         err << "clinic screenshot: could not write '" << shot.out << "' (see the log above)\n";
         return 1;
     }
-    out << "wrote " << shot.out << " (" << shot.width << " x " << shot.height << ", " << frames << " frames, scene "
+    out << "wrote " << shot.out << " (" << shot.width << " x " << shot.height << ", " << played << " frames, scene "
         << world.GetScene().Name() << ")\n";
     if (shot.stats) {
         const int drawCalls = session->Render().Renderer().DrawCallCount();
