@@ -26,6 +26,7 @@ void Transform::RefreshWorld() const {
 void Transform::MarkChanged() {
     ++_changeCount;
     _worldStale = true;
+    if (_changeListener) _changeListener->OnTransformChanged(*this);
     for (Transform* child : _children) child->MarkSubtreeStale();
 }
 
@@ -35,6 +36,7 @@ void Transform::MarkSubtreeStale() {
     if (_worldStale) return;
     ++_changeCount;
     _worldStale = true;
+    if (_changeListener) _changeListener->OnTransformChanged(*this);
     for (Transform* child : _children) child->MarkSubtreeStale();
 }
 

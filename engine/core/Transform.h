@@ -80,6 +80,18 @@ public:
     // transform has not moved, turned or scaled in between. Caches of world shapes use it.
     [[nodiscard]] std::uint64_t ChangeCount() const { return _changeCount; }
 
+    // Told at each change the count above counts, as it happens: for a cache that must hear
+    // of a move without looking every frame (a sleeping body). One listener, or null; the
+    // listener clears itself before it goes away.
+    class IChangeListener {
+    public:
+        virtual void OnTransformChanged(Transform& transform) = 0;
+
+    protected:
+        ~IChangeListener() = default;
+    };
+    void SetChangeListener(IChangeListener* listener) { _changeListener = listener; }
+
 private:
     struct WorldPlacement {
         Matrix4 matrix{1.0f};
@@ -104,4 +116,5 @@ private:
     mutable WorldPlacement _world; // valid while !_worldStale
     mutable bool _worldStale = true;
     std::uint64_t _changeCount = 0;
+    IChangeListener* _changeListener = nullptr;
 };

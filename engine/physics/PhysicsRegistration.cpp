@@ -44,10 +44,10 @@ void Rigidbody::Describe(FieldList<Rigidbody>& fields) {
     Bounded(fields, "drag", &Rigidbody::drag, 0.0f, false);
     Bounded(fields, "angularDrag", &Rigidbody::angularDrag, 0.0f, false);
     Bounded(fields, "maxAngularVelocity", &Rigidbody::maxAngularVelocity, 0.0f, false);
-    fields.Field("useGravity", &Rigidbody::useGravity)
-        .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("velocity", &Rigidbody::velocity)
-        .Field("angularVelocity", &Rigidbody::angularVelocity);
+    fields.Field("useGravity", &Rigidbody::_useGravity)
+        .Field("isKinematic", &Rigidbody::_isKinematic)
+        .Field("velocity", &Rigidbody::_velocity)
+        .Field("angularVelocity", &Rigidbody::_angularVelocity);
 }
 
 void BoxCollider::Describe(FieldList<BoxCollider>& fields) {

@@ -91,7 +91,7 @@ void PhysicsWorld::OnColliderDisabled(Collider& collider) {
     if (collider._slot < 0) return;
     const Slot& slot = _slots[static_cast<size_t>(collider._slot)];
     // What rested on a solid that goes away falls.
-    if (!slot.fresh && !slot.trigger && (!slot.body || slot.body->isKinematic))
+    if (!slot.fresh && !slot.trigger && (!slot.body || slot.body->_isKinematic))
         WakeSleepersNear(Grown(slot.bounds, kWakeMargin));
     ReleaseSlot(collider._slot);
 }
@@ -140,6 +140,7 @@ void PhysicsWorld::OnBodyEnabled(Rigidbody& body) {
                                [](const Rigidbody* b, std::uint64_t order) { return b->_order < order; });
     _bodies.insert(at, &body);
     body._registered = true;
+    body._physics = this;
     body._sleeping = false;
     body._restTime = 0.0f;
     if (!body._inAwakeList) {
@@ -157,8 +158,12 @@ void PhysicsWorld::OnBodyDisabled(Rigidbody& body) {
     if (!body._registered) return;
     std::erase(_bodies, &body);
     if (body._inAwakeList) std::erase(_awake, &body);
+    if (body._stirred) std::erase(_stirred, &body);
+    if (body._sleeping) body.GetTransform().SetChangeListener(nullptr);
     body._inAwakeList = false;
+    body._stirred = false;
     body._registered = false;
+    body._physics = nullptr;
     body._sleeping = false;
     // Its colliders stand alone from now on; none may keep pointing at it.
     ForEachCollider(body.GetGameObject(), [&](Collider& c) {
@@ -189,11 +194,16 @@ void PhysicsWorld::OnSceneUnloading(Scene&) {
     for (size_t i = 0; i < _slots.size(); ++i)
         if (_slots[i].collider) ReleaseSlot(static_cast<int>(i));
     for (Rigidbody* b : _bodies) {
+        if (b->_sleeping) b->GetTransform().SetChangeListener(nullptr);
         b->_registered = false;
         b->_inAwakeList = false;
+        b->_stirred = false;
+        b->_sleeping = false;
+        b->_physics = nullptr;
     }
     _bodies.clear();
     _awake.clear();
+    _stirred.clear();
 }
 
 int PhysicsWorld::AwakeBodyCount() const {
@@ -225,7 +235,7 @@ void PhysicsWorld::FixedStep(World& world, float fixedDt) {
         if (b->_sleeping) continue;
         b->_contactCount = 0;
         b->_grounded = false;
-        if (b->isKinematic) {
+        if (b->_isKinematic) {
             b->_pendingAcceleration = b->_pendingAngularAcceleration = Vector3(0.0f);
             continue;
         }
@@ -236,19 +246,20 @@ void PhysicsWorld::FixedStep(World& world, float fixedDt) {
     //    from where everything ended up.
     RefreshSlots(true);
     for (Rigidbody* b : _awake)
-        if (!b->_sleeping && !b->isKinematic) UpdateSleep(*b, fixedDt);
+        if (!b->_sleeping && !b->_isKinematic) UpdateSleep(*b, fixedDt);
     UpdateTriggers();
 }
 
 bool PhysicsWorld::ShouldWake(const Rigidbody& b) const {
-    return b._wakeRequested || b.isKinematic || b.velocity != Vector3(0.0f) || b.angularVelocity != Vector3(0.0f) ||
-           b.useGravity != b._sleptWithGravity || b.GetTransform().ChangeCount() != b._sleptAtChange;
+    return b._wakeRequested || b._isKinematic || b._velocity != Vector3(0.0f) || b._angularVelocity != Vector3(0.0f) ||
+           b._useGravity != b._sleptWithGravity || b.GetTransform().ChangeCount() != b._sleptAtChange;
 }
 
 void PhysicsWorld::Wake(Rigidbody& b) {
     const bool wasSleeping = b._sleeping;
     b._sleeping = false;
     b._restTime = 0.0f;
+    if (wasSleeping) b.GetTransform().SetChangeListener(nullptr);
     for (int index : b._slots) Revive(index);
     if (!b._inAwakeList) {
         b._inAwakeList = true;
@@ -258,19 +269,33 @@ void PhysicsWorld::Wake(Rigidbody& b) {
     if (wasSleeping && b._wakeListener) b._wakeListener->OnBodyWoke(b);
 }
 
+void PhysicsWorld::OnSleeperStirred(Rigidbody& body) {
+    if (!body._registered || body._stirred) return;
+    body._stirred = true;
+    _stirred.push_back(&body);
+}
+
 void PhysicsWorld::ApplyWakes() {
-    // The awake list is made again here; bodies woken later in the step join it.
-    for (Rigidbody* b : _awake) b->_inAwakeList = false;
-    _awake.clear();
-    _awakeUnsorted = false;
-    for (Rigidbody* b : _bodies) {
-        if (b->_sleeping) {
-            if (!ShouldWake(*b)) continue;
-            Wake(*b);
-        } else if (!b->_inAwakeList) {
-            b->_inAwakeList = true;
-            _awake.push_back(b);
-        }
+    // Only sleepers something stirred are looked at; the others cannot have a reason to
+    // wake. By index: a wake listener may stir another sleeper.
+    // NOLINTNEXTLINE(modernize-loop-convert)
+    for (size_t n = 0; n < _stirred.size(); ++n) {
+        Rigidbody* b = _stirred[n];
+        b->_stirred = false;
+        if (b->_sleeping && ShouldWake(*b)) Wake(*b);
+    }
+    _stirred.clear();
+    // Bodies that fell asleep leave the awake list; woken ones joined it.
+    std::erase_if(_awake, [](Rigidbody* b) {
+        if (!b->_sleeping) return false;
+        b->_inAwakeList = false;
+        return true;
+    });
+    if (_awakeUnsorted) {
+        std::sort(_awake.begin(), _awake.end(), [](const Rigidbody* l, const Rigidbody* r) { return l->_order < r->_order; });
+        _awakeUnsorted = false;
+    }
+    for (Rigidbody* b : _awake) {
         b->_wakeRequested = false;
         Transform& t = b->GetTransform();
         if (b->_movePosition) t.SetPosition(*std::exchange(b->_movePosition, std::nullopt));
@@ -279,15 +304,18 @@ void PhysicsWorld::ApplyWakes() {
 }
 
 void PhysicsWorld::UpdateSleep(Rigidbody& b, float dt) {
-    const bool still = glm::length(b.velocity) < Rigidbody::SleepSpeed &&
-                       glm::length(b.angularVelocity) < Rigidbody::SleepAngularSpeed &&
+    const bool still = glm::length(b._velocity) < Rigidbody::SleepSpeed &&
+                       glm::length(b._angularVelocity) < Rigidbody::SleepAngularSpeed &&
                        b._pendingAcceleration == Vector3(0.0f) && b._pendingAngularAcceleration == Vector3(0.0f);
     b._restTime = still ? b._restTime + dt : 0.0f;
     if (b._restTime < Rigidbody::SleepDelay) return;
     b._sleeping = true;
-    b.velocity = b.angularVelocity = Vector3(0.0f);
-    b._sleptWithGravity = b.useGravity;
+    b._velocity = b._angularVelocity = Vector3(0.0f);
+    b._sleptWithGravity = b._useGravity;
     b._sleptAtChange = b.GetTransform().ChangeCount();
+    b.GetTransform().SetChangeListener(&b);
+    // A wake asked for during this step is looked at in the next one, as for any sleeper.
+    if (b._wakeRequested) OnSleeperStirred(b);
 }
 
 void PhysicsWorld::RefreshSlots(bool awakeBodiesOnly) {
@@ -301,7 +329,7 @@ void PhysicsWorld::RefreshSlots(bool awakeBodiesOnly) {
         const Rigidbody* body = slot.body;
         const bool resting = body && body->_sleeping && !slot.collider->_bodyStale;
         if (awakeBodiesOnly) {
-            if (!body || body->isKinematic || resting) continue;
+            if (!body || body->_isKinematic || resting) continue;
         } else if (resting) {
             // Left alone from now on, until its body wakes.
             slot.collider->_moving = false;
@@ -341,6 +369,9 @@ void PhysicsWorld::RefreshSlot(Slot& slot, int index) {
     }
     const bool fresh = slot.fresh;
     const Bounds before = slot.bounds;
+    // A walker (a kinematic body that only moved) wakes what it pushes, not all it passes.
+    const bool walked = moved && !changed && !fresh && slot.body && slot.body->_isKinematic && !slot.trigger;
+    if (walked) _walkedFrom = slot.shape;
     if (moved) {
         slot.shape = c.ComputeWorldShape();
         slot.bounds = slot.shape.WorldBounds();
@@ -352,7 +383,9 @@ void PhysicsWorld::RefreshSlot(Slot& slot, int index) {
     }
     slot.changed = slot.changed || changed;
     c._moving = slot.changed || slot.body != nullptr;
-    if (changed && !slot.trigger && (!slot.body || slot.body->isKinematic))
+    if (walked)
+        WakeSleepersTouched(Union(before, slot.bounds), _walkedFrom, slot.shape, slot.layer);
+    else if (changed && !slot.trigger && (!slot.body || slot.body->_isKinematic))
         WakeSleepersNear(Grown(fresh ? slot.bounds : Union(before, slot.bounds), kWakeMargin));
 }
 
@@ -360,7 +393,7 @@ void PhysicsWorld::GroupOwnColliders() {
     _own.clear();
     for (const int i : LiveSlots()) {
         const Slot& slot = _slots[static_cast<size_t>(i)];
-        if (!slot.collider || slot.trigger || !slot.body || slot.body->isKinematic || slot.body->_sleeping) continue;
+        if (!slot.collider || slot.trigger || !slot.body || slot.body->_isKinematic || slot.body->_sleeping) continue;
         _own.push_back({slot.body->_order, slot.order, i});
     }
     std::sort(_own.begin(), _own.end(), [](const Own& l, const Own& r) {
@@ -389,7 +422,7 @@ void PhysicsWorld::GatherSolidsNear(const Bounds& area) {
     _solids.clear();
     for (int k : _query) {
         const Slot& slot = _slots[static_cast<size_t>(k)];
-        if (slot.trigger || (slot.body && !slot.body->isKinematic)) continue;
+        if (slot.trigger || (slot.body && !slot.body->_isKinematic)) continue;
         if (slot.bounds.Intersects(area)) _solids.push_back(k);
     }
     // Contacts are resolved in registration order, whatever the grid's order.
@@ -399,16 +432,16 @@ void PhysicsWorld::GatherSolidsNear(const Bounds& area) {
 }
 
 void PhysicsWorld::StepBody(Rigidbody& b, float dt) {
-    Vector3 acceleration = b._pendingAcceleration + (b.useGravity ? gravity : Vector3(0.0f));
-    b.velocity += acceleration * dt;
-    b.angularVelocity += b._pendingAngularAcceleration * dt;
+    Vector3 acceleration = b._pendingAcceleration + (b._useGravity ? gravity : Vector3(0.0f));
+    b._velocity += acceleration * dt;
+    b._angularVelocity += b._pendingAngularAcceleration * dt;
     b._pendingAcceleration = b._pendingAngularAcceleration = Vector3(0.0f);
-    b.velocity *= 1.0f / (1.0f + std::max(0.0f, b.drag) * dt);
-    b.angularVelocity *= 1.0f / (1.0f + std::max(0.0f, b.angularDrag) * dt);
-    const float spin = glm::length(b.angularVelocity);
-    if (b.maxAngularVelocity >= 0.0f && spin > b.maxAngularVelocity) b.angularVelocity *= b.maxAngularVelocity / spin;
+    b._velocity *= 1.0f / (1.0f + std::max(0.0f, b.drag) * dt);
+    b._angularVelocity *= 1.0f / (1.0f + std::max(0.0f, b.angularDrag) * dt);
+    const float spin = glm::length(b._angularVelocity);
+    if (b.maxAngularVelocity >= 0.0f && spin > b.maxAngularVelocity) b._angularVelocity *= b.maxAngularVelocity / spin;
 
-    const float travel = glm::length(b.velocity) * dt;
+    const float travel = glm::length(b._velocity) * dt;
     const int substeps = std::clamp(static_cast<int>(std::ceil(travel / kMaxTravelPerSubstep)), 1, kMaxSubsteps);
     const float h = dt / static_cast<float>(substeps);
     const int* own = b._ownCount > 0 ? &_ownSlots[static_cast<size_t>(b._ownBegin)] : nullptr;
@@ -420,14 +453,14 @@ void PhysicsWorld::StepBody(Rigidbody& b, float dt) {
     Transform& t = b.GetTransform();
     _touched.clear();
     for (int s = 0; s < substeps; ++s) {
-        t.SetPosition(t.Position() + b.velocity * h);
-        Rotate(t, b.angularVelocity, h);
+        t.SetPosition(t.Position() + b._velocity * h);
+        Rotate(t, b._angularVelocity, h);
         if (!own) continue;
         RefreshShapes(own, b._ownCount);
         ResolveContacts(b, own, b._ownCount);
     }
     b._contactCount = static_cast<int>(_touched.size());
-    if (!_touched.empty()) b.angularVelocity *= kContactSpinKeep;
+    if (!_touched.empty()) b._angularVelocity *= kContactSpinKeep;
 }
 
 bool PhysicsWorld::ResolveContacts(Rigidbody& b, const int* own, int ownCount) {
@@ -458,12 +491,12 @@ bool PhysicsWorld::ResolveContacts(Rigidbody& b, const int* own, int ownCount) {
                 }
                 // Stop the motion into the surface; friction takes sliding speed in
                 // proportion to the speed stopped.
-                const float into = glm::dot(b.velocity, n);
+                const float into = glm::dot(b._velocity, n);
                 if (into < 0.0f) {
-                    const Vector3 along = b.velocity - n * into;
+                    const Vector3 along = b._velocity - n * into;
                     const float slide = glm::length(along);
                     const float lost = friction * -into;
-                    b.velocity = slide > lost ? along * ((slide - lost) / slide) : Vector3(0.0f);
+                    b._velocity = slide > lost ? along * ((slide - lost) / slide) : Vector3(0.0f);
                 }
             }
         }
@@ -481,6 +514,17 @@ void PhysicsWorld::WakeSleepersNear(const Bounds& area) {
     for (int k : _query) {
         const Slot& slot = _slots[static_cast<size_t>(k)];
         if (slot.body && slot.body->_sleeping && slot.bounds.Intersects(area)) Wake(*slot.body);
+    }
+}
+
+void PhysicsWorld::WakeSleepersTouched(const Bounds& area, const WorldShape& before, const WorldShape& after,
+                                       int layer) {
+    GridQuery(area);
+    for (int k : _query) {
+        const Slot& slot = _slots[static_cast<size_t>(k)];
+        if (!slot.body || !slot.body->_sleeping || slot.trigger || !slot.bounds.Intersects(area)) continue;
+        if (!LayersCollide(slot.layer, layer)) continue;
+        if (ShapesOverlap(slot.shape, after) || ShapesOverlap(slot.shape, before)) Wake(*slot.body);
     }
 }
 

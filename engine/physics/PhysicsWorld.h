@@ -79,6 +79,9 @@ public:
     void OnColliderDisabled(Collider& collider);
     void OnBodyEnabled(Rigidbody& body);
     void OnBodyDisabled(Rigidbody& body);
+    // Called by a sleeping body when something that may wake it was written: its velocity,
+    // gravity or kinematic switch, a force or move, its transform.
+    void OnSleeperStirred(Rigidbody& body);
 
 private:
     // One registered collider. Its shape is as of the last step, refreshed when its
@@ -117,6 +120,9 @@ private:
     void UpdateSleep(Rigidbody& body, float dt);
     void Wake(Rigidbody& body);
     void WakeSleepersNear(const Bounds& area);
+    // Sleepers a moving kinematic solid pushes (its new shape meets theirs) or leaves (they
+    // rested against its old one); those it only passes near sleep on.
+    void WakeSleepersTouched(const Bounds& area, const WorldShape& before, const WorldShape& after, int layer);
     void UpdateTriggers();
     void ReleaseSlot(int index);
     // Which body a slot's collider belongs to, kept in step with the body's own slot list.
@@ -150,6 +156,7 @@ private:
     std::vector<int> _live;  // live slots in index order, remade when _liveStale
     bool _liveStale = true;
     std::vector<Rigidbody*> _awake; // this step's awake bodies in registration order
+    std::vector<Rigidbody*> _stirred; // sleepers to look at in the next step's wake check
     bool _awakeUnsorted = false;    // a body woke after the list was made
     std::unordered_map<std::int64_t, std::vector<int>> _cells; // slots listed per cell; emptied cells are kept
     std::vector<int> _large;                                   // slots too big for the grid
@@ -157,6 +164,7 @@ private:
     std::uint64_t _nextOrder = 1;
     // Scratch, kept between steps so a steady step allocates nothing.
     std::vector<int> _query;
+    WorldShape _walkedFrom; // a walking solid's shape before this step's move
     std::vector<int> _solids;
     std::vector<int> _touched;
     std::vector<Own> _own;

@@ -38,26 +38,32 @@ void Rigidbody::OnDisable() {
     if (auto* physics = GetWorld().GetSystem<PhysicsWorld>()) physics->OnBodyDisabled(*this);
 }
 
+void Rigidbody::StirSleeper() {
+    if (_physics) _physics->OnSleeperStirred(*this);
+}
+
+void Rigidbody::OnTransformChanged(Transform&) { Stir(); }
+
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (isKinematic) return;
-    _wakeRequested = true;
+    if (_isKinematic) return;
+    RequestWake();
     switch (mode) {
     case ForceMode::Force:
         if (CheckMass("AddForce")) _pendingAcceleration += force / mass;
         break;
     case ForceMode::Acceleration: _pendingAcceleration += force; break;
     case ForceMode::Impulse:
-        if (CheckMass("AddForce")) velocity += force / mass;
+        if (CheckMass("AddForce")) _velocity += force / mass;
         break;
-    case ForceMode::VelocityChange: velocity += force; break;
+    case ForceMode::VelocityChange: _velocity += force; break;
     }
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-    if (isKinematic) return;
-    _wakeRequested = true;
+    if (_isKinematic) return;
+    RequestWake();
     if (mode == ForceMode::VelocityChange) {
-        angularVelocity += torque;
+        _angularVelocity += torque;
         return;
     }
     if (mode == ForceMode::Acceleration) {
@@ -70,7 +76,7 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     const Vector3 local = glm::inverse(rotation) * torque;
     const Vector3 change = rotation * (local / InertiaTensor());
     if (mode == ForceMode::Impulse)
-        angularVelocity += change;
+        _angularVelocity += change;
     else
         _pendingAngularAcceleration += change;
 }

@@ -5,8 +5,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 template <class S> class FieldList;
+class PhysicsWorld;
 
 // How AddForce / AddTorque read their vector.
 enum class ForceMode {
@@ -21,18 +23,39 @@ enum class ForceMode {
 // its object and on descendants that have no body of their own. A kinematic body is
 // moved only by code (MovePosition or its transform) and still raises trigger events.
 // Owned by its GameObject; the PhysicsWorld only reads and writes it during FixedStep.
-class Rigidbody : public Component {
+// What can wake a sleeping body is written through setters, so the step hears of it and
+// never has to look at a sleeper that nothing touched.
+class Rigidbody : public Component, private Transform::IChangeListener {
 public:
     float mass = 1.0f;               // kg, > 0
     float drag = 0.0f;               // 1/s, linear damping
     float angularDrag = 0.05f;       // 1/s, spin damping
     float maxAngularVelocity = 7.0f; // rad/s; keeps a hard spin impulse from becoming a blur
-    bool useGravity = true;
-    bool isKinematic = false;
-    Vector3 velocity{0.0f};        // m/s, world
-    Vector3 angularVelocity{0.0f}; // rad/s, world axis times rate
 
     static void Describe(FieldList<Rigidbody>& fields);
+
+    [[nodiscard]] bool UseGravity() const { return _useGravity; }
+    void SetUseGravity(bool on) {
+        _useGravity = on;
+        Stir();
+    }
+    [[nodiscard]] bool IsKinematic() const { return _isKinematic; }
+    void SetKinematic(bool on) {
+        _isKinematic = on;
+        Stir();
+    }
+    // m/s, world.
+    [[nodiscard]] const Vector3& Velocity() const { return _velocity; }
+    void SetVelocity(const Vector3& v) {
+        _velocity = v;
+        Stir();
+    }
+    // rad/s, world axis times rate.
+    [[nodiscard]] const Vector3& AngularVelocity() const { return _angularVelocity; }
+    void SetAngularVelocity(const Vector3& v) {
+        _angularVelocity = v;
+        Stir();
+    }
 
     // Ignored by kinematic bodies, which only code moves.
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
@@ -41,11 +64,11 @@ public:
     // Places the body there at the next physics step (kinematic bodies are driven this way).
     void MovePosition(const Vector3& worldPosition) {
         _movePosition = worldPosition;
-        _wakeRequested = true;
+        RequestWake();
     }
     void MoveRotation(const Quaternion& worldRotation) {
         _moveRotation = worldRotation;
-        _wakeRequested = true;
+        RequestWake();
     }
 
     // Contacts of the last physics step, with static or kinematic colliders.
@@ -62,7 +85,7 @@ public:
     // velocity or spin is set, it turns kinematic, its transform is moved by code, or a
     // solid it could touch appears, moves or goes away. Kinematic bodies never sleep.
     [[nodiscard]] bool IsSleeping() const { return _sleeping; }
-    void WakeUp() { _wakeRequested = true; }
+    void WakeUp() { RequestWake(); }
     // Told when the body wakes from sleep, during the physics step that wakes it: for a
     // component that rests while its body sleeps. One listener, or null; the listener
     // clears itself before it goes away.
@@ -84,6 +107,21 @@ public:
 private:
     friend class PhysicsWorld;
     [[nodiscard]] bool CheckMass(const char* what) const;
+    void RequestWake() {
+        _wakeRequested = true;
+        Stir();
+    }
+    // A sleeper's wake rule may have turned true: the step looks at it next time.
+    void Stir() {
+        if (_sleeping && !_stirred) StirSleeper();
+    }
+    void StirSleeper();
+    void OnTransformChanged(Transform& transform) override;
+
+    bool _useGravity = true;
+    bool _isKinematic = false;
+    Vector3 _velocity{0.0f};
+    Vector3 _angularVelocity{0.0f};
 
     Vector3 _pendingAcceleration{0.0f};        // m/s², applied and cleared at the next step
     Vector3 _pendingAngularAcceleration{0.0f}; // rad/s², same
@@ -103,6 +141,8 @@ private:
     int _ownBegin = 0;                // this step's own solid colliders in the step's scratch
     int _ownCount = 0;
     bool _inAwakeList = false;        // listed among this step's awake bodies
+    bool _stirred = false;            // a sleeper listed for the next step's wake check
+    PhysicsWorld* _physics = nullptr; // the world it is registered with
     std::vector<int> _slots;          // physics world slots whose colliders belong to this body
     IWakeListener* _wakeListener = nullptr;
 };

@@ -19,10 +19,10 @@ void PhysicsDrop::PhysicJump(float jumpForce, float spreadForce, float maxRotati
                              float collectDelay) {
     if (rb) {
         // A reused copy must not carry the flight it had when it was returned.
-        rb->isKinematic = false;
-        rb->useGravity = true;
-        rb->velocity = Vector3(0.0f);
-        rb->angularVelocity = Vector3(0.0f);
+        rb->SetKinematic(false);
+        rb->SetUseGravity(true);
+        rb->SetVelocity(Vector3(0.0f));
+        rb->SetAngularVelocity(Vector3(0.0f));
     } else {
         Debug::LogError("drop '" + Name() + "': no rb set; it is not launched");
     }
@@ -68,8 +68,8 @@ void PhysicsDrop::Settle() {
     t.SetRotation(glm::angleAxis(yaw, Vector3(0, 1, 0)));
     if (rb) {
         // Still a body (the pickup volume meets it as before); at rest, so it sleeps.
-        rb->velocity = Vector3(0.0f);
-        rb->angularVelocity = Vector3(0.0f);
+        rb->SetVelocity(Vector3(0.0f));
+        rb->SetAngularVelocity(Vector3(0.0f));
     }
 }
 
@@ -86,7 +86,7 @@ void PhysicsDrop::DelayCollect() {
 
 void PhysicsDrop::FixedUpdate() {
     constexpr float kLiftOff = 0.1f; // seconds: the launch itself may start on the ground
-    if (_flying && rb && !rb->isKinematic) {
+    if (_flying && rb && !rb->IsKinematic()) {
         _flightTime += Time().deltaTime;
         if (_flightTime > kLiftOff && rb->IsGrounded()) Settle();
     }

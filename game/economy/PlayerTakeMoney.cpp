@@ -81,9 +81,9 @@ void PlayerTakeMoney::CollectPile() {
 void PlayerTakeMoney::CollectLooseNote(GameObject& note) {
     // A dropped note still flies under physics; the hop drives it from here on.
     if (auto* body = note.GetComponent<Rigidbody>()) {
-        body->isKinematic = true;
-        body->velocity = Vector3(0.0f);
-        body->angularVelocity = Vector3(0.0f);
+        body->SetKinematic(true);
+        body->SetVelocity(Vector3(0.0f));
+        body->SetAngularVelocity(Vector3(0.0f));
     }
     HopOntoPlayer(note, {});
     if (_collectionUpdater) _collectionUpdater->CollectEarnWithoutUI(moneyValue);

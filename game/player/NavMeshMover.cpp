@@ -99,6 +99,6 @@ void NavMeshMover::Move(float speed, float xUnit, float yUnit, float sensivityFa
         if (glm::length(facing) > MinFacing) GetTransform().SetRotation(Math::LookRotation(facing));
     }
 
-    if (rb) rb->angularVelocity = Vector3(0.0f);
+    if (rb) rb->SetAngularVelocity(Vector3(0.0f));
     if (moneyTrigger) moneyTrigger->SetActive(stick.magnitude > 0.0f);
 }

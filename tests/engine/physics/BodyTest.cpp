@@ -34,7 +34,7 @@ TEST_P(DropTest, LaunchedBodyComesToRestOnTopOfTheFloor) {
     EXPECT_TRUE(body->IsGrounded());
     EXPECT_GE(body->ContactCount(), 1);
     EXPECT_NEAR(restedAt.y, GetParam().halfHeight, 0.02f); // on the floor, not in it
-    EXPECT_LT(glm::length(body->velocity), 0.01f);
+    EXPECT_LT(glm::length(body->Velocity()), 0.01f);
     EXPECT_GT(std::abs(restedAt.x) + std::abs(restedAt.z), 0.1f); // it flew sideways first
     world.RunFor(1.0);
     EXPECT_LT(glm::length(drop->GetTransform().Position() - restedAt), 1e-3f);
@@ -80,8 +80,8 @@ TEST_F(BodyTest, SpinningBanknotesSettleOnTheFloorAndStayPut) {
         // Centre above the floor by at most half the note's diagonal, never below it.
         EXPECT_GT(p.y, -0.01f);
         EXPECT_LT(p.y, 0.2f);
-        EXPECT_LT(glm::length(b->velocity), 0.01f);
-        EXPECT_LT(glm::length(b->angularVelocity), 0.05f);
+        EXPECT_LT(glm::length(b->Velocity()), 0.01f);
+        EXPECT_LT(glm::length(b->AngularVelocity()), 0.05f);
         rested.push_back(p);
     }
     world.RunFor(1.0);
@@ -94,7 +94,7 @@ TEST_F(BodyTest, FastFallDoesNotTunnelThroughAThinFloor) {
     auto* ball = Make("Ball", Vector3(0.0f, 3.0f, 0.0f))->AddComponent<SphereCollider>();
     ball->radius = 0.1f;
     auto* body = ball->GetGameObject().AddComponent<Rigidbody>();
-    body->velocity = Vector3(0.0f, -15.0f, 0.0f);
+    body->SetVelocity(Vector3(0.0f, -15.0f, 0.0f));
     world.RunFor(2.0);
     EXPECT_NEAR(ball->GetTransform().Position().y, 0.1f, 0.02f);
 }
@@ -115,9 +115,9 @@ TEST_F(BodyTest, SlidingBodyIsStoppedByFriction) {
     GameObject* note = Make("Note", Vector3(0.0f, 0.05f, 0.0f));
     note->AddComponent<BoxCollider>()->size = Vector3(0.3f, 0.1f, 0.15f);
     auto* body = note->AddComponent<Rigidbody>();
-    body->velocity = Vector3(3.0f, 0.0f, 0.0f);
+    body->SetVelocity(Vector3(3.0f, 0.0f, 0.0f));
     world.RunFor(2.0);
-    EXPECT_LT(glm::length(body->velocity), 1e-3f);
+    EXPECT_LT(glm::length(body->Velocity()), 1e-3f);
     EXPECT_GT(note->GetTransform().Position().x, 0.2f);
     EXPECT_LT(note->GetTransform().Position().x, 3.0f);
 }
@@ -127,7 +127,7 @@ TEST_F(BodyTest, KinematicBodyIsNotMovedByGravityOrForces) {
     GameObject* player = Make("Player", Vector3(0.0f, 2.0f, 0.0f));
     player->AddComponent<CapsuleCollider>();
     auto* body = player->AddComponent<Rigidbody>();
-    body->isKinematic = true;
+    body->SetKinematic(true);
     body->AddForce(Vector3(0, 10, 0), ForceMode::Impulse);
     world.RunFor(1.0);
     EXPECT_EQ(player->GetTransform().Position(), Vector3(0.0f, 2.0f, 0.0f));
@@ -140,9 +140,9 @@ TEST_F(BodyTest, KinematicBodyIsNotMovedByGravityOrForces) {
 TEST_F(BodyTest, SwitchingKinematicOffLetsItFall) {
     GameObject* note = Make("Note", Vector3(0.0f, 2.0f, 0.0f));
     auto* body = note->AddComponent<Rigidbody>();
-    body->isKinematic = true;
+    body->SetKinematic(true);
     world.RunFor(0.5);
-    body->isKinematic = false;
+    body->SetKinematic(false);
     world.RunFor(0.5);
     EXPECT_NEAR(note->GetTransform().Position().y, 2.0f - 0.5f * 9.81f * 0.25f, 0.1f);
 }
@@ -150,7 +150,7 @@ TEST_F(BodyTest, SwitchingKinematicOffLetsItFall) {
 TEST_F(BodyTest, GravityCanBeSwitchedOffPerBody) {
     GameObject* o = Make("Floating", Vector3(0.0f, 2.0f, 0.0f));
     auto* body = o->AddComponent<Rigidbody>();
-    body->useGravity = false;
+    body->SetUseGravity(false);
     body->AddForce(Vector3(1.0f, 0.0f, 0.0f), ForceMode::VelocityChange);
     world.RunFor(1.0);
     EXPECT_NEAR(o->GetTransform().Position().y, 2.0f, 1e-5f);
@@ -162,9 +162,9 @@ TEST_F(BodyTest, ImpulseDependsOnMassVelocityChangeDoesNot) {
     auto* body = o->AddComponent<Rigidbody>();
     body->mass = 4.0f;
     body->AddForce(Vector3(8.0f, 0, 0), ForceMode::Impulse);
-    EXPECT_FLOAT_EQ(body->velocity.x, 2.0f);
+    EXPECT_FLOAT_EQ(body->Velocity().x, 2.0f);
     body->AddForce(Vector3(1.0f, 0, 0), ForceMode::VelocityChange);
-    EXPECT_FLOAT_EQ(body->velocity.x, 3.0f);
+    EXPECT_FLOAT_EQ(body->Velocity().x, 3.0f);
 }
 
 TEST_F(BodyTest, ForceWithoutMassIsRefusedWithAMessage) {
@@ -172,7 +172,7 @@ TEST_F(BodyTest, ForceWithoutMassIsRefusedWithAMessage) {
     auto* body = Make("Broken", Vector3(0.0f))->AddComponent<Rigidbody>();
     body->mass = 0.0f;
     body->AddForce(Vector3(1, 0, 0), ForceMode::Impulse);
-    EXPECT_EQ(body->velocity, Vector3(0.0f));
+    EXPECT_EQ(body->Velocity(), Vector3(0.0f));
     EXPECT_TRUE(log.Contains("AddForce on 'Broken' ignored: mass must be greater than 0"));
 }
 
@@ -180,11 +180,11 @@ TEST_F(BodyTest, SpinImpulseRotatesAndIsCappedAtTheMaximumRate) {
     GameObject* star = Make("Star", Vector3(0.0f, 5.0f, 0.0f));
     star->AddComponent<BoxCollider>()->size = Vector3(0.3f, 0.3f, 0.05f);
     auto* body = star->AddComponent<Rigidbody>();
-    body->useGravity = false;
+    body->SetUseGravity(false);
     body->AddTorque(Vector3(0.0f, 100.0f, 0.0f), ForceMode::Impulse);
-    EXPECT_GT(body->angularVelocity.y, 0.0f);
+    EXPECT_GT(body->AngularVelocity().y, 0.0f);
     Step();
-    EXPECT_NEAR(glm::length(body->angularVelocity), body->maxAngularVelocity, 0.01f);
+    EXPECT_NEAR(glm::length(body->AngularVelocity()), body->maxAngularVelocity, 0.01f);
     const float before = Math::Angle(Math::Identity(), star->GetTransform().Rotation());
     EXPECT_GT(before, 5.0f); // 7 rad/s for one 20 ms step is about 8°
     // About the vertical axis only: the star stays upright.
@@ -197,7 +197,7 @@ TEST_F(BodyTest, SmallSpinImpulseFollowsTheInertia) {
     auto* body = ball->AddComponent<Rigidbody>();
     body->mass = 2.0f;
     body->AddTorque(Vector3(0.1f, 0.0f, 0.0f), ForceMode::Impulse);
-    EXPECT_NEAR(body->angularVelocity.x, 0.1f / (0.4f * 2.0f * 0.25f), 1e-4f);
+    EXPECT_NEAR(body->AngularVelocity().x, 0.1f / (0.4f * 2.0f * 0.25f), 1e-4f);
 }
 
 TEST_F(BodyTest, ChildColliderCarriesItsParentsBody) {

@@ -64,7 +64,7 @@ protected:
         GameObject* o = Make(name, position);
         o->AddComponent<SphereCollider>()->radius = radius;
         auto* body = o->AddComponent<Rigidbody>();
-        body->isKinematic = true;
+        body->SetKinematic(true);
         o->AddComponent<TriggerJournal>(&journal);
         return body;
     }

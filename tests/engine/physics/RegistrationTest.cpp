@@ -40,7 +40,7 @@ TEST_F(RegistrationTest, SceneFileBuildsBodiesAndCollidersWithTheirFields) {
     EXPECT_FLOAT_EQ(scene.Find("Desk")->GetComponent<SphereCollider>()->radius, 1.5f);
     auto* capsule = scene.Find("Patient")->GetComponent<CapsuleCollider>();
     EXPECT_EQ(capsule->direction, CapsuleDirection::X);
-    EXPECT_TRUE(scene.Find("Patient")->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_TRUE(scene.Find("Patient")->GetComponent<Rigidbody>()->IsKinematic());
 
     world.RunFor(2.0);
     EXPECT_TRUE(note->IsGrounded());

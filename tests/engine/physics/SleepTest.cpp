@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     Disturbances, WakeTest,
     ::testing::Values(
         WakeCase{"Impulse", [](Rigidbody& n, BoxCollider&) { n.AddForce(Vector3(0, 3, 0), ForceMode::Impulse); }, false},
-        WakeCase{"VelocitySet", [](Rigidbody& n, BoxCollider&) { n.velocity = Vector3(2, 0, 0); }, false},
+        WakeCase{"VelocitySet", [](Rigidbody& n, BoxCollider&) { n.SetVelocity(Vector3(2, 0, 0)); }, false},
         WakeCase{"MovePosition", [](Rigidbody& n, BoxCollider&) { n.MovePosition(Vector3(3, 1, 0)); }, false},
         WakeCase{"TransformMoved",
                  [](Rigidbody& n, BoxCollider&) { n.GetTransform().SetPosition(Vector3(-3, 1, 2)); }, false},
@@ -107,16 +107,96 @@ INSTANTIATE_TEST_SUITE_P(
                  true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(SleepTest, AKinematicSolidWalkingIntoASleeperPushesItAside) {
+// What can wake a sleeper is written through the body's setters; a write the wake rule
+// does not care about (a still body told it is still) leaves it asleep.
+struct SetterCase {
+    const char* name;
+    void (*write)(Rigidbody& note);
+    bool wakes;
+};
+
+class SetterWakeTest : public SleepTest, public ::testing::WithParamInterface<SetterCase> {};
+
+TEST_P(SetterWakeTest, AWriteThatMattersWakesTheSleeperAtTheNextStep) {
     BoxCollider* floor = nullptr;
     Rigidbody* note = RestingNote(floor);
-    Rigidbody* walker = MakeWalker("Walker", Vector3(-2.0f, 0.5f, 0.0f), 0.5f);
-    walker->GetGameObject().GetComponent<SphereCollider>()->isTrigger = false;
-    for (int i = 0; i < 100; ++i) {
-        walker->MovePosition(Vector3(-2.0f + 0.03f * static_cast<float>(i), 0.5f, 0.0f));
+    ASSERT_TRUE(note->IsSleeping());
+    GetParam().write(*note);
+    Step();
+    EXPECT_EQ(note->IsSleeping(), !GetParam().wakes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setters, SetterWakeTest,
+    ::testing::Values(SetterCase{"Velocity", [](Rigidbody& n) { n.SetVelocity(Vector3(0, 0, 1)); }, true},
+                      SetterCase{"Spin", [](Rigidbody& n) { n.SetAngularVelocity(Vector3(0, 2, 0)); }, true},
+                      SetterCase{"Kinematic", [](Rigidbody& n) { n.SetKinematic(true); }, true},
+                      SetterCase{"GravityOff", [](Rigidbody& n) { n.SetUseGravity(false); }, true},
+                      SetterCase{"StillAgain", [](Rigidbody& n) { n.SetVelocity(Vector3(0.0f)); }, false},
+                      SetterCase{"GravityOffAndOn",
+                                 [](Rigidbody& n) {
+                                     n.SetUseGravity(false);
+                                     n.SetUseGravity(true);
+                                 },
+                                 false},
+                      SetterCase{"WakeUp", [](Rigidbody& n) { n.WakeUp(); }, true}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A walker sweeping a solid ball along z = zOffset past a note lying at the origin.
+class WalkerTest : public SleepTest {
+protected:
+    Rigidbody* Walk(float zOffset, Rigidbody* note) {
+        Rigidbody* walker = MakeWalker("Walker", Vector3(-2.0f, 0.5f, zOffset), 0.5f);
+        walker->GetGameObject().GetComponent<SphereCollider>()->isTrigger = false;
+        for (int i = 0; i < 134; ++i) {
+            walker->MovePosition(Vector3(-2.0f + 0.03f * static_cast<float>(i), 0.5f, zOffset));
+            Step();
+            if (!note->IsSleeping()) woke = true;
+        }
+        return walker;
+    }
+    bool woke = false;
+};
+
+TEST_F(WalkerTest, AKinematicSolidWalkingIntoASleeperPushesItAside) {
+    BoxCollider* floor = nullptr;
+    Rigidbody* note = RestingNote(floor);
+    Walk(0.0f, note);
+    EXPECT_TRUE(woke);
+    EXPECT_GT(note->GetTransform().Position().x, 0.4f);
+}
+
+// Patients and the nurse brush past notes all day; one that is not pushed stays asleep
+// where it lies (notes are gathered by the pickup, not kicked).
+TEST_F(WalkerTest, AWalkerPassingCloseWithoutTouchingLeavesTheSleeperAsleep) {
+    BoxCollider* floor = nullptr;
+    Rigidbody* note = RestingNote(floor);
+    const Vector3 at = note->GetTransform().Position();
+    Walk(0.6f, note); // the ball's bounds overlap the note's, the ball itself stays 0.14 m clear
+    EXPECT_FALSE(woke);
+    EXPECT_TRUE(note->IsSleeping());
+    EXPECT_EQ(note->GetTransform().Position(), at);
+}
+
+// A note resting on a walker's solid (a cart, a patient's shoulder) falls when it walks away.
+TEST_F(SleepTest, ASleeperOnAWalkerThatLeavesFalls) {
+    MakeFloor(0.0f);
+    GameObject* cart = Make("Cart", Vector3(0.0f, 0.5f, 0.0f));
+    cart->AddComponent<BoxCollider>()->size = Vector3(1.0f, 1.0f, 1.0f);
+    auto* cartBody = cart->AddComponent<Rigidbody>();
+    cartBody->SetKinematic(true);
+    GameObject* o = Make("Note", Vector3(0.0f, 1.3f, 0.0f));
+    o->AddComponent<BoxCollider>()->size = Vector3(0.5f, 0.06f, 0.26f);
+    auto* note = o->AddComponent<Rigidbody>();
+    world.RunFor(2.0);
+    ASSERT_TRUE(note->IsSleeping());
+    ASSERT_NEAR(note->GetTransform().Position().y, 1.03f, 0.01f);
+    for (int i = 1; i <= 50; ++i) {
+        cartBody->MovePosition(Vector3(0.05f * static_cast<float>(i), 0.5f, 0.0f));
         Step();
     }
-    EXPECT_GT(note->GetTransform().Position().x, 0.4f);
+    world.RunFor(1.0);
+    EXPECT_LT(note->GetTransform().Position().y, 0.1f);
 }
 
 TEST_F(SleepTest, ARestingContactWithAStaticTriggerStaysOpenWithoutStays) {
@@ -136,7 +216,7 @@ TEST_F(SleepTest, ARestingContactWithAStaticTriggerStaysOpenWithoutStays) {
     Step();
     EXPECT_EQ(Count("Player.Enter(Note)"), 1);
     EXPECT_EQ(Count("Note.Enter(Player)"), 1);
-    note->isKinematic = true;
+    note->SetKinematic(true);
     note->GetTransform().SetPosition(Vector3(10.0f, 0.3f, 0.0f));
     Step();
     EXPECT_EQ(Count("Room.Exit(Note)"), 1);

@@ -156,8 +156,8 @@ ClinicScene::ClinicScene() {
     player = Make("Player", nullptr, Vector3(0, 0, 20));
     player->SetTag("Player");
     auto* body = player->AddComponent<Rigidbody>();
-    body->isKinematic = true;
-    body->useGravity = false;
+    body->SetKinematic(true);
+    body->SetUseGravity(false);
     auto* shape = player->AddComponent<SphereCollider>();
     shape->center = Vector3(0, 1, 0);
     shape->radius = 0.5f;

@@ -29,7 +29,7 @@ TEST_F(DropTest, AStarBurstCollectsEachStarAfterATenthAndLeavesTheSavedStars) {
     ObjectPool* stars = pools.Pool(PoolsEnum::Star);
     EXPECT_EQ(stars->SpawnedCount(), 3);
     for (GameObject* o : world.GetScene().FindGameObjectsWithTag("Star"))
-        EXPECT_GT(o->GetComponent<Rigidbody>()->velocity.y, 0.0f); // launched upwards
+        EXPECT_GT(o->GetComponent<Rigidbody>()->Velocity().y, 0.0f); // launched upwards
     RunSeconds(0.05);
     EXPECT_EQ(stars->SpawnedCount(), 3);
     RunSeconds(0.1);

@@ -59,9 +59,9 @@ TEST_F(NavMeshMoverTest, StartsFacingTheCameraAndTurnsTowardsTheWalk) {
 TEST_F(NavMeshMoverTest, ReleaseStopsTheAgentAndTheMoneyTriggerAndKeepsTheFacing) {
     Build({0, -1, 1});
     joystick->input = {0, 1};
-    body->angularVelocity = {0, 3, 0};
+    body->SetAngularVelocity({0, 3, 0});
     RunSeconds(1.0);
-    EXPECT_EQ(body->angularVelocity, Vector3(0.0f)) << "spin is cancelled every step";
+    EXPECT_EQ(body->AngularVelocity(), Vector3(0.0f)) << "spin is cancelled every step";
     const Quaternion facing = player->GetTransform().Rotation();
     joystick->input = {0, 0};
     RunSeconds(0.2);

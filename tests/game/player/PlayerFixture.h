@@ -71,8 +71,8 @@ protected:
         agent->speed = 10.0f;
         agent->acceleration = 1000.0f; // reach the asked velocity within a frame
         body = player->AddComponent<Rigidbody>();
-        body->isKinematic = true;
-        body->useGravity = false;
+        body->SetKinematic(true);
+        body->SetUseGravity(false);
         player->AddComponent<SphereCollider>()->radius = 0.3f;
         animator = player->AddComponent<Animator>();
         moneyTrigger = scene().CreateGameObject("money trigger", &player->GetTransform());

@@ -45,8 +45,8 @@ protected:
         o->SetTag(tag);
         o->GetTransform().SetPosition({x, 0, 0});
         auto* rb = o->AddComponent<Rigidbody>();
-        rb->isKinematic = true;
-        rb->useGravity = false;
+        rb->SetKinematic(true);
+        rb->SetUseGravity(false);
         o->AddComponent<SphereCollider>()->radius = 0.3f;
         return o;
     }
