@@ -7,8 +7,14 @@
 bool NavigationSystem::Rebuild(const NavMeshGeometry& geometry) {
     ++_rebuilds;
     const bool built = _nav->Rebuild(geometry);
-    if (built) _tilesRebuilt += _nav->Mesh().RebuiltTileCount();
-    return built;
+    if (!built) return false;
+    _tilesRebuilt += _nav->Mesh().RebuiltTileCount();
+    // The crowd puts every agent back on the new mesh at once; its object follows now, not
+    // at the next step: furniture that appears with an opening zone is often shown while the
+    // world is paused for its camera flight, and a walker caught there would stand in it.
+    _walk.assign(_agents.begin(), _agents.end());
+    for (NavMeshAgent* agent : _walk) agent->SyncFromCrowd();
+    return true;
 }
 
 void NavigationSystem::Animate(World&, float dt) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -76,6 +79,19 @@ TEST_F(NavComponentsTest, SwitchedOnFloorIsReachableOnlyAfterARebuild) {
     EXPECT_TRUE(agent->SetDestination({15, 0, 0}));
     world.RunFor(6.0);
     EXPECT_GT(agent->GetTransform().Position().x, 12.0f);
+}
+
+// A zone opening shows its furniture and rebuilds the mesh while the world may be paused
+// (its camera flight): a walker standing where the new obstacle lands is drawn beside it
+// at once, where the crowd put it, not inside it until the world steps again.
+TEST_F(NavComponentsTest, AWalkerWhereAnObstacleAppearsStandsBesideItRightAfterTheRebuild) {
+    NavMeshAgent* agent = MakeAgent({5, 0, 2});
+    world.Tick(1.0f / 60.0f);
+    AddBox("shelf", {5, 1, 2.2f}, {0.6f, 2, 1.8f}, NavMeshBox::Area::Obstacle);
+    ASSERT_TRUE(surface->BuildNavMesh());
+    const Vector3 p = agent->GetTransform().Position();
+    const float clear = std::max(std::abs(p.x - 5.0f) - 0.3f, std::abs(p.z - 2.2f) - 0.9f);
+    EXPECT_GT(clear, 0.2f) << "at (" << p.x << ", " << p.z << "): the mesh keeps a 0.3 m agent clear of it";
 }
 
 TEST_F(NavComponentsTest, DisabledAgentKeepsNoPathAndDoesNotMoveItsObject) {
