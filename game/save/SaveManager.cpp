@@ -26,7 +26,7 @@ void SaveManager::SaveDataList() {
         // A null value cannot be stored: nothing is written, so nothing is said to be saved.
         if (!pair.value) continue;
         _saveStore.SetValue(pair.key, *pair.value);
-        Debug::Log("Data with key " + pair.key + " saved to " + _saveStore.ProductName());
+        Debug::Log("Data with key {} saved to {}", pair.key, _saveStore.ProductName());
     }
     LoadSaveData();
 }
@@ -34,5 +34,5 @@ void SaveManager::SaveDataList() {
 void SaveManager::DeleteData(const std::string& key) {
     _saveStore.DeleteKey(key);
     std::erase_if(saveDataList, [&](const SaveKeyValuePair& pair) { return pair.key == key; });
-    Debug::Log("Data with key " + key + " deleted");
+    Debug::Log("Data with key {} deleted", key);
 }
