@@ -15,8 +15,8 @@ void GameEventController::TriggerGameEvent(GameEventState gameEventState) {
         return;
     }
     if (!_gameEventStateBroker) {
-        Debug::LogError("GameEventController on '" + GetGameObject().Name() +
-                        "' was never injected; put it on or below an object with an Injector");
+        Debug::LogError("GameEventController on '{}' was never injected; put it on or below an object with an Injector",
+                        GetGameObject().Name());
         return;
     }
     _gameEventStateBroker->SetGameEventState(gameEventState);

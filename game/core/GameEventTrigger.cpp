@@ -7,8 +7,8 @@
 void GameEventTrigger::OnEnable() {
     auto* controller = GetComponentInParent<GameEventController>(true);
     if (!controller) {
-        Debug::LogError("GameEventTrigger on '" + GetGameObject().Name() +
-                        "': no GameEventController on this object or its parents");
+        Debug::LogError("GameEventTrigger on '{}': no GameEventController on this object or its parents",
+                        GetGameObject().Name());
         return;
     }
     controller->TriggerGameEvent(gameEventState);

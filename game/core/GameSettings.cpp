@@ -10,8 +10,8 @@ GameSettings GameSettings::Load(ISaveStore& store) {
     s.vibration = store.GetBool(kVibrationKey, s.vibration);
     const std::int32_t side = store.GetInt(kStickSideKey, 0);
     if (side < 0 || side > 2) {
-        Debug::LogWarning("GameSettings: saved \"" + std::string(kStickSideKey) + "\" = " + std::to_string(side) +
-                          " is not a side (0 anywhere, 1 left, 2 right); using anywhere");
+        Debug::LogWarning("GameSettings: saved \"{}\" = {} is not a side (0 anywhere, 1 left, 2 right); using anywhere",
+                          kStickSideKey, side);
     } else {
         s.stickSide = static_cast<JoystickSide>(side);
     }

@@ -35,8 +35,8 @@ std::shared_ptr<Template> PoolFactory::SelectSpawnObject(PoolsEnum pool) {
     for (const Items& item : items) {
         if (item.Name != pool) continue;
         if (!item.SpawnObject)
-            Debug::LogError("PoolFactory on '" + GetGameObject().Name() + "': the entry for " +
-                            EnumNames<PoolsEnum>::names[static_cast<int>(pool)] + " has no SpawnObject template");
+            Debug::LogError("PoolFactory on '{}': the entry for {} has no SpawnObject template", GetGameObject().Name(),
+                            EnumNames<PoolsEnum>::names[static_cast<int>(pool)]);
         return item.SpawnObject;
     }
     Debug::Log("Prefab null");
@@ -52,8 +52,8 @@ GameObject* PoolFactory::Finish(GameObject* spawned, float despawnSeconds) {
 
 void PoolFactory::InjectDependencies(GameObject& spawned) {
     if (!_objectResolver) {
-        Debug::LogError("PoolFactory on '" + GetGameObject().Name() + "' is not injected yet; '" + spawned.Name() +
-                        "' is handed out without its dependencies");
+        Debug::LogError("PoolFactory on '{}' is not injected yet; '{}' is handed out without its dependencies",
+                        GetGameObject().Name(), spawned.Name());
         return;
     }
     _objectResolver->InjectGameObject(spawned);

@@ -72,8 +72,9 @@ void Warn(std::string_view key, const std::string& line, const std::string& seen
 const RemoteRange* RowFor(std::string_view key) {
     const RemoteRange* range = FindRemoteRange(key);
     if (!range)
-        Debug::LogError("remote config: \"" + std::string(key) +
-                        "\" has no row in the range table (game/core/RemoteValues.cpp); the designer's value stays");
+        Debug::LogError("remote config: \"{}\" has no row in the range table (game/core/RemoteValues.cpp); the "
+                        "designer's value stays",
+                        key);
     return range;
 }
 } // namespace
