@@ -8,7 +8,7 @@ std::unique_ptr<FingerSubscription> FingerSubscription::Subscribe(World& world, 
                                                                   Handler update, Handler up) {
     InputSystem* input = world.GetSystem<InputSystem>();
     if (!input) {
-        Debug::LogWarning(who + ": the world has no InputSystem; no finger reaches it");
+        Debug::LogWarning("{}: the world has no InputSystem; no finger reaches it", who);
         return nullptr;
     }
     return std::make_unique<FingerSubscription>(*input, std::move(down), std::move(update), std::move(up));

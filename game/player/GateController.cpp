@@ -21,7 +21,7 @@ void GateController::OnTriggerExit(Collider& other) { SetOpen(other, false); }
 void GateController::SetOpen(Collider& other, bool open) {
     if (!other.CompareTag(Tags::PLAYER) && !other.CompareTag(Tags::CUSTOMER)) return;
     if (!_animator) {
-        Debug::LogError("GateController on '" + Name() + "': _animator is not set");
+        Debug::LogError("GateController on '{}': _animator is not set", Name());
         return;
     }
     _animator->SetBool(IsOpen, open);

@@ -26,8 +26,8 @@ RectTransform* JoystickSystem::Handle() const { return _handle.Get(); }
 
 void JoystickSystem::MakeGraphic() {
     if (!joystickTemplate || !canvasManager) {
-        Debug::LogError("JoystickSystem on '" + Name() +
-                        "': needs joystickTemplate and canvasManager; no joystick graphic");
+        Debug::LogError("JoystickSystem on '{}': needs joystickTemplate and canvasManager; no joystick graphic",
+                        Name());
         return;
     }
     Transform& canvas = canvasManager->GetTransform();
@@ -44,8 +44,9 @@ void JoystickSystem::MakeGraphic() {
         _handle = props->handle;
     }
     if (!Background() || !Handle())
-        Debug::LogError("JoystickSystem on '" + Name() + "': the joystick template '" + joystickTemplate->Path() +
-                        "' needs a JoystickProps with background and handle");
+        Debug::LogError(
+            "JoystickSystem on '{}': the joystick template '{}' needs a JoystickProps with background and handle",
+            Name(), joystickTemplate->Path());
     HideBackground();
     graphic->SetActive(!IsFocus(currentGameState));
 }

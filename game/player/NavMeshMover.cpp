@@ -40,9 +40,9 @@ void NavMeshMover::Init() {
     if (playerDataSO)
         playerSpeed = WalkingSpeed();
     else
-        Debug::LogError("NavMeshMover on '" + Name() + "': playerDataSO is not set, the player cannot walk");
+        Debug::LogError("NavMeshMover on '{}': playerDataSO is not set, the player cannot walk", Name());
     if (!navMeshAgent) navMeshAgent = GetComponent<NavMeshAgent>();
-    if (!navMeshAgent) Debug::LogError("NavMeshMover on '" + Name() + "': no NavMeshAgent on the object");
+    if (!navMeshAgent) Debug::LogError("NavMeshMover on '{}': no NavMeshAgent on the object", Name());
     FindMainCamera();
     GetTransform().SetEulerAngles({0.0f, StartYaw, 0.0f});
     if (_gameStateBroker) _gameStateBroker->AddOnGameStateChange(ListenerOf(this, [](GameState) {}));
@@ -64,8 +64,8 @@ void NavMeshMover::FindMainCamera() {
     _camera = GetScene().FindWithTag(MainCameraTag);
     if (!_camera && !_reportedNoCamera) {
         _reportedNoCamera = true;
-        Debug::LogWarning("NavMeshMover on '" + Name() + "': no active object tagged \"" + MainCameraTag +
-                          "\"; steering relative to world forward");
+        Debug::LogWarning("NavMeshMover on '{}': no active object tagged \"{}\"; steering relative to world forward",
+                          Name(), MainCameraTag);
     }
 }
 

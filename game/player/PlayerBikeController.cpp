@@ -25,8 +25,9 @@ void PlayerBikeController::Awake() {
 
 void PlayerBikeController::UseBicycle() {
     if (!playerDataSO || !_navMeshMover || !_animator) {
-        Debug::LogError("PlayerBikeController on '" + Name() + "': needs playerDataSO, a NavMeshMover and an Animator" +
-                        " on its object; no ride");
+        Debug::LogError(
+            "PlayerBikeController on '{}': needs playerDataSO, a NavMeshMover and an Animator on its object; no ride",
+            Name());
         return;
     }
     if (bicycleObject) {

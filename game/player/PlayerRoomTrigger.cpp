@@ -18,7 +18,7 @@ void PlayerRoomTrigger::OnTriggerExit(Collider& other) {
     const bool right = other.CompareTag(Tags::RIGHTROOM);
     if (!(left || right) || !_isEntered) return;
     if (!_gameStateBroker) {
-        Debug::LogError("PlayerRoomTrigger on '" + Name() + "': not injected, cannot change the game state");
+        Debug::LogError("PlayerRoomTrigger on '{}': not injected, cannot change the game state", Name());
         return;
     }
     const float x = GetTransform().Position().x;

@@ -9,8 +9,8 @@ template <class T> T* PlayerStayCounter::Target(Collider& other, const char* nee
     GameObject& object = other.GetGameObject();
     T* target = object.GetComponent<T>();
     if (!target && _reported.insert(object.GetInstanceID()).second)
-        Debug::LogError("PlayerStayCounter: volume '" + object.Name() + "' is tagged \"" + object.Tag() +
-                        "\" but has no " + needs);
+        Debug::LogError("PlayerStayCounter: volume '{}' is tagged \"{}\" but has no {}", object.Name(), object.Tag(),
+                        needs);
     return target;
 }
 
@@ -20,7 +20,7 @@ void PlayerStayCounter::OnTriggerStay(Collider& other) {
     } else if (other.CompareTag(Tags::ROOMPART)) {
         if (!playerDataSO) {
             if (_reported.insert(GetInstanceID()).second)
-                Debug::LogError("PlayerStayCounter on '" + Name() + "': playerDataSO is not set, cannot clean");
+                Debug::LogError("PlayerStayCounter on '{}': playerDataSO is not set, cannot clean", Name());
             return;
         }
         if (auto* part = Target<IRoomPartCleaning>(other, "RoomPart"))
