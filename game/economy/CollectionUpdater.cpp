@@ -32,7 +32,7 @@ void CollectionUpdater::Construct(IPoolFactory* poolFactory, RDataMoney* rDataMo
 
 void CollectionUpdater::Init() {
     if (!starDataSO || starDataSO->starList.empty())
-        Debug::LogError("CollectionUpdater '" + Name() + "': starDataSO has no star levels; the star goal reads 0");
+        Debug::LogError("CollectionUpdater '{}': starDataSO has no star levels; the star goal reads 0", Name());
     SetLabel(moneyText, GlobalFunctions::FormatNumberOrMax(_rDataMoney->GetMoneyValue()));
     const int level = _rDataStar->GetStarLevelValue();
     ShowStars(_rDataStar->GetStarValue(), GoalForLevel(level));
@@ -111,7 +111,7 @@ int CollectionUpdater::GoalForLevel(int level) const { return starDataSO ? starD
 
 void CollectionUpdater::Fly(PoolsEnum icon, Transform& collectItem, GameObject* target, bool showBalanceOnArrival) {
     if (!_poolFactory || !target) {
-        Debug::LogError("CollectionUpdater '" + Name() + "': no pool factory or no collect target for the icon flight");
+        Debug::LogError("CollectionUpdater '{}': no pool factory or no collect target for the icon flight", Name());
         return;
     }
     // Made even when the world has a projector service: the fallback is passed by reference.

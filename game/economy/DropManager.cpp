@@ -46,7 +46,7 @@ Routine DropManager::SpawnRoutineStar(Vector3 spawnPosition, int count, bool ins
 
 void DropManager::SpawnOne(PoolsEnum kind, const Vector3& spawnPosition, bool instantCollect, float collectDelay) {
     if (!_poolFactory) {
-        Debug::LogError("DropManager '" + Name() + "': not injected, no pool factory to drop from");
+        Debug::LogError("DropManager '{}': not injected, no pool factory to drop from", Name());
         return;
     }
     const Vector3 position = randomPosition ? spawnPosition + randomPositionOffset : spawnPosition;
@@ -54,7 +54,7 @@ void DropManager::SpawnOne(PoolsEnum kind, const Vector3& spawnPosition, bool in
     if (!spawned) return;
     PhysicsDrop* drop = spawned->GetComponent<PhysicsDrop>();
     if (!drop) {
-        Debug::LogError("drop template '" + spawned->Name() + "' has no MoneyDrop or StarDrop; it is not launched");
+        Debug::LogError("drop template '{}' has no MoneyDrop or StarDrop; it is not launched", spawned->Name());
         return;
     }
     drop->PhysicJump(jumpForce, spreadForce, maxRotationForce, instantCollect, collectDelay);

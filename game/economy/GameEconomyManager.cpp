@@ -30,14 +30,13 @@ int GameEconomyManager::GetMoneyboxRevenue() const {
 int GameEconomyManager::TieredRevenue(const std::vector<int>* list, std::string_view listName) const {
     constexpr size_t tierCount = 4; // one entry per progress tier
     if (!list) {
-        Debug::LogError("GameEconomyManager '" + Name() + "': no gameEconomySO set; " + std::string(listName) +
-                        " reads as 0");
+        Debug::LogError("GameEconomyManager '{}': no gameEconomySO set; {} reads as 0", Name(), listName);
         return 0;
     }
     const int tier = ProgressTier(GameProgressPercent());
     if (list->size() < tierCount)
-        Debug::LogError("GameEconomySO: " + std::string(listName) + " has " + std::to_string(list->size()) +
-                        " entries, needs " + std::to_string(tierCount) + " (one per progress tier)");
+        Debug::LogError("GameEconomySO: {} has {} entries, needs {} (one per progress tier)", listName, list->size(),
+                        tierCount);
     if (list->empty()) return 0;
     const size_t index = std::min(static_cast<size_t>(tier), list->size() - 1);
     return (*list)[index];

@@ -66,7 +66,7 @@ Routine MoneySpawner::PlaceNotes(int money) {
 
 void MoneySpawner::SpawnSingleMoney(const Vector3& position) {
     if (!_poolFactory) {
-        Debug::LogError("MoneySpawner '" + Name() + "': not injected, no pool factory to take a note from");
+        Debug::LogError("MoneySpawner '{}': not injected, no pool factory to take a note from", Name());
         return;
     }
     GameObject* note = _poolFactory->SpawnObject(PoolsEnum::MoneyStatic, spawnPosition, Math::Identity(), 0.0f);

@@ -24,7 +24,7 @@ void PhysicsDrop::PhysicJump(float jumpForce, float spreadForce, float maxRotati
         rb->SetVelocity(Vector3(0.0f));
         rb->SetAngularVelocity(Vector3(0.0f));
     } else {
-        Debug::LogError("drop '" + Name() + "': no rb set; it is not launched");
+        Debug::LogError("drop '{}': no rb set; it is not launched", Name());
     }
     Random& rng = GetWorld().Rng();
     const float a = rng.Range(-1.0f, 1.0f);
