@@ -39,9 +39,9 @@ void CafeManager::Awake() {
     _waiterSemaphore = std::make_unique<AsyncSemaphore>(GetWorld(), 1, 1);
     _baristaSemaphore = std::make_unique<AsyncSemaphore>(GetWorld(), 1, 1);
     if (coffeeStackPoints.size() < cafeTables.size())
-        Debug::LogError("CafeManager '" + Name() + "': " + std::to_string(coffeeStackPoints.size()) +
-                        " counter places for " + std::to_string(cafeTables.size()) +
-                        " tables; the cafe stays closed until coffeeStackPoints has one per table");
+        Debug::LogError("CafeManager '{}': {} counter places for {} tables; the cafe stays closed until "
+                        "coffeeStackPoints has one per table",
+                        Name(), coffeeStackPoints.size(), cafeTables.size());
 }
 
 bool CafeManager::HasActive() const {
@@ -110,7 +110,7 @@ Task<void> CafeManager::PrepareCoffee() {
 
 GameObject* CafeManager::SpawnCoffee(const Vector3& spawnPosition) {
     if (!_poolFactory) {
-        Debug::LogError("CafeManager '" + Name() + "': not injected, no pool factory to take a cup from");
+        Debug::LogError("CafeManager '{}': not injected, no pool factory to take a cup from", Name());
         return nullptr;
     }
     return _poolFactory->SpawnObject(PoolsEnum::Coffee, spawnPosition, Math::Identity(), 0.0f);
