@@ -122,7 +122,7 @@ void GeneratedMissions::Update() {
 void GeneratedMissions::Begin() {
     ISaveStore* store = GetWorld().Service<ISaveStore>();
     if (!store) {
-        Debug::LogError("GeneratedMissions '" + Name() + "': no save store; no missions after the last zone");
+        Debug::LogError("GeneratedMissions '{}': no save store; no missions after the last zone", Name());
         _readyFor = std::numeric_limits<float>::lowest(); // never ready again in this run
         return;
     }

@@ -19,14 +19,14 @@ void MissionManager::Construct(RDataMission* rDataMission, IGameEventStateBroker
     int saved = _rDataMission->GetMissionValue();
     const int count = static_cast<int>(missions.size());
     if (saved < 0) {
-        Debug::LogError("saved mission count " + std::to_string(saved) + " is negative; the mission list starts over");
+        Debug::LogError("saved mission count {} is negative; the mission list starts over", saved);
         saved = 0;
     }
     // The last entry is terminal; a count at or past it leaves the list finished.
     if (saved + 1 >= count) {
         if (saved + 1 > count && count > 0)
-            Debug::LogWarning("saved mission count " + std::to_string(saved) + " is past the list of " +
-                              std::to_string(count) + " missions; the mission list is finished");
+            Debug::LogWarning("saved mission count {} is past the list of {} missions; the mission list is finished",
+                              saved, count);
         return;
     }
     _missionProgressIndex = saved;
@@ -109,8 +109,8 @@ float MissionManager::TutorialWait() {
     const Mission& mission = Current();
     if (auto* point = mission.tutorialPoint ? mission.tutorialPoint->GetComponent<ITutorialPoint>() : nullptr)
         return point->WaitTimeOnReached();
-    Debug::LogError("mission \"" + mission.missionText +
-                    "\" completes by itself but has no tutorial point to wait on; it completes at once");
+    Debug::LogError("mission \"{}\" completes by itself but has no tutorial point to wait on; it completes at once",
+                    mission.missionText);
     return 0.0f;
 }
 

@@ -15,8 +15,9 @@ void RoomOptionalUpgrade::OnOpenedByZone(RDataOpen& rDataOpen) {
     // Run-time ids are handed out in creation order, so another run may give this id to
     // another upgrade: only objects of a scene file keep their choice.
     if (id <= 0)
-        Debug::LogWarning("RoomOptionalUpgrade '" + Name() + "' has the run-time id " + std::to_string(id) +
-                          "; its choice will not survive a restart (place it in the scene file)");
+        Debug::LogWarning("RoomOptionalUpgrade '{}' has the run-time id {}; its choice will not survive a restart "
+                          "(place it in the scene file)",
+                          Name(), id);
     const bool offerPending = rDataOpen.GetOptionRoomUpgradeDone(id);
     ShowInitialRoom(rDataOpen.GetOptionOpenValue(id));
     if (offerPending) ShowUpgradeRoomPanel();
@@ -24,23 +25,23 @@ void RoomOptionalUpgrade::OnOpenedByZone(RDataOpen& rDataOpen) {
 
 void RoomOptionalUpgrade::ShowInitialRoom(int index) {
     if (index < 0 || index >= static_cast<int>(_rooms.size())) {
-        Debug::LogError("RoomOptionalUpgrade '" + Name() + "': saved option " + std::to_string(index) +
-                        " does not exist (it has " + std::to_string(_rooms.size()) +
-                        "); showing the free option, the saved choice is kept");
+        Debug::LogError("RoomOptionalUpgrade '{}': saved option {} does not exist (it has {}); showing the free "
+                        "option, the saved choice is kept",
+                        Name(), index, _rooms.size());
         index = 0;
         if (_rooms.empty()) return;
     }
     if (GameObject* room = _rooms[static_cast<size_t>(index)])
         room->SetActive(true);
     else
-        Debug::LogError("RoomOptionalUpgrade '" + Name() + "': option " + std::to_string(index) + " has no object");
+        Debug::LogError("RoomOptionalUpgrade '{}': option {} has no object", Name(), index);
 }
 
 void RoomOptionalUpgrade::ShowUpgradeRoomPanel() {
     auto* manager = GetScene().FindObjectOfType<UpgradeRoomManager>(true);
     if (!manager) {
-        Debug::LogError("RoomOptionalUpgrade '" + Name() +
-                        "': no UpgradeRoomManager in the scene; the choice panel cannot be offered");
+        Debug::LogError(
+            "RoomOptionalUpgrade '{}': no UpgradeRoomManager in the scene; the choice panel cannot be offered", Name());
         return;
     }
     manager->ShowUpgradeRoomPanel(_rooms, _roomTextures, GetInstanceID());

@@ -44,7 +44,7 @@ void SpecialItem::Update() {
     if (!_isTriggeredPlayer || !_joystickSystem || _joystickSystem->normalizedInput > 0.0f) return;
     _isTriggeredPlayer = false; // offered once per entry into the volume
     if (!specialItemSO) {
-        Debug::LogError("SpecialItem '" + Name() + "': no specialItemSO set; the item cannot be offered");
+        Debug::LogError("SpecialItem '{}': no specialItemSO set; the item cannot be offered", Name());
         return;
     }
     if (specialItemType == SpecialItemType::MoneyBox && _gameEconomyManager) {
@@ -56,8 +56,9 @@ void SpecialItem::Update() {
     }
     auto* controller = GetComponentInParent<SpecialItemController>(true);
     if (!controller) {
-        Debug::LogError("SpecialItem '" + Name() +
-                        "': no SpecialItemController above it; place the item below the controller's object");
+        Debug::LogError(
+            "SpecialItem '{}': no SpecialItemController above it; place the item below the controller's object",
+            Name());
         return;
     }
     controller->ShowSpecialItemPanel(*specialItemSO, RewardAction());
@@ -87,17 +88,17 @@ void SpecialItem::GrantReward() {
         if (_collectionUpdater && _gameEconomyManager)
             _collectionUpdater->CollectEarnWithoutUI(_gameEconomyManager->GetMoneyboxRevenue());
         else
-            Debug::LogError("SpecialItem '" + Name() + "': not injected; the money box reward was not paid");
+            Debug::LogError("SpecialItem '{}': not injected; the money box reward was not paid", Name());
         break;
     case SpecialItemType::Bicycle:
         if (GameObject* player = _playerTransform.Get()) {
             if (auto* bike = player->GetComponent<PlayerBikeController>())
                 bike->UseBicycle();
             else
-                Debug::LogError("SpecialItem '" + Name() + "': the player '" + player->Name() +
-                                "' has no PlayerBikeController; no ride was given");
+                Debug::LogError("SpecialItem '{}': the player '{}' has no PlayerBikeController; no ride was given",
+                                Name(), player->Name());
         } else {
-            Debug::LogError("SpecialItem '" + Name() + "': the player it met is gone; no ride was given");
+            Debug::LogError("SpecialItem '{}': the player it met is gone; no ride was given", Name());
         }
         break;
     case SpecialItemType::Room: break;

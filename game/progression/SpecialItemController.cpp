@@ -44,13 +44,14 @@ Routine SpecialItemController::ShowItemLoop(SpecialItem* item) {
 Transform* SpecialItemController::CalculateClosePoint(const SpecialItem& item) const {
     const std::vector<Transform*>& points = item.GetSpawnPointList();
     if (points.empty() || !points.front()) {
-        Debug::LogError("SpecialItemController: SpecialItem '" + item.Name() +
-                        "' needs a first spawn point in spawnPointList; it stays hidden");
+        Debug::LogError(
+            "SpecialItemController: SpecialItem '{}' needs a first spawn point in spawnPointList; it stays hidden",
+            item.Name());
         return nullptr;
     }
     if (!playerTransform) {
-        Debug::LogError("SpecialItemController '" + Name() + "': no playerTransform set; showing '" + item.Name() +
-                        "' at its first spawn point");
+        Debug::LogError("SpecialItemController '{}': no playerTransform set; showing '{}' at its first spawn point",
+                        Name(), item.Name());
         return points.front();
     }
     const Vector3 player = playerTransform->Position();
@@ -70,8 +71,7 @@ Transform* SpecialItemController::CalculateClosePoint(const SpecialItem& item) c
 void SpecialItemController::ShowSpecialItemPanel(const SpecialItemSO& specialItemSO,
                                                  std::function<void()> wonAttribute) {
     if (!_specialItemManager) {
-        Debug::LogError("SpecialItemController '" + Name() +
-                        "': not injected; no SpecialItemManager to show the panel");
+        Debug::LogError("SpecialItemController '{}': not injected; no SpecialItemManager to show the panel", Name());
         return;
     }
     _specialItemManager->ShowSpecialItemPanel(specialItemSO, std::move(wonAttribute));

@@ -24,7 +24,7 @@ void SpecialItemManager::ShowSpecialItemPanel(const SpecialItemSO& specialItemSO
     if (specialItemPanel)
         specialItemPanel->SetActive(true);
     else
-        Debug::LogError("SpecialItemManager '" + Name() + "': no specialItemPanel set; the offer cannot be seen");
+        Debug::LogError("SpecialItemManager '{}': no specialItemPanel set; the offer cannot be seen", Name());
 }
 
 void SpecialItemManager::OnClickSpecialItemButton() {
@@ -32,7 +32,7 @@ void SpecialItemManager::OnClickSpecialItemButton() {
     if (rewardedScript)
         rewardedScript->ShowRewardedAd(SpecialItemType::MoneyBox, _wonAttributeCallBack, nullptr);
     else
-        Debug::LogError("SpecialItemManager '" + Name() + "': no rewardedScript set; the item cannot be claimed");
+        Debug::LogError("SpecialItemManager '{}': no rewardedScript set; the item cannot be claimed", Name());
     ExitSpecialItemPanel();
 }
 

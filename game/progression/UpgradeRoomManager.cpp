@@ -30,17 +30,17 @@ void UpgradeRoomManager::Construct(RDataOpen* rDataOpen, IGameStateBroker* gameS
     _gameStateBroker = gameStateBroker;
     _camFollowObject = camFollowObject;
     if (!_camFollowObject)
-        Debug::LogWarning("UpgradeRoomManager '" + Name() +
-                          "': no camera rig (ICamFollowObject) in the scene; the camera will not show upgraded rooms");
+        Debug::LogWarning("UpgradeRoomManager '{}': no camera rig (ICamFollowObject) in the scene; the camera will not "
+                          "show upgraded rooms",
+                          Name());
 }
 
 void UpgradeRoomManager::ShowUpgradeRoomPanel(const std::vector<GameObject*>& optionRooms,
                                               const std::vector<std::string>& roomTextures, int upgradeInstanceId) {
     constexpr size_t optionCount = 2; // the free furnishing and the advertised one
     if (optionRooms.size() < optionCount || roomTextures.size() < optionCount)
-        Debug::LogError("UpgradeRoomManager: the upgrade " + std::to_string(upgradeInstanceId) + " has " +
-                        std::to_string(optionRooms.size()) + " rooms and " + std::to_string(roomTextures.size()) +
-                        " pictures; it needs two of each");
+        Debug::LogError("UpgradeRoomManager: the upgrade {} has {} rooms and {} pictures; it needs two of each",
+                        upgradeInstanceId, optionRooms.size(), roomTextures.size());
     if (upgradeRoomImage1 && !roomTextures.empty()) upgradeRoomImage1->sprite = roomTextures[0];
     if (upgradeRoomImage2 && roomTextures.size() > 1) upgradeRoomImage2->sprite = roomTextures[1];
     if (_upgradeRoomPanel) _upgradeRoomPanel->SetActive(true);
@@ -62,17 +62,16 @@ void UpgradeRoomManager::ShowOptionRoom(int optionRoomIndex) {
     if (rewardedScript)
         rewardedScript->ShowRewardedAd(SpecialItemType::Room, {}, this);
     else
-        Debug::LogError("UpgradeRoomManager '" + Name() +
-                        "': no rewardedScript set; the advertised option cannot be had");
+        Debug::LogError("UpgradeRoomManager '{}': no rewardedScript set; the advertised option cannot be had", Name());
 }
 
 void UpgradeRoomManager::ShowOptionRoomReward() { ApplyOption(1); }
 
 void UpgradeRoomManager::ApplyOption(int index) {
     if (_optionRooms.size() <= static_cast<size_t>(index)) {
-        Debug::LogError("UpgradeRoomManager: option " + std::to_string(index) +
-                        " chosen but the room on the panel has " + std::to_string(_optionRooms.size()) +
-                        " options; nothing changed");
+        Debug::LogError(
+            "UpgradeRoomManager: option {} chosen but the room on the panel has {} options; nothing changed", index,
+            _optionRooms.size());
         return;
     }
     for (GameObject* room : _optionRooms)
@@ -97,8 +96,8 @@ bool UpgradeRoomManager::OnSignal(const std::string& method, const std::string& 
     int index = 0;
     const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), index);
     if (error != std::errc{} || end != argument.data() + argument.size()) {
-        Debug::LogError("UpgradeRoomManager '" + Name() +
-                        "': ShowOptionRoom needs an option index (\"0\" or \"1\"), got \"" + argument + "\"");
+        Debug::LogError("UpgradeRoomManager '{}': ShowOptionRoom needs an option index (\"0\" or \"1\"), got \"{}\"",
+                        Name(), argument);
         return true;
     }
     ShowOptionRoom(index);

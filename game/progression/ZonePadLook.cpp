@@ -19,7 +19,7 @@ void ZonePadLook::Describe(FieldList<ZonePadLook>& f) {
 
 void ZonePadLook::Start() {
     _zone = GetComponent<OpenScript>();
-    if (!_zone) Debug::LogError("ZonePadLook '" + Name() + "': no OpenScript on its object; the pad stays plain");
+    if (!_zone) Debug::LogError("ZonePadLook '{}': no OpenScript on its object; the pad stays plain", Name());
     if (pad) _padScale = pad->LocalScale();
     ShowShare(PaidShare());
 }
