@@ -59,8 +59,9 @@ float Cleaner::GetCleanerCleanTotalTime() const {
         }
     const std::vector<float>* times = cleanerDataSO ? &cleanerDataSO->roomCleanSpeedTimes : nullptr;
     if (times && level < times->size()) return (*times)[level];
-    Debug::LogError("Cleaner '" + Name() + "': cleanerDataSO.roomCleanSpeedTimes has no entry for level " +
-                    std::to_string(level) + "; add one per level object");
+    Debug::LogError(
+        "Cleaner '{}': cleanerDataSO.roomCleanSpeedTimes has no entry for level {}; add one per level object", Name(),
+        level);
     return (times && !times->empty()) ? times->back() : 0.0f;
 }
 

@@ -53,8 +53,8 @@ void ExaminationRoom::SetRoomDirty() {
 void ExaminationRoom::Broadcast(GameEventState gameEventState) {
     auto* manager = GetComponentInParent<RoomManager>(true);
     if (!manager || !manager->GameEventStateBroker()) {
-        Debug::LogError("ExaminationRoom '" + Name() +
-                        "': no injected RoomManager among its ancestors to broadcast through");
+        Debug::LogError("ExaminationRoom '{}': no injected RoomManager among its ancestors to broadcast through",
+                        Name());
         return;
     }
     manager->GameEventStateBroker()->SetGameEventState(gameEventState);

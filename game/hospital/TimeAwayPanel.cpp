@@ -63,8 +63,9 @@ void TimeAwayPanel::Start() {
     if (!saved || lastSeen <= 0) return; // a first start: never away
     const std::int64_t away = now - lastSeen;
     if (away < 0 || away > kLongestAwaySeconds) {
-        Debug::LogWarning("TimeAwayPanel: the clock says " + std::to_string(away) +
-                          " s since the game was last seen; a clock gone backwards or jumped so far earns nothing");
+        Debug::LogWarning("TimeAwayPanel: the clock says {} s since the game was last seen; a clock gone backwards or "
+                          "jumped so far earns nothing",
+                          away);
         return;
     }
     _offered = EarningsFor(away);
@@ -137,8 +138,9 @@ void TimeAwayPanel::Close(int amount) {
     if (auto* wallet = GetWorld().GetScene().FindObjectOfType<CollectionUpdater>(true))
         wallet->CollectEarnWithoutUI(amount);
     else
-        Debug::LogError("TimeAwayPanel: no wallet (CollectionUpdater) in the scene; " + std::to_string(amount) +
-                        " money while away could not be credited");
+        Debug::LogError(
+            "TimeAwayPanel: no wallet (CollectionUpdater) in the scene; {} money while away could not be credited",
+            amount);
     if (panel) panel->SetActive(false);
     if (_gameStateBroker) _gameStateBroker->SetGameRunning();
 }

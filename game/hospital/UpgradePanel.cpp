@@ -40,7 +40,7 @@ void UpgradePanel::Describe(FieldList<UpgradePanel>& f) {
 
 void UpgradePanel::Awake() {
     if (panel) panel->SetActive(false);
-    if (!upgrades) Debug::LogError("UpgradePanel '" + Name() + "': no Upgrades set; the panel offers nothing");
+    if (!upgrades) Debug::LogError("UpgradePanel '{}': no Upgrades set; the panel offers nothing", Name());
 }
 
 void UpgradePanel::Update() {
@@ -69,7 +69,7 @@ bool UpgradePanel::OnSignal(const std::string& method, const std::string& argume
     }
     if (method == "BuyUpgrade") {
         if (!BuyUpgrade(argument))
-            Debug::LogError("UpgradePanel: no upgrade named '" + argument + "' (speed, carry, roomFee)");
+            Debug::LogError("UpgradePanel: no upgrade named '{}' (speed, carry, roomFee)", argument);
         return true;
     }
     return false;

@@ -48,13 +48,13 @@ void Upgrades::Construct(CollectionUpdater* collectionUpdater, OpenScriptControl
 }
 
 void Upgrades::Start() {
-    if (!upgradeDataSO) Debug::LogError("Upgrades '" + Name() + "': upgradeDataSO is not set; nothing is on sale");
+    if (!upgradeDataSO) Debug::LogError("Upgrades '{}': upgradeDataSO is not set; nothing is on sale", Name());
     if (player) {
         if (auto* stack = player->GetComponent<PlayerTakeStack>()) _sceneCarry = stack->maxSerumCount;
         if (auto* mover = player->GetComponent<NavMeshMover>(); mover && mover->moneyTrigger)
             if (auto* sphere = mover->moneyTrigger->GetComponent<SphereCollider>()) _sceneNoteReach = sphere->radius;
     } else {
-        Debug::LogError("Upgrades '" + Name() + "': no player set; bought levels cannot reach the nurse");
+        Debug::LogError("Upgrades '{}': no player set; bought levels cannot reach the nurse", Name());
     }
     CheckPricesRise();
     _cheapestKnown = false;
@@ -68,9 +68,8 @@ void Upgrades::CheckPricesRise() const {
         const auto& levels = *Levels(static_cast<UpgradeKind>(k));
         for (size_t i = 1; i < levels.size(); ++i)
             if (levels[i].price <= levels[i - 1].price)
-                Debug::LogError(std::string("UpgradeDataSO.") + names[k] + ": level " + std::to_string(i + 1) +
-                                " costs " + std::to_string(levels[i].price) + ", not more than level " +
-                                std::to_string(i) + "; prices should rise");
+                Debug::LogError("UpgradeDataSO.{}: level {} costs {}, not more than level {}; prices should rise",
+                                names[k], i + 1, levels[i].price, i);
     }
 }
 
