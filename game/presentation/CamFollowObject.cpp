@@ -23,8 +23,9 @@ void CamFollowObject::Start() {
     offset = GetTransform().Position();
     GameObject* player = GetScene().FindWithTag(Tags::PLAYER);
     if (!player)
-        Debug::LogError("CamFollowObject '" + Name() + "': no active object tagged \"" + Tags::PLAYER +
-                        "\" in the scene; the rig stays where it is until it is given a target");
+        Debug::LogError("CamFollowObject '{}': no active object tagged \"{}\" in the scene; the rig stays where it is "
+                        "until it is given a target",
+                        Name(), Tags::PLAYER);
     _playerTransform = player;
     _targetTransform = player;
 }

@@ -42,7 +42,7 @@ void CameraManager::OnDestroy() {
 }
 
 void CameraManager::Start() {
-    if (!mainCamera) Debug::LogError("CameraManager '" + Name() + "': mainCamera is not set");
+    if (!mainCamera) Debug::LogError("CameraManager '{}': mainCamera is not set", Name());
     if (!currentCamera) currentCamera = mainCamera;
     KeepOneCameraLive();
     SetCurrentCamera(currentGameState == GameState::WaitingToStart ? waitingCamera : mainCamera);

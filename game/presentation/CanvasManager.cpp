@@ -23,8 +23,8 @@ void CanvasManager::Construct(IGameStateBroker* gameStateBroker, IGameEventState
 }
 
 void CanvasManager::Start() {
-    if (!waitingCanvas) Debug::LogError("CanvasManager '" + Name() + "': waitingCanvas is not set");
-    if (!runningCanvas) Debug::LogError("CanvasManager '" + Name() + "': runningCanvas is not set");
+    if (!waitingCanvas) Debug::LogError("CanvasManager '{}': waitingCanvas is not set", Name());
+    if (!runningCanvas) Debug::LogError("CanvasManager '{}': runningCanvas is not set", Name());
     if (currentGameState == GameState::WaitingToStart) OpenCanvas(waitingCanvas);
 }
 

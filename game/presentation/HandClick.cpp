@@ -13,7 +13,7 @@ void HandClick::Describe(FieldList<HandClick>& f) {
 void HandClick::Awake() {
     animator = GetComponent<Animator>();
     myCanvas = GetComponentInParent<Canvas>(true);
-    if (!myCanvas) Debug::LogError("HandClick '" + Name() + "': no Canvas on this object or above it");
+    if (!myCanvas) Debug::LogError("HandClick '{}': no Canvas on this object or above it", Name());
     GetGameObject().SetActive(false);
 }
 

@@ -18,7 +18,7 @@ void NewAreaFocus::OnGameEventStateChange(GameEventState eventState) {
         if (area.openEvent != eventState || !area.target || _shown[i]) continue;
         auto* tutorial = GetScene().FindObjectOfType<TutorialManager>();
         if (!tutorial) {
-            Debug::LogError("NewAreaFocus '" + Name() + "': no active TutorialManager; the new area is not shown");
+            Debug::LogError("NewAreaFocus '{}': no active TutorialManager; the new area is not shown", Name());
             return;
         }
         _shown[i] = true;

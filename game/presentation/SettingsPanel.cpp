@@ -81,8 +81,8 @@ bool SettingsPanel::OnSignal(const std::string& method, const std::string& argum
     }
     if (method == "ToggleSetting") {
         if (!ToggleSetting(argument))
-            Debug::LogError("SettingsPanel: no setting named '" + argument +
-                            "' (music, sound, vibration, side, deadZone, heading)");
+            Debug::LogError("SettingsPanel: no setting named '{}' (music, sound, vibration, side, deadZone, heading)",
+                            argument);
         return true;
     }
     return false;

@@ -14,7 +14,7 @@ void SoundManager::Start() {
         if (!canPlay) return;
     }
     if (!audioSource) {
-        Debug::LogError("SoundManager '" + Name() + "': audioSource is not set; no music");
+        Debug::LogError("SoundManager '{}': audioSource is not set; no music", Name());
         return;
     }
     audioSource->Play();

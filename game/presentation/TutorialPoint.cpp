@@ -15,8 +15,9 @@ void TutorialPoint::ApplyTutorial() {
         if (auto* manager = GetComponentInParent<TutorialManager>())
             manager->FocusCameraToTutorial(&GetTransform(), waitTimeOnReached, waitRunningState);
         else
-            Debug::LogError("TutorialPoint '" + Name() +
-                            "': no active TutorialManager on this object or above it; the camera stays with the player");
+            Debug::LogError("TutorialPoint '{}': no active TutorialManager on this object or above it; the camera "
+                            "stays with the player",
+                            Name());
     }
     for (GameObject* arrow : tutorialArrows)
         if (arrow) arrow->SetActive(true);
