@@ -14,7 +14,7 @@ void BannerScript::InitializeBannerAds() {
     _attribution = GetWorld().Service<IAttributionTracker>();
     if (!_mediation) {
         Debug::LogWarning(
-            Name() + ": no ad mediation service in this run, so no banner (the app sets IAdMediation on the world)");
+            "{}: no ad mediation service in this run, so no banner (the app sets IAdMediation on the world)", Name());
         return;
     }
     AdCallbacks callbacks;

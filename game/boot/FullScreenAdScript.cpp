@@ -21,8 +21,9 @@ bool FullScreenAdScript::Initialize(AdCallbacks own, std::string_view attemptEve
     _analytics = world.Service<IAnalyticsLogger>();
     _attribution = world.Service<IAttributionTracker>();
     if (!_mediation) {
-        Debug::LogWarning(Name() + ": no ad mediation service in this run, so ad unit " + adUnitId +
-                          " is never loaded (the app sets IAdMediation on the world)");
+        Debug::LogWarning("{}: no ad mediation service in this run, so ad unit {} is never loaded (the app sets "
+                          "IAdMediation on the world)",
+                          Name(), adUnitId);
         return false;
     }
     AdCallbacks callbacks = std::move(own);

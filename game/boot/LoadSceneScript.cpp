@@ -85,12 +85,10 @@ void LoadSceneScript::FetchComplete(const Task<FetchResult>& fetchTask) {
     const ConfigInfo info = remote->Info();
     if (info.lastFetchStatus == LastFetchStatus::Success) {
         remote->ActivateAsync([info](bool) {
-            Debug::Log("Remote data loaded and ready for use. Last fetch time " + FormatFetchTime(info.fetchTime) +
-                       ".");
+            Debug::Log("Remote data loaded and ready for use. Last fetch time {}.", FormatFetchTime(info.fetchTime));
         });
     } else {
-        Debug::LogError(std::string("FetchComplete was unsuccessful\nLastFetchStatus: ") +
-                        std::string(ToString(info.lastFetchStatus)));
+        Debug::LogError("FetchComplete was unsuccessful\nLastFetchStatus: {}", ToString(info.lastFetchStatus));
     }
 }
 
