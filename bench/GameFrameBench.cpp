@@ -47,7 +47,7 @@ struct TracedStack {
     int depth;
     long count;
 };
-constexpr int kTracedStacks = 1024;
+constexpr int kTracedStacks = 4096;
 TracedStack gTraced[kTracedStacks];
 int gTracedUsed = 0;
 long gTracedLost = 0;

@@ -160,9 +160,14 @@ void Scene::ProcessDestroyQueue(double now) {
     if (_needsCompact) Compact();
 }
 
+void Scene::NoteTreeChanged(GameObject& object) {
+    ++_treeGeneration;
+    _world.NotifyTreeChanged(object);
+}
+
 void Scene::DestroyNow(Component& component) {
     if (component._destroyed) return;
-    ++_treeGeneration;
+    NoteTreeChanged(*component._gameObject);
     component._destroyed = true;
     component._gameObject->ApplyComponentState(component); // OnDisable if it was active
     if (component._awoken) component.OnDestroy();
@@ -181,7 +186,7 @@ void Scene::DestroyNow(Component& component) {
 
 void Scene::DestroyNow(GameObject& object) {
     if (object._destroyed) return;
-    ++_treeGeneration;
+    NoteTreeChanged(object);
     // Everything below goes too: collect first, then switch the whole subtree off
     // so that OnDisable runs before any OnDestroy.
     std::vector<GameObject*> subtree;

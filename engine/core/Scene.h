@@ -42,7 +42,8 @@ public:
     // Changes whenever a component comes or goes or an object changes parent, so an answer
     // worked out from the tree (is a canvas the outermost one) can be kept while it stays.
     [[nodiscard]] std::uint64_t TreeGeneration() const { return _treeGeneration; }
-    void NoteTreeChanged() { ++_treeGeneration; }
+    // Moves TreeGeneration on and tells the world's systems where (WorldSystem::OnTreeChanged).
+    void NoteTreeChanged(GameObject& object);
 
     // Scene searches, in object creation order.
     template <class T> [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
@@ -114,7 +115,7 @@ private:
     friend class GameObject;
     void RegisterComponent(Component& c) {
         c._creationOrder = ++_nextCreationOrder;
-        ++_treeGeneration;
+        NoteTreeChanged(c.GetGameObject());
         _components.push_back(&c);
         for (auto& list : _hookLists) list.push_back(&c);
         ++_componentsGeneration;

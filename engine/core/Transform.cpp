@@ -97,13 +97,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Quaternion worldRot = Rotation();
     const Vector3 worldScale = LossyScale();
     const bool wasActive = _owner.ActiveInHierarchy();
+    _owner.GetScene().NoteTreeChanged(_owner); // where it leaves
     if (_parent) {
         auto& siblings = _parent->_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     _parent = parent;
     if (_parent) _parent->_children.push_back(this);
-    _owner.GetScene().NoteTreeChanged();
+    _owner.GetScene().NoteTreeChanged(_owner); // where it arrives
     MarkChanged();
     if (worldPositionStays) {
         SetPosition(worldPos);

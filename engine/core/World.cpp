@@ -155,3 +155,7 @@ void World::NotifyObjectDeactivated(GameObject& object) {
 void World::NotifyComponentDestroyed(Component& component) {
     for (auto& s : _systems) s->OnComponentDestroyed(component);
 }
+
+void World::NotifyTreeChanged(GameObject& object) {
+    for (auto& s : _systems) s->OnTreeChanged(object);
+}

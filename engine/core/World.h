@@ -117,6 +117,7 @@ public:
     // Called by scene objects.
     void NotifyObjectDeactivated(GameObject& object);
     void NotifyComponentDestroyed(Component& component);
+    void NotifyTreeChanged(GameObject& object);
 
 private:
     void UnloadCurrent();

@@ -33,6 +33,10 @@ public:
     virtual void OnObjectDeactivated(GameObject&) {}
     // A component is about to be freed at the end of the frame.
     virtual void OnComponentDestroyed(Component&) {}
+    // The scene tree changed at this object (Scene::TreeGeneration moved on): a component
+    // was added to it or destroyed, it (with its subtree) is about to be destroyed, or it
+    // changes parent (heard twice: at its old place, then at its new one).
+    virtual void OnTreeChanged(GameObject&) {}
     // The current scene is about to be torn down (scene switch or world shutdown).
     virtual void OnSceneUnloading(Scene&) {}
 };

@@ -24,6 +24,15 @@ bool GroupRefuses(GameObject& object, const Canvas& canvas, bool CanvasGroup::*f
     return false;
 }
 
+// The object and everything below it, on or off, depth first, until visit says stop;
+// for looks that change nothing, so the children are read in place.
+template <class F> bool Walk(GameObject& object, F&& visit) {
+    if (!visit(object)) return false;
+    for (Transform* child : object.GetTransform().Children())
+        if (!Walk(child->GetGameObject(), visit)) return false;
+    return true;
+}
+
 bool MayCatchFingers(const Component& component) {
     return dynamic_cast<const Image*>(&component) || dynamic_cast<const Button*>(&component);
 }
@@ -62,24 +71,46 @@ void UiSystem::PlaceCanvases() {
 }
 
 void UiSystem::OnSceneUnloading(Scene&) {
-    _canvases.clear();
+    _canvasCount = 0;
     _hitOrder.clear();
     _hits.clear();
-    _targetsTree = UINT64_MAX;
+    _targetsStale = true;
+}
+
+void UiSystem::OnTreeChanged(GameObject& object) {
+    if (_targetsStale) return;
+    // Inside a canvas's tree (a root canvas itself may be what changed)...
+    for (Transform* t = &object.GetTransform(); t; t = t->Parent())
+        if (t->GetGameObject().GetComponent<Canvas>()) {
+            _targetsStale = true;
+            return;
+        }
+    // ...or carrying a canvas below it.
+    if (!Walk(object, [](GameObject& o) { return o.GetComponent<Canvas>() == nullptr; })) _targetsStale = true;
+}
+
+bool UiSystem::Gathered(const Canvas& canvas) const {
+    for (size_t i = 0; i < _canvasCount; ++i)
+        if (_canvases[i].canvas == &canvas) return true;
+    return false;
 }
 
 void UiSystem::RefreshTargets() {
-    const Scene& scene = _world.GetScene();
-    if (_targetsTree == scene.TreeGeneration()) return;
-    _targetsTree = scene.TreeGeneration();
-    size_t used = 0; // the lists keep their room from one gathering to the next
-    for (Canvas* canvas : scene.ObjectsOfType<Canvas>(true)) {
-        if (!canvas->IsRootCanvas()) continue;
-        if (used == _canvases.size()) _canvases.push_back({});
-        CanvasTargets& entry = _canvases[used++];
+    if (!_targetsStale) {
+        // A canvas switched to screen space changes no tree: look for one not gathered.
+        for (Canvas* canvas : _world.GetScene().ObjectsOfType<Canvas>())
+            if (canvas->IsScreenSpace() && canvas->IsRootCanvas() && !Gathered(*canvas)) _targetsStale = true;
+        if (!_targetsStale) return;
+    }
+    _targetsStale = false;
+    _canvasCount = 0;
+    for (Canvas* canvas : _world.GetScene().ObjectsOfType<Canvas>(true)) {
+        if (!canvas->IsScreenSpace() || !canvas->IsRootCanvas()) continue;
+        if (_canvasCount == _canvases.size()) _canvases.push_back({});
+        CanvasTargets& entry = _canvases[_canvasCount++];
         entry.canvas = canvas;
         entry.targets.clear();
-        canvas->GetGameObject().VisitSubtree(true, [&](GameObject& object) {
+        Walk(canvas->GetGameObject(), [&](GameObject& object) {
             const RectTransform* rect = nullptr;
             bool catches = false;
             for (const auto& component : object.Components()) {
@@ -91,21 +122,20 @@ void UiSystem::RefreshTargets() {
             return true;
         });
     }
-    _canvases.resize(used);
 }
 
 void UiSystem::SortHitCanvases() {
     RefreshTargets();
     _hitOrder.clear();
     // Later canvases win ties: walk them newest first and keep that order among equals.
-    // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot build std::views::reverse on libstdc++ 12
-    for (auto it = _canvases.rbegin(); it != _canvases.rend(); ++it) {
-        const Canvas& canvas = *it->canvas;
+    for (size_t i = _canvasCount; i-- > 0;) {
+        const CanvasTargets& entry = _canvases[i];
+        const Canvas& canvas = *entry.canvas;
         if (!canvas.GetGameObject().ActiveInHierarchy() || !canvas.Enabled() || !canvas.IsScreenSpace()) continue;
         // A handful of canvases: an insertion sort, stable and without the buffer std::stable_sort asks for.
         auto at = _hitOrder.end();
         while (at != _hitOrder.begin() && (*(at - 1))->canvas->sortingOrder < canvas.sortingOrder) --at;
-        _hitOrder.insert(at, &*it);
+        _hitOrder.insert(at, &entry);
     }
 }
 

@@ -53,13 +53,14 @@ public:
     void PlaceCanvases();
     void ProcessInput(World&) override { PlaceCanvases(); }
     void WhilePaused(World&) override { PlaceCanvases(); }
-    // The next scene counts its tree generations afresh.
+    // The kept hit targets are gathered again after a change inside a canvas's tree.
     void OnSceneUnloading(Scene&) override;
+    void OnTreeChanged(GameObject& object) override;
 
 private:
-    // The objects of one root canvas's tree that may catch fingers (a RectTransform and
-    // an Image or a Button), in draw order, inactive ones too: which of them are on,
-    // enabled and under the point is asked at each hit test.
+    // The objects of one screen-space root canvas's tree that may catch fingers (a
+    // RectTransform and an Image or a Button), in draw order, inactive ones too: which of
+    // them are on, enabled and under the point is asked at each hit test.
     struct Target {
         GameObject* object;
         const RectTransform* rect;
@@ -69,9 +70,11 @@ private:
         std::vector<Target> targets;
     };
     // Hit tests run several times a frame (every finger, the input step, the bot's
-    // looks); the trees they walk change far less often, so the targets are kept for
-    // the scene tree they were gathered on (Scene::TreeGeneration).
+    // looks); the canvases' trees change far less often than the rest of the scene
+    // (notes and patients come and go every second), so the targets are kept until a
+    // change reaches a canvas's tree or a canvas turns screen-space.
     void RefreshTargets();
+    [[nodiscard]] bool Gathered(const Canvas& canvas) const;
     void SortHitCanvases(); // into _hitOrder, topmost first
     // Walks the hits topmost first until visit returns false; whether any was visited.
     template <class F> bool VisitHits(const Vector2& screenPoint, F&& visit);
@@ -79,8 +82,9 @@ private:
 
     World& _world;
     Vector2 _screenSize = DefaultScreenSize(); // pixels
-    std::vector<CanvasTargets> _canvases;      // root canvases in creation order
-    std::uint64_t _targetsTree = UINT64_MAX;   // the tree generation _canvases was gathered on
+    std::vector<CanvasTargets> _canvases;      // the first _canvasCount: screen-space root canvases in creation order
+    size_t _canvasCount = 0;                   // the rest keep their lists' room for the next gathering
+    bool _targetsStale = true;
     std::vector<const CanvasTargets*> _hitOrder;
     std::vector<UiHit> _hits; // RaycastAll's answer
 };

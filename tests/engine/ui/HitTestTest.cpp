@@ -204,6 +204,20 @@ TEST_F(HitTestTest, KeptTargetsGiveTheSameHitsAsAWalkFromScratchAcrossTreeChange
              Canvas* later = MakeCanvas("Later", 0);
              MakeButton("LaterButton", later, {0, 0}, {1080, 400});
          }},
+        {"a world-space canvas made with a button on it",
+         [&] {
+             Canvas* board = MakeCanvas("Board", 20);
+             MakeButton("BoardButton", board, {0, 1500}, {1080, 300}); // laid out on the screen first
+             board->renderMode = RenderMode::WorldSpace;
+         }},
+        {"the board turned screen space (no change to the tree)",
+         [&] { world.GetScene().Find("Board")->GetComponent<Canvas>()->renderMode = RenderMode::ScreenSpace; }},
+        {"the board's canvas put under a plain holder",
+         [&] {
+             GameObject* holder = world.GetScene().CreateGameObject("Holder");
+             world.GetScene().Find("Board")->GetTransform().SetParent(&holder->GetTransform(), false);
+         }},
+        {"the holder destroyed, the board with it", [&] { world.GetScene().Destroy(world.GetScene().Find("Holder")); }},
         {"the hud's canvas disabled", [&] { hud->SetEnabled(false); }},
         {"the screen turned wide", [&] { ui.SetScreenSize(1920, 1080); }},
     };
