@@ -11,7 +11,10 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/routines/TaskRunner.h"
 #include "engine/visual/Visual.h"
+#include "game/cafe/CafeManager.h"
+#include "game/cafe/CafeTable.h"
 #include "game/hospital/Customer.h"
 #include "game/hospital/ExaminationRoom.h"
 #include "game/progression/OpenScript.h"
@@ -130,12 +133,14 @@ TEST(WallWatch, AFootprintOverlapsFurnitureOnlyWhereItsCircleReachesTheObstacleB
         EXPECT_NEAR(WallWatch::Overlap(c.at, 0.3f, *c.box), c.overlap, 1e-4f) << c.what;
 }
 
-// Which boxes are furniture, and the one exemption: a patient its room has laid on the bed
-// (agent off, held by the room's patient place) is on that bed by design. The shelf beside
-// it, a patient still walking, or one standing elsewhere with its agent off all count.
-TEST(WallWatch, OnlyAPatientHeldOnItsBedIsExcusedAndOnlyFromThatBed) {
+// Which boxes are furniture, and the two exemptions: a patient its room has laid on the bed
+// (agent off, held by the room's patient place) is on that bed by design, and a cafe guest
+// on its seat on that chair. The shelf beside the bed, the table before the chair, a patient
+// still walking, or one standing elsewhere with its agent off all count.
+TEST(WallWatch, OnlyAPatientOnItsBedOrSeatIsExcusedAndOnlyFromThatPiece) {
     World world;
     world.AddSystem(std::make_unique<NavigationSystem>()); // the patient's agent asks for one
+    world.AddSystem(std::make_unique<TaskRunner>());       // and the cafe's semaphores
     Scene& scene = world.GetScene();
     GameObject* floor = scene.CreateGameObject("Floor");
     floor->AddComponent<NavMeshSurface>();
@@ -180,6 +185,36 @@ TEST(WallWatch, OnlyAPatientHeldOnItsBedIsExcusedAndOnlyFromThatBed) {
         watch.Observe(world);
         EXPECT_EQ(watch.OtherFurnitureOverlaps(), c.counted ? 1 : 0) << c.what << ": " << watch.FirstFurnitureOverlap();
         EXPECT_EQ(watch.PlayerFurnitureOverlaps(), 0) << c.what;
+    }
+
+    // A cafe guest on the seat of the table it reserved is excused from that chair only.
+    patient->SetActive(false);
+    AddFurniture(*floor, Vector3(10, 0, 0), Vector3(1.2f, 2.2f, 1.2f)); // the table
+    AddFurniture(*floor, Vector3(9, 0, 0), Vector3(0.5f, 2.2f, 0.5f));  // its chair
+    GameObject* table = scene.CreateGameObject("Table");
+    table->GetTransform().SetPosition(Vector3(10, 0, 0));
+    GameObject* seat = scene.CreateGameObject("Seat", &table->GetTransform());
+    seat->GetTransform().SetLocalPosition(Vector3(-1, 0, 0));
+    auto* cafe = scene.CreateGameObject("Cafe")->AddComponent<CafeManager>();
+    cafe->cafeTables.push_back(CafeTable{true, &seat->GetTransform(), nullptr});
+    GameObject* guestObject = scene.CreateGameObject("Guest");
+    guestObject->AddComponent<Visual>()->shape = VisualShape::Person;
+    guestObject->GetComponent<Visual>()->size = Vector3(0.6f, 1.7f, 0.4f);
+    auto* guestAgent = guestObject->AddComponent<NavMeshAgent>();
+    auto* guest = guestObject->AddComponent<Customer>();
+    guest->GoToCafe(); // reserves the table and walks to its seat
+    ASSERT_EQ(guest->TargetCafeTable(), &cafe->cafeTables[0]);
+    const Case seated[] = {
+        {"seated on its chair", false, false, {9, 0, 0}, false},
+        {"seated, leaning into the table", false, false, {9.2f, 0, 0}, true},
+        {"on the chair while still walking", false, true, {9, 0, 0}, true},
+    };
+    for (const Case& c : seated) {
+        guestAgent->SetEnabled(c.agentOn);
+        guestObject->GetTransform().SetPosition(c.at);
+        WallWatch watch;
+        watch.Observe(world);
+        EXPECT_EQ(watch.OtherFurnitureOverlaps(), c.counted ? 1 : 0) << c.what << ": " << watch.FirstFurnitureOverlap();
     }
 }
 
