@@ -67,7 +67,7 @@ void AdsCounter::ReadRemoteConfig() {
     // A missing, unreadable or out-of-range value keeps the designer's (and is warned about).
     if (const std::optional<std::int64_t> seconds = RemoteInteger(remote, "showInterAdsTime"))
         showAdsTime = static_cast<float>(*seconds);
-    Debug::Log(std::to_string(static_cast<long long>(showAdsTime)));
+    Debug::Log("{}", static_cast<long long>(showAdsTime));
     if (const std::optional<bool> show = RemoteBool(remote, "canShowInter")) canShow = *show;
     Debug::Log(canShow ? "True" : "False");
     if (const auto grace = RemoteInteger(remote, "interFirstSessionGraceSeconds"))
@@ -115,7 +115,7 @@ void AdsCounter::ShowAds() {
     // The event's own frame may have opened a panel (a room's upgrade choice on BuyRoom):
     // the interstitial then waits, or the panel's rewarded ad would find the screen taken.
     if (const std::string reason = HeldBackBy(); !reason.empty()) {
-        Debug::Log("AdsCounter: a due interstitial waits (" + reason + ")");
+        Debug::Log("AdsCounter: a due interstitial waits ({})", reason);
         return;
     }
     readyToShowAds = false;

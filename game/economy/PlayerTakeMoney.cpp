@@ -29,7 +29,7 @@ void PlayerTakeMoney::Start() {
     // the wallet): the scene's note value stays, and the warning names the value.
     if (const std::optional<std::int64_t> value = RemoteInteger(remote, "moneyValue"))
         moneyValue = static_cast<int>(*value);
-    Debug::Log(std::to_string(moneyValue));
+    Debug::Log("{}", moneyValue);
 }
 
 void PlayerTakeMoney::ApplyRemoteMoneyValue(const std::string& text) {
@@ -39,8 +39,7 @@ void PlayerTakeMoney::ApplyRemoteMoneyValue(const std::string& text) {
         moneyValue = static_cast<int>(*value);
         return;
     }
-    Debug::LogWarning(R"(remote "moneyValue" is ")" + text + "\", which " + problem + "; a banknote stays worth " +
-                      std::to_string(moneyValue));
+    Debug::LogWarning(R"(remote "moneyValue" is "{}", which {}; a banknote stays worth {})", text, problem, moneyValue);
 }
 
 void PlayerTakeMoney::OnTriggerEnter(Collider& other) {

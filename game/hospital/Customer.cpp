@@ -32,8 +32,9 @@ constexpr float kSeatStepTime = 0.3f;   // seconds to step onto the cafe seat fr
 // reported, and read as the last entry (or nothing for an empty list).
 int RevenueAt(const std::vector<int>& list, int index) {
     if (index >= 0 && static_cast<size_t>(index) < list.size()) return list[static_cast<size_t>(index)];
-    Debug::LogError("GameEconomySO.examinationRoomRevenueList has no entry for room level " + std::to_string(index) +
-                    " (" + std::to_string(list.size()) + " entries); add one per room level");
+    Debug::LogError(
+        "GameEconomySO.examinationRoomRevenueList has no entry for room level {} ({} entries); add one per room level",
+        index, list.size());
     return list.empty() ? 0 : list.back();
 }
 } // namespace
@@ -83,13 +84,12 @@ void Customer::GiveMoney(MoneyAction action, int count) {
         if (auto* spawner = GetScene().FindObjectOfType<MoneySpawner>())
             spawner->SpawnMoney(count);
         else
-            Debug::LogError("Customer: the scene has no active MoneySpawner to pay " + std::to_string(count) +
-                            " notes onto");
+            Debug::LogError("Customer: the scene has no active MoneySpawner to pay {} notes onto", count);
         return;
     }
     auto* drops = GetScene().FindObjectOfType<DropManager>();
     if (!drops) {
-        Debug::LogError("Customer: the scene has no active DropManager to drop " + std::to_string(count) + " notes");
+        Debug::LogError("Customer: the scene has no active DropManager to drop {} notes", count);
         return;
     }
     // Only the horizontal part of a point in the unit sphere spreads the burst.
@@ -105,7 +105,7 @@ void Customer::GiveMoney(MoneyAction action, int count) {
 
 void Customer::WalkTo(const Vector3& destination) {
     if (!_agent) {
-        Debug::LogError("Customer '" + Name() + "' has no NavMeshAgent to walk with");
+        Debug::LogError("Customer '{}' has no NavMeshAgent to walk with", Name());
         return;
     }
     _agent->SetEnabled(true);
@@ -134,7 +134,7 @@ void Customer::GoToExit() {
     if (_receptionManager && _receptionManager->exitPoint)
         WalkTo(_receptionManager->exitPoint->Position());
     else
-        Debug::LogError("Customer '" + Name() + "': no reception with an exitPoint to walk out to");
+        Debug::LogError("Customer '{}': no reception with an exitPoint to walk out to", Name());
 }
 
 void Customer::DespawnSelf() {
@@ -243,7 +243,7 @@ Routine Customer::CafeRoomEvent() {
     if (order.IsFaulted()) {
         // No cup came (the cafe's order failed and said why): the table is freed, nothing
         // is served or paid, and the patient leaves.
-        Debug::LogError("Customer '" + Name() + "': the coffee order failed; leaving without a coffee");
+        Debug::LogError("Customer '{}': the coffee order failed; leaving without a coffee", Name());
         _isOrderedCoffee = false;
         // The table is freed only once off its seat, as the patient turns to the exit.
         Tween::Move(GetTransform(), stoodAt, kSeatStepTime).SetLink(*this);

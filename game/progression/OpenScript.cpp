@@ -87,9 +87,8 @@ int OpenScript::RestoredPrice() const {
     const int saved = _rDataOpen->GetOpenValue(saveId);
     const int kept = std::clamp(saved, 0, full);
     if (kept != saved)
-        Debug::LogWarning("OpenScript '" + Name() + "': saved \"" + RDataOpen::Key(RDataOpen::RData::Open, saveId) +
-                          "\" = " + std::to_string(saved) + " is outside 0.." + std::to_string(full) +
-                          " (the zone's price); using " + std::to_string(kept));
+        Debug::LogWarning("OpenScript '{}': saved \"{}\" = {} is outside 0..{} (the zone's price); using {}", Name(),
+                          RDataOpen::Key(RDataOpen::RData::Open, saveId), saved, full, kept);
     return kept;
 }
 
@@ -224,7 +223,7 @@ void OpenScript::OpenObjectList() {
     if (auto* controller = GetComponentInParent<OpenScriptController>(true))
         controller->CountOpenScript();
     else
-        Debug::LogError("OpenScript '" + Name() + "': no OpenScriptController above it; the opening is not counted");
+        Debug::LogError("OpenScript '{}': no OpenScriptController above it; the opening is not counted", Name());
     for (GameObject* object : openList) {
         if (!object) continue;
         object->SetActive(true);

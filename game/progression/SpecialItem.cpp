@@ -73,7 +73,7 @@ float SpecialItem::GetSpawnTime() const {
     // record's time, warned about once per value.
     const std::optional<std::int64_t> seconds = RemoteInteger(remote, key, &_remoteWarnings);
     if (!seconds) return recordTime;
-    Debug::Log(std::to_string(*seconds));
+    Debug::Log("{}", *seconds);
     return static_cast<float>(*seconds);
 }
 
