@@ -15,6 +15,7 @@
 #include "render/QuadWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -207,38 +208,67 @@ void SceneBatcher::AddMop(const Matrix4& shapeToWorld, double time, FrameList& f
     frame.figures[static_cast<size_t>(Primitive::Cube)].push_back({mopHead, head});
 }
 
-void SceneBatcher::AddLabel(const Label& label, const Camera& camera, FrameList& frame) const {
-    const Transform& transform = label.GetTransform();
-    const Vector3 anchor = transform.Position() + label.offset;
-    Vector3 right, up;
-    if (label.billboard) {
-        right = camera.GetTransform().Right();
-        up = camera.GetTransform().Up();
-    } else {
-        right = glm::normalize(transform.Right());
-        up = glm::normalize(transform.Up());
+namespace {
+
+// Where a label's text lies in the world: its anchor, the directions of its lines and of
+// its rows, and its size and width in line heights.
+struct LabelLayout {
+    Vector3 anchor, right, up;
+    float size = 0.0f;  // metres per line height
+    float width = 0.0f; // line heights
+    Vector2 origin;     // line heights from the anchor to the text's baseline start
+    [[nodiscard]] Vector3 At(float x, float y) const {
+        return anchor + (right * (origin.x + x) + up * (origin.y + y)) * size;
     }
-    const float width = _atlas.Width(label.text);
+};
+
+LabelLayout LayOut(const Label& label, const Camera& camera, const FontAtlas& atlas) {
+    LabelLayout out;
+    const Transform& transform = label.GetTransform();
+    out.anchor = transform.Position() + label.offset;
+    if (label.billboard) {
+        out.right = camera.GetTransform().Right();
+        out.up = camera.GetTransform().Up();
+    } else {
+        out.right = glm::normalize(transform.Right());
+        out.up = glm::normalize(transform.Up());
+    }
+    out.width = atlas.Width(label.text);
     // A text longer than its room shrinks to fit it, whole, rather than spilling over the edge.
-    float size = label.size;
-    if (label.maxWidth > 0.0f && width * size > label.maxWidth) size = label.maxWidth / width;
+    out.size = label.size;
+    if (label.maxWidth > 0.0f && out.width * out.size > label.maxWidth) out.size = label.maxWidth / out.width;
     // Centred on the anchor both ways, the way price tags and names sit over their objects.
-    const Vector2 origin(-width * 0.5f, -(_atlas.Ascent() - _atlas.Descent()) * 0.5f);
-    auto at = [&](float x, float y) { return anchor + (right * (origin.x + x) + up * (origin.y + y)) * size; };
+    out.origin = Vector2(-out.width * 0.5f, -(atlas.Ascent() - atlas.Descent()) * 0.5f);
+    return out;
+}
+
+constexpr float kPlatePad = 0.18f; // line heights of plate around the text
+
+} // namespace
+
+std::array<Vector3, 4> SceneBatcher::LabelBox(const Label& label, const Camera& camera, const FontAtlas& atlas) {
+    const LabelLayout layout = LayOut(label, camera, atlas);
+    const float pad = label.plate ? kPlatePad : 0.0f;
+    const float top = atlas.Ascent() + pad, bottom = -atlas.Descent() - pad;
+    return {layout.At(-pad, top), layout.At(layout.width + pad, top), layout.At(layout.width + pad, bottom),
+            layout.At(-pad, bottom)};
+}
+
+void SceneBatcher::AddLabel(const Label& label, const Camera& camera, FrameList& frame) const {
+    const LabelLayout layout = LayOut(label, camera, _atlas);
     glm::vec4 color = ToVec4(label.color);
     if (label.plate) {
         const Contrast::Styled styled = Contrast::PlateFor(color);
         color = styled.text;
-        constexpr float kPad = 0.18f; // line heights of plate around the text
-        const float top = _atlas.Ascent() + kPad, bottom = -_atlas.Descent() - kPad;
+        const std::array<Vector3, 4> plate = LabelBox(label, camera, _atlas);
         const Vector2 white = _atlas.WhiteUv();
-        AppendQuad(frame.world, at(-kPad, top), at(width + kPad, top), at(width + kPad, bottom), at(-kPad, bottom),
-                   white, white, {styled.plate.r, styled.plate.g, styled.plate.b, styled.plate.a * label.color.a});
+        AppendQuad(frame.world, plate[0], plate[1], plate[2], plate[3], white, white,
+                   {styled.plate.r, styled.plate.g, styled.plate.b, styled.plate.a * label.color.a});
     }
     for (const GlyphQuad& g : _atlas.Layout(label.text)) {
         // uv v runs down the bitmap while y runs up: the glyph's top edge samples uvMin.y.
-        AppendQuad(frame.world, at(g.min.x, g.max.y), at(g.max.x, g.max.y), at(g.max.x, g.min.y), at(g.min.x, g.min.y),
-                   g.uvMin, g.uvMax, color);
+        AppendQuad(frame.world, layout.At(g.min.x, g.max.y), layout.At(g.max.x, g.max.y), layout.At(g.max.x, g.min.y),
+                   layout.At(g.min.x, g.min.y), g.uvMin, g.uvMax, color);
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "engine/core/Math.h"
 #include "render/FrameList.h"
 
@@ -32,6 +34,11 @@ public:
     static constexpr float kCutHeight = 0.25f;    // metres a cut-away wall keeps: its outline stays on the floor
     static constexpr float kTrimOver = 0.02f;     // metres a wall's cap stands over its top
     static constexpr const char* kLyingPlaceTag = "PatientPlace"; // a figure at a place with this tag lies on it
+
+    // The corners of a label's plate (its text's box when it has none) as `camera` sees it,
+    // world metres, clockwise from the top left: what covers the world behind it.
+    [[nodiscard]] static std::array<Vector3, 4> LabelBox(const Label& label, const Camera& camera,
+                                                         const FontAtlas& atlas);
 
     // Where spark `index` of a burst is `age` seconds after its start, from the burst's origin
     // (metres, world axes): up and outwards, then falling. `seed` picks the burst's pattern.
