@@ -77,9 +77,12 @@ for size in 540x960 1170x2532; do
     # The offer of the room's furnishings (a plain one, or a deluxe one for watching an ad).
     "$clinic" screenshot --save-dir "$(copy "$offer")" --moment furnishing-offer --seconds 30 --size "$size" \
         --out "$out/look-room-offer-$tag.png"
-    # A patient lying on a bed while the bot plays the late game.
-    "$clinic" screenshot --save-dir "$(copy "$late")" --bot --moment patient-lying --seconds 300 --size "$size" \
+    # A patient lying on a bed in the room beside the one the nurse cleans.
+    "$clinic" screenshot --bot --moment patient-lying --seconds 400 --size "$size" \
         --out "$out/look-patient-in-room-$tag.png"
+    # The whole hospital late in the game, from high over it.
+    "$clinic" screenshot --save-dir "$(copy "$late")" --bot --seconds 47 --overview --size "$size" \
+        --out "$out/look-hospital-$tag.png"
     # Late in the game: the busy rooms with their doctors.
     "$clinic" screenshot --save-dir "$(copy "$late")" --bot --seconds 47 --size "$size" --out "$out/look-late-game-$tag.png"
     # The emergency room while the nurse carries a stack of serum to it.

@@ -14,6 +14,7 @@
 #include "bot/AutoplayBot.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedFingerSource.h"
+#include "engine/visual/Camera.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/IAdMediation.h"
 #include "render/RenderSystem.h"
@@ -38,13 +39,14 @@ struct ScreenshotArgs {
     bool stats = false;                 // print what the last frame drew
     bool json = false;                  // ... as one JSON object
     const LookMoments::Kind* moment = nullptr; // the picture waits for this moment; --seconds is then the longest wait
+    bool overview = false;              // the last frame seen from high over the whole hospital
 };
 
 const char* kUsage =
     "usage: clinic screenshot --seconds N --out FILE.png [--size WxH] [--script FILE | --bot] [--seed N] [--scene "
     "NAME]\n"
     "                         [--save-dir DIR] [--dev-panel] [--ad interstitial|rewarded] [--moment NAME]\n"
-    "                         [--stats [--json]]\n";
+    "                         [--overview] [--stats [--json]]\n";
 
 bool ParseSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
@@ -136,6 +138,8 @@ std::string Parse(const std::vector<std::string>& args, ScreenshotArgs& shot, st
                        names += std::string(names.empty() ? "" : ", ") + kind.name;
                    return "--moment needs one of " + names + ", found '" + v + "'";
                });
+    line.Flag("--overview", "the last frame seen from high over the whole hospital instead of the game's camera",
+              [&] { shot.overview = true; });
     line.Flag("--stats", "print what the last frame drew", [&] { shot.stats = true; });
     line.Flag("--json", "with --stats: print it as one JSON object", [&] { shot.json = true; });
     if (std::string problem = line.Parse(args, help); !problem.empty() || !help.empty()) return problem;
@@ -321,6 +325,18 @@ int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out
     }
     if (moment) out << "moment " << shot.moment->name << " at " << static_cast<double>(played) * kFrame << " s\n";
 
+    if (shot.overview) {
+        if (Camera* camera = Camera::Main(world.GetScene())) {
+            // From over the west wall, looking east and down on the hospital's middle, so its
+            // long east-west side runs up a phone's tall screen and every wing is in sight.
+            const Vector3 middle(2.5f, 0.0f, 5.5f); // metres: the level's middle, annex included
+            constexpr float kPitch = 64.0f, kDistance = 80.0f; // degrees down; metres to the middle
+            const float pitch = kPitch * Math::Deg2Rad;
+            camera->GetTransform().SetPosition(middle - Vector3(std::cos(pitch), -std::sin(pitch), 0.0f) * kDistance);
+            camera->GetTransform().SetEulerAngles({kPitch, 90.0f, 0.0f});
+            session->Render().Render(world);
+        }
+    }
     if (!session->Capture().CaptureToFile(shot.out)) {
         err << "clinic screenshot: could not write '" << shot.out << "' (see the log above)\n";
         return 1;
