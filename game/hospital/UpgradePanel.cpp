@@ -44,7 +44,7 @@ void UpgradePanel::Awake() {
 }
 
 void UpgradePanel::Update() {
-    if (_open) Refresh(); // the wallet fills while the panel is up
+    if (_open && (!_shown || *_shown != ShownNow())) Refresh(); // the wallet fills while the panel is up
     if (!hudButton) return;
     if (!_gameSystem) _gameSystem = GetScene().FindObjectOfType<GameSystem>(true);
     const GameSystem* game = _gameSystem.Get();
@@ -149,8 +149,15 @@ void UpgradePanel::ShowRow(UpgradeKind kind, const std::string& title, Text* lab
     if (auto* caption = button->GetComponentInChildren<Text>(true)) caption->text = buy;
 }
 
+UpgradePanel::Shown UpgradePanel::ShownNow() const {
+    if (!upgrades) return {};
+    return {upgrades->Wallet(), upgrades->AfterLastZone(), upgrades->Level(UpgradeKind::WalkingSpeed),
+            upgrades->Level(UpgradeKind::Carrying)};
+}
+
 void UpgradePanel::Refresh() {
     if (!upgrades) return;
+    _shown = ShownNow();
     SetLabel(walletLabel, "Money: " + GlobalFunctions::FormatNumberOrMax(upgrades->Wallet()));
     ShowRow(UpgradeKind::WalkingSpeed, "Walking speed", speedLabel, speedButton);
     ShowRow(UpgradeKind::Carrying, "Carrying", carryLabel, carryButton);

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -53,9 +54,21 @@ public:
 
 private:
     void ShowRow(UpgradeKind kind, const std::string& title, Text* label, Button* button);
+    // What the labels are made from. An open panel is made again only when it changes
+    // (the wallet fills every second, not every frame; a purchase charges it), so the
+    // steady frame builds no label texts and reads no room levels.
+    struct Shown {
+        int wallet = 0;
+        bool afterLastZone = false;
+        int speedLevel = 0;
+        int carryLevel = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    [[nodiscard]] Shown ShownNow() const;
 
     Ref<GameSystem> _gameSystem;
     GameState _stateBefore = GameState::Running; // what the panel gives back on closing
     bool _open = false;
     BuyResult _lastResult = BuyResult::NotYet;
+    std::optional<Shown> _shown; // what the labels show, since the last Refresh
 };

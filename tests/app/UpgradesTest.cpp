@@ -128,6 +128,13 @@ TEST_F(UpgradesTest, WithoutTheMoneyNothingIsBoughtAndTheButtonCannotBePressed) 
     EXPECT_EQ(Speed(*host), speed);
     EXPECT_EQ(Panel(*host).speedButton->GetComponentInChildren<Text>(true)->text,
               "Buy " + std::to_string(*shop.NextPrice(UpgradeKind::WalkingSpeed)));
+    // The open panel is made again when the wallet changes, and only then.
+    host->Platform().saveStore->SetInt(RDataMoney::RData::Money, 1000);
+    HeadlessGame::RunSeconds(*host, 0.1);
+    EXPECT_TRUE(Panel(*host).speedButton->interactable) << "the open panel follows the wallet";
+    host->Platform().saveStore->SetInt(RDataMoney::RData::Money, 40);
+    HeadlessGame::RunSeconds(*host, 0.1);
+    EXPECT_FALSE(Panel(*host).speedButton->interactable);
     HeadlessGame::Tap(*host, "CloseUpgradesButton");
     host->Platform().saveStore->SetInt(RDataMoney::RData::Money, 1000);
     HeadlessGame::RunSeconds(*host, 0.1);
