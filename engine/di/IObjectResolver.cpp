@@ -19,13 +19,26 @@ std::string DiTypeName(std::type_index type) {
     return text;
 }
 
+namespace {
+
+// Parents before children, in component order; reads the tree in place (it changes nothing).
+void Collect(GameObject& object, std::vector<Component*>& out) {
+    for (const auto& c : object.Components()) out.push_back(c.get());
+    for (Transform* child : object.GetTransform().Children()) Collect(child->GetGameObject(), out);
+}
+
+} // namespace
+
 void IObjectResolver::InjectGameObject(GameObject& object) {
     // Collect first: an injection method may add components or objects.
-    std::vector<Component*> components;
-    object.VisitSubtree(true, [&](GameObject& o) {
-        for (const auto& c : o.Components()) components.push_back(c.get());
-        return true;
-    });
-    for (Component* c : components)
-        if (!c->IsDestroyed()) c->Inject(*this);
+    const size_t start = _injecting.size();
+    Collect(object, _injecting);
+    const size_t end = _injecting.size();
+    struct Unstack {
+        std::vector<Component*>& list;
+        size_t start;
+        ~Unstack() { list.resize(start); }
+    } unstack{_injecting, start};
+    for (size_t i = start; i < end; ++i) // by index: a nested injection may grow the list
+        if (Component* c = _injecting[i]; !c->IsDestroyed()) c->Inject(*this);
 }

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <type_traits>
 #include <typeindex>
+#include <vector>
 
 class Component;
 class GameObject;
@@ -52,4 +53,9 @@ public:
 protected:
     // The instance exposed as `type`, already converted to a pointer of that type.
     virtual void* ResolveExposed(std::type_index type) = 0;
+
+private:
+    // The components being injected, collected first; a pool spawn injects every time,
+    // so the room is kept. Nested injections (a method that spawns) stack theirs on top.
+    std::vector<Component*> _injecting;
 };
