@@ -219,7 +219,19 @@ void Scene::DestroyNow(GameObject& object) {
     _needsCompact = true;
 }
 
+void Scene::ForgetTyped(const Component& component) {
+    const auto before = [](const std::pair<Component*, void*>& entry, std::uint64_t order) {
+        return entry.first->_creationOrder < order;
+    };
+    for (auto& [type, list] : _byType) {
+        if (component._creationOrder > list.scannedOrder) continue; // never looked at by this search
+        const auto it = std::lower_bound(list.items.begin(), list.items.end(), component._creationOrder, before);
+        if (it != list.items.end() && it->first == &component) list.items.erase(it);
+    }
+}
+
 void Scene::ForgetHooks(const Component& component) {
+    ForgetTyped(component);
     for (auto& pending : _relist)
         for (Component*& c : pending)
             if (c == &component) c = nullptr;

@@ -135,17 +135,23 @@ private:
     // Every component that is a T, in creation order, each with its T* (as void*, so that
     // interfaces not derived from Component fit too). Searches run every frame and a
     // dynamic_cast over every component costs more than the rest of a frame's logic, so
-    // the answer is kept until a component is added or removed.
+    // the answer is kept and brought up to date: a component added since the last look is
+    // cast once (new ones sit at the end of the creation order), and a destroyed one leaves
+    // every kept answer at once (ForgetTyped).
     template <class T> const TypedComponents& ComponentsOf() const {
         TypedList& list = _byType[std::type_index(typeid(T))];
-        if (list.generation != _componentsGeneration) {
-            list.items.clear();
-            for (Component* c : _components)
-                if (T* t = c ? dynamic_cast<T*>(c) : nullptr) list.items.emplace_back(c, static_cast<void*>(t));
-            list.generation = _componentsGeneration;
+        if (list.scannedOrder != _nextCreationOrder) {
+            auto from = _components.end();
+            while (from != _components.begin() && (!*(from - 1) || (*(from - 1))->_creationOrder > list.scannedOrder))
+                --from;
+            for (auto it = from; it != _components.end(); ++it)
+                if (T* t = *it ? dynamic_cast<T*>(*it) : nullptr) list.items.emplace_back(*it, static_cast<void*>(t));
+            list.scannedOrder = _nextCreationOrder;
         }
         return list.items;
     }
+    // Takes a component being destroyed out of every kept search answer.
+    void ForgetTyped(const Component& component);
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
     void ForgetHooks(const Component& component);
@@ -170,8 +176,8 @@ private:
     std::uint64_t _nextCreationOrder = 0;
     std::uint64_t _treeGeneration = 0; // see TreeGeneration
     struct TypedList {
-        std::uint64_t generation = UINT64_MAX; // of _components when items was made
-        TypedComponents items;
+        std::uint64_t scannedOrder = 0; // every component created up to this order has been looked at
+        TypedComponents items;          // in creation order
     };
     mutable std::unordered_map<std::type_index, TypedList> _byType; // search answers by type
     std::uint64_t _componentsGeneration = 0;                        // bumped whenever _components changes

@@ -188,6 +188,36 @@ TEST_F(ObjectModelTest, ASearchViewGivesTheCopyingSearchsAnswer) {
     EXPECT_TRUE(scene.ObjectsOfType<Recorder>().empty());
 }
 
+// A kept answer is brought up to date, not made again: whatever comes and goes between two
+// searches (a component, an object with its children, a search of a type never asked for
+// before), each answer is every live component of the type in creation order.
+TEST_F(ObjectModelTest, KeptSearchAnswersFollowEveryComponentThatComesAndGoes) {
+    GameObject* a = Make("a");
+    GameObject* b = Make("b");
+    GameObject* kid = Make("kid", b);
+    Marker* ma = a->AddComponent<Marker>();
+    Marker* mb = b->AddComponent<Marker>();
+    Marker* mk = kid->AddComponent<Marker>();
+    EXPECT_EQ(scene.FindObjectsOfType<Marker>(), (std::vector<Marker*>{ma, mb, mk}));
+    Marker* ma2 = a->AddComponent<Marker>();
+    GameObject* c = Make("c");
+    Marker* mc = c->AddComponent<Marker>();
+    EXPECT_EQ(scene.FindObjectsOfType<Marker>(), (std::vector<Marker*>{ma, mb, mk, ma2, mc}));
+    scene.Destroy(ma);
+    scene.Destroy(b); // and kid with it
+    world.Tick(0.005f);
+    EXPECT_EQ(scene.FindObjectsOfType<Marker>(), (std::vector<Marker*>{ma2, mc}));
+    Marker* md = Make("d")->AddComponent<Marker>();
+    scene.Destroy(mc);
+    world.Tick(0.005f);
+    EXPECT_EQ(scene.FindObjectsOfType<Marker>(), (std::vector<Marker*>{ma2, md}));
+    EXPECT_EQ(scene.FindObjectsOfType<Component>().size(), 2u) << "a type asked for the first time sees all";
+    EXPECT_TRUE(scene.FindObjectsOfType<Recorder>().empty());
+    Recorder* r = md->GetGameObject().AddComponent<Recorder>(&journal);
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{r}));
+    EXPECT_EQ(scene.FindObjectsOfType<Component>().size(), 3u);
+}
+
 // Only components that override a hook stay in its walk; one whose object comes back
 // after being off is still called.
 TEST_F(ObjectModelTest, HookWalksKeepWhatOverridesThemInCreationOrder) {
