@@ -17,25 +17,31 @@ constexpr float FallbackDeflection = 150.0f; // pixels; a joystick without a gra
 constexpr float MinDirection = 1e-4f;        // metres; shorter than this points nowhere
 } // namespace
 
-Vector2 FingerStick::FreeAnchor(World& world) {
+namespace {
+// Low in the middle of the screen, where a thumb rests; other spots if a panel covers it.
+constexpr std::array<Vector2, 4> kThumbSpots = {Vector2(0.5f, 0.3f), Vector2(0.5f, 0.45f), Vector2(0.3f, 0.3f),
+                                                Vector2(0.7f, 0.3f)};
+} // namespace
+
+std::optional<Vector2> FingerStick::FirstFreeSpot(World& world) {
     auto* ui = world.GetSystem<UiSystem>();
     const Vector2 screen = ui ? ui->ScreenSize() : UiSystem::DefaultScreenSize();
-    // Low in the middle of the screen, where a thumb rests; other spots if a panel covers it.
-    const std::array<Vector2, 4> spots = {Vector2(0.5f, 0.3f), Vector2(0.5f, 0.45f), Vector2(0.3f, 0.3f),
-                                          Vector2(0.7f, 0.3f)};
-    for (const Vector2& s : spots) {
+    for (const Vector2& s : kThumbSpots) {
         const Vector2 p(screen.x * s.x, screen.y * s.y);
         if (!ui || !ui->IsPointerOverUI(p)) return p;
     }
-    return Vector2(screen.x * spots[0].x, screen.y * spots[0].y);
+    return std::nullopt;
 }
 
-bool FingerStick::HasFreeSpot(World& world) {
+Vector2 FingerStick::FreeAnchor(World& world) {
+    if (const std::optional<Vector2> spot = FirstFreeSpot(world)) return *spot;
     auto* ui = world.GetSystem<UiSystem>();
-    if (!ui) return true;
-    const Vector2 p = FreeAnchor(world);
-    return !ui->IsPointerOverUI(p);
+    const Vector2 screen = ui ? ui->ScreenSize() : UiSystem::DefaultScreenSize();
+    return Vector2(screen.x * kThumbSpots[0].x, screen.y * kThumbSpots[0].y);
 }
+
+// Asked every frame: one hit test per spot looked at, the first free one ends it.
+bool FingerStick::HasFreeSpot(World& world) { return FirstFreeSpot(world).has_value(); }
 
 float FingerStick::FullDeflectionPixels(World& world) {
     if (!_joystick) _joystick = world.GetScene().FindObjectOfType<JoystickSystem>();

@@ -36,6 +36,8 @@ public:
 private:
     // A touch-down point on the screen that no UI element covers; pixels.
     [[nodiscard]] static Vector2 FreeAnchor(World& world);
+    // The first thumb spot free of UI, if any; pixels.
+    [[nodiscard]] static std::optional<Vector2> FirstFreeSpot(World& world);
     // Pixels of travel that give full deflection on this joystick.
     [[nodiscard]] float FullDeflectionPixels(World& world);
 

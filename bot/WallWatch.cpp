@@ -41,9 +41,6 @@ float RectangleOverlap(const Vector3& centre, float radius, const Vector3& origi
     return std::max(0.0f, radius - outside + inside);
 }
 
-// Whether a point on the floor lies inside an obstacle's floor plan.
-bool Under(const Vector3& point, const NavBox& box) { return WallWatch::Overlap(point, 0.0f, box) > 0.0f; }
-
 std::string Metres(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
@@ -51,25 +48,54 @@ std::string Metres(float value) {
 }
 } // namespace
 
-float WallWatch::Overlap(const Vector3& centre, float radius, const Visual& wall) {
+WallWatch::FloorRect WallWatch::RectOf(const Visual& wall) {
     const Matrix4 shapeToWorld = glm::translate(wall.GetTransform().LocalToWorldMatrix(), wall.offset);
-    const Vector3 origin(shapeToWorld * glm::vec4(0, 0, 0, 1));
+    FloorRect rect;
+    rect.origin = Vector3(shapeToWorld * glm::vec4(0, 0, 0, 1));
     // The outline's two floor axes as the wall stands in the world (turned and scaled).
     Vector3 axisX(shapeToWorld * glm::vec4(1, 0, 0, 0)), axisZ(shapeToWorld * glm::vec4(0, 0, 1, 0));
     axisX.y = axisZ.y = 0.0f;
     const float lengthX = glm::length(axisX), lengthZ = glm::length(axisZ);
-    if (lengthX < 1e-6f || lengthZ < 1e-6f) return 0.0f;
-    return RectangleOverlap(centre, radius, origin, axisX / lengthX, axisZ / lengthZ, 0.5f * wall.size.x * lengthX,
-                            0.5f * wall.size.z * lengthZ);
+    if (lengthX < 1e-6f || lengthZ < 1e-6f) return rect;
+    rect.axisX = axisX / lengthX;
+    rect.axisZ = axisZ / lengthZ;
+    rect.halfX = 0.5f * wall.size.x * lengthX;
+    rect.halfZ = 0.5f * wall.size.z * lengthZ;
+    rect.reach = std::hypot(rect.halfX, rect.halfZ);
+    rect.flat = false;
+    return rect;
+}
+
+WallWatch::FloorRect WallWatch::RectOf(const NavBox& obstacle) {
+    Vector3 axisX = obstacle.rotation * Vector3(1, 0, 0), axisZ = obstacle.rotation * Vector3(0, 0, 1);
+    axisX.y = axisZ.y = 0.0f;
+    FloorRect rect;
+    rect.origin = obstacle.center;
+    const float lengthX = glm::length(axisX), lengthZ = glm::length(axisZ);
+    if (lengthX < 1e-6f || lengthZ < 1e-6f) return rect;
+    rect.axisX = axisX / lengthX;
+    rect.axisZ = axisZ / lengthZ;
+    rect.halfX = obstacle.halfExtents.x * lengthX;
+    rect.halfZ = obstacle.halfExtents.z * lengthZ;
+    rect.reach = std::hypot(rect.halfX, rect.halfZ);
+    rect.flat = false;
+    return rect;
+}
+
+float WallWatch::Overlap(const Vector3& centre, float radius, const FloorRect& rect) {
+    if (rect.flat) return 0.0f;
+    // Farther than the outline's corners (with a centimetre to spare for rounding) is clear.
+    const float dx = centre.x - rect.origin.x, dz = centre.z - rect.origin.z, far = radius + rect.reach + 0.01f;
+    if (dx * dx + dz * dz > far * far) return 0.0f;
+    return RectangleOverlap(centre, radius, rect.origin, rect.axisX, rect.axisZ, rect.halfX, rect.halfZ);
+}
+
+float WallWatch::Overlap(const Vector3& centre, float radius, const Visual& wall) {
+    return Overlap(centre, radius, RectOf(wall));
 }
 
 float WallWatch::Overlap(const Vector3& centre, float radius, const NavBox& obstacle) {
-    Vector3 axisX = obstacle.rotation * Vector3(1, 0, 0), axisZ = obstacle.rotation * Vector3(0, 0, 1);
-    axisX.y = axisZ.y = 0.0f;
-    const float lengthX = glm::length(axisX), lengthZ = glm::length(axisZ);
-    if (lengthX < 1e-6f || lengthZ < 1e-6f) return 0.0f;
-    return RectangleOverlap(centre, radius, obstacle.center, axisX / lengthX, axisZ / lengthZ,
-                            obstacle.halfExtents.x * lengthX, obstacle.halfExtents.z * lengthZ);
+    return Overlap(centre, radius, RectOf(obstacle));
 }
 
 bool WallWatch::IsFurniture(const NavMeshBox& box) {
@@ -94,7 +120,13 @@ const Transform* WallWatch::RestingPlace(const GameObject& figure) {
 }
 
 void WallWatch::Observe(World& world) {
-    if (_frames++ % SampleFrames != 0) return;
+    // A quarter frame of slack keeps the sixth frame at 60 per second from rounding past the mark;
+    // a clock that went back is a new scene or session.
+    const GameTime& time = world.Time();
+    if (_lastSample && time.time >= *_lastSample &&
+        time.time + 0.25 * static_cast<double>(time.frameDeltaTime) < *_lastSample + SampleSeconds)
+        return;
+    _lastSample = time.time;
     _walls.clear();
     _figures.clear();
     _furniture.clear();
@@ -104,14 +136,20 @@ void WallWatch::Observe(World& world) {
     }
     for (const NavMeshBox* box : world.GetScene().ObjectsOfType<NavMeshBox>())
         if (IsFurniture(*box)) _furniture.push_back(box);
+    // Each outline once a sample, not once per figure.
+    _wallRects.clear();
+    _furnitureRects.clear();
+    for (const Visual* wall : _walls) _wallRects.push_back(RectOf(*wall));
+    for (const NavMeshBox* box : _furniture) _furnitureRects.push_back(RectOf(box->WorldBox()));
     bool player = false, other = false, playerInFurniture = false, otherInFurniture = false;
     for (const Visual* figure : _figures) {
         const Vector3 at = figure->GetTransform().Position();
         const float radius = FootprintRadius(*figure);
         const GameObject& body = figure->GetGameObject();
         const bool isPlayer = body.CompareTag("Player");
-        for (const Visual* wall : _walls) {
-            const float overlap = Overlap(at, radius, *wall);
+        for (size_t w = 0; w < _walls.size(); ++w) {
+            const Visual* wall = _walls[w];
+            const float overlap = Overlap(at, radius, _wallRects[w]);
             if (overlap <= 0.0f) continue;
             player = player || isPlayer;
             other = other || !isPlayer;
@@ -121,17 +159,18 @@ void WallWatch::Observe(World& world) {
                          wall->GetGameObject().Name() + "' at " + std::to_string(world.Time().time) + " s";
         }
         const Transform* place = RestingPlace(body);
-        for (const NavMeshBox* box : _furniture) {
-            const NavBox outline = box->WorldBox();
+        for (size_t f = 0; f < _furniture.size(); ++f) {
+            const NavMeshBox* box = _furniture[f];
+            const FloorRect& outline = _furnitureRects[f];
             const float overlap = Overlap(at, radius, outline);
             if (overlap <= 0.0f) continue;
-            if (place && Under(place->Position(), outline)) continue; // lying on its bed, seated at its table
+            if (place && Overlap(place->Position(), 0.0f, outline) > 0.0f) continue; // on its bed, at its table
             playerInFurniture = playerInFurniture || isPlayer;
             otherInFurniture = otherInFurniture || !isPlayer;
             _deepestFurniture = std::max(_deepestFurniture, overlap);
             if (_firstFurniture.empty())
                 _firstFurniture = "'" + body.Name() + "' " + Metres(overlap) + " m into '" + box->GetGameObject().Name() +
-                                  "' (" + Metres(outline.center.x) + ", " + Metres(outline.center.z) + ") at (" +
+                                  "' (" + Metres(outline.origin.x) + ", " + Metres(outline.origin.z) + ") at (" +
                                   Metres(at.x) + ", " + Metres(at.z) + ") " + std::to_string(world.Time().time) + " s";
         }
     }

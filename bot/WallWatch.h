@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct NavBox;
 // test checks that those boxes cover the drawn furniture. Reads the scene only.
 class WallWatch {
 public:
-    void Observe(World& world); // after a frame; samples every SampleFrames frames
+    void Observe(World& world); // after a frame; samples every SampleSeconds of game time
 
     // How far `centre`'s circle of `radius` (world metres, on the floor) reaches into the
     // wall's outline; 0 when it stays clear. Only the wall's floor plan counts (x and z).
@@ -47,10 +48,23 @@ public:
     [[nodiscard]] float DeepestFurnitureOverlap() const { return _deepestFurniture; } // metres, any figure
     [[nodiscard]] const std::string& FirstFurnitureOverlap() const { return _firstFurniture; } // empty if none
 
-    static constexpr int SampleFrames = 6; // a tenth of a second: a walker covers under a body's width
+    // A tenth of a second: a walker covers under a body's width. Game time, so a coarser
+    // headless frame samples as often (every sixth frame at 60 per second, every second at 20).
+    static constexpr double SampleSeconds = 0.1;
 
 private:
-    long _frames = 0;
+    // An outline's floor plan, worked out once a sample: a rectangle about `origin` with unit
+    // floor axes and half sides; `reach` is its corners' distance from the middle.
+    struct FloorRect {
+        Vector3 origin{0.0f}, axisX{0.0f}, axisZ{0.0f};
+        float halfX = 0.0f, halfZ = 0.0f, reach = 0.0f;
+        bool flat = true; // an outline of no floor extent touches nothing
+    };
+    [[nodiscard]] static FloorRect RectOf(const Visual& wall);
+    [[nodiscard]] static FloorRect RectOf(const NavBox& obstacle);
+    [[nodiscard]] static float Overlap(const Vector3& centre, float radius, const FloorRect& rect);
+
+    std::optional<double> _lastSample; // game time of the last sample
     int _playerOverlaps = 0;
     int _otherOverlaps = 0;
     float _deepest = 0.0f;
@@ -61,4 +75,5 @@ private:
     std::string _firstFurniture;
     std::vector<const Visual*> _walls, _figures;  // scratch of one sample
     std::vector<const NavMeshBox*> _furniture;   // scratch of one sample
+    std::vector<FloorRect> _wallRects, _furnitureRects; // their outlines, in the same order
 };
