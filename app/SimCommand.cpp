@@ -30,14 +30,18 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f; // headless runs use a fixed frame so a seed replays exactly
-constexpr long kFramesPerSecond = 60;
-constexpr long kCasualSessionFrames = 5L * 60 * kFramesPerSecond; // a casual player's five minutes
-constexpr long kZoneCheckFrames = 30;                            // zones are counted twice a simulated second
+// Headless runs use a fixed frame so a seed replays exactly. A coarser one than the window's
+// 1/60 s plays the same game (everything moves by the frame's time and physics keeps its own
+// fixed step) for a third of the frames; --frame-rate 60 plays the window's frame.
+constexpr long kDefaultFrameRate = 20;
+constexpr long kMinFrameRate = 10; // physics would drop steps below this (it takes at most 8 a frame)
+constexpr long kMaxFrameRate = 240;
+constexpr double kCasualSessionSeconds = 5.0 * 60.0; // a casual player's five minutes
+constexpr double kZoneCheckSeconds = 0.5;            // zones are counted twice a simulated second
 // The longest run asked for: a year of play. Beyond it the frame count would outgrow what
 // the counters are meant for (1e19 s once wrapped to 0 frames and "succeeded").
 constexpr double kMaxSimSeconds = 365.0 * 24.0 * 3600.0;
-constexpr long kProgressFrames = 600;                            // the progress bar moves every ten simulated seconds
+constexpr double kProgressSeconds = 10.0; // the progress bar moves every ten simulated seconds
 
 enum class Profile { Steady, Casual };
 
@@ -56,6 +60,7 @@ struct SimArgs {
     bool untilComplete = false;
     std::optional<double> afterCompleteMinutes; // with untilComplete: play on this long after the last zone
     std::optional<double> awayMinutes; // the first session starts as if the player had been away this long
+    long frameRate = kDefaultFrameRate; // frames per simulated second
     Profile profile = Profile::Steady;
 };
 
@@ -120,6 +125,18 @@ std::string Parse(const std::vector<std::string>& args, SimArgs& sim, std::strin
                [&sim](const std::string& v) {
                    if (v != "steady" && v != "casual") return std::string("--profile needs 'steady' or 'casual'");
                    sim.profile = v == "casual" ? Profile::Casual : Profile::Steady;
+                   return std::string();
+               });
+    line.Value("--frame-rate", "N",
+               "frames per simulated second (default " + std::to_string(kDefaultFrameRate) +
+                   "; 60 plays the window's frame); physics keeps its own step",
+               [&sim](const std::string& v) {
+                   double number = 0;
+                   if (!ParseNumber(v, number) || number != std::floor(number) ||
+                       number < static_cast<double>(kMinFrameRate) || number > static_cast<double>(kMaxFrameRate))
+                       return "--frame-rate needs a whole number from " + std::to_string(kMinFrameRate) + " to " +
+                              std::to_string(kMaxFrameRate);
+                   sim.frameRate = static_cast<long>(number);
                    return std::string();
                });
     line.Flag("--no-bot", "run without the autoplay bot", [&sim] { sim.bot = false; });
@@ -210,7 +227,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         err << "clinic sim: " << problem << "\n"
             << "usage: clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]\n"
                "                  [--until-complete [--after-complete-minutes M]] [--profile steady|casual]\n"
-               "                  [--no-bot] [--away-minutes N]\n"
+               "                  [--no-bot] [--away-minutes N] [--frame-rate N]\n"
                "                  [--scene NAME] [--script FILE] [--remote-config FILE]\n"
                "                  [--timeline FILE.csv] [--bot-log]\n";
         return 2;
@@ -272,7 +289,9 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         }
         return 0;
     };
+    long long earnedBefore = 0; // credited to the wallet in the sessions ended so far
     auto endSession = [&] {
+        earnedBefore += session.ledger->Credited();
         const AdCounts last = CountAds(*session.host);
         ads.interstitials += last.interstitials;
         if (!ads.firstInterstitialAt) ads.firstInterstitialAt = last.firstInterstitialAt;
@@ -299,7 +318,15 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const bool progressBar = &err == &std::cerr && ::isatty(STDERR_FILENO);
     const auto wallStart = std::chrono::steady_clock::now();
     SimReport report;
-    const long frames = std::lround(sim.seconds * 60.0);
+    const long framesPerSecond = sim.frameRate;
+    const float frameSeconds = 1.0f / static_cast<float>(framesPerSecond);
+    const auto framesIn = [framesPerSecond](double seconds) {
+        return std::lround(seconds * static_cast<double>(framesPerSecond));
+    };
+    const long casualSessionFrames = framesIn(kCasualSessionSeconds);
+    const long zoneCheckFrames = std::max(1L, framesIn(kZoneCheckSeconds));
+    const long progressFrames = framesIn(kProgressSeconds);
+    const long frames = framesIn(sim.seconds);
     long framesDone = 0;
     long sessionFrames = 0;
     double simSeconds = 0.0;
@@ -312,7 +339,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     int zonesOpen = 0;
     int zonesTotal = 0;
     while (framesDone < frames) {
-        if (sim.profile == Profile::Casual && sessionFrames == kCasualSessionFrames) {
+        if (sim.profile == Profile::Casual && sessionFrames == casualSessionFrames) {
             simSeconds += session.host->GetWorld().Time().time;
             endSession();
             if (int code = startSession(); code != 0) return code;
@@ -320,7 +347,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
             chargedSeen = 0; // a new session keeps new books
         }
         GameHost& host = *session.host;
-        host.Tick(kFrame);
+        host.Tick(frameSeconds);
         if (const std::string failure = host.LoadFailure(); !failure.empty()) {
             // An empty world is no game: the run fails rather than reporting nothing as success.
             err << "clinic sim: " << failure << "\n";
@@ -339,23 +366,23 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
         walls.Observe(host.GetWorld());
         invariants.Check(host.GetWorld(), session.ledger.get(), framesDone);
         // The designer's clock counts frames: game time stands still while an ad pauses the game.
-        const double runSeconds = static_cast<double>(framesDone) / static_cast<double>(kFramesPerSecond);
+        const double runSeconds = static_cast<double>(framesDone) / static_cast<double>(framesPerSecond);
         watch.Observe(host.GetWorld(), runSeconds);
         if (sim.timeline && timeline.Due(runSeconds))
             timeline.Sample(host.GetWorld(), watch, runSeconds, ads.interstitials + CountAds(host).interstitials);
-        if (framesDone % kZoneCheckFrames == 0) {
+        if (framesDone % zoneCheckFrames == 0) {
             std::tie(zonesOpen, zonesTotal) = SimReport::CountZones(host.GetWorld());
             if (!completedAt && zonesTotal > 0 && zonesOpen == zonesTotal) {
                 completedAt = simSeconds + host.GetWorld().Time().time;
                 moneyAtComplete = session.ledger->Saved();
                 if (sim.untilComplete && !sim.afterCompleteMinutes) break;
                 if (sim.untilComplete)
-                    stopAtFrame = framesDone + std::lround(*sim.afterCompleteMinutes * 60.0 * kFramesPerSecond);
+                    stopAtFrame = framesDone + framesIn(*sim.afterCompleteMinutes * 60.0);
             }
         }
         if (stopAtFrame && framesDone >= *stopAtFrame) break;
-        if (progressBar && framesDone % kProgressFrames == 0)
-            DrawProgress(err, static_cast<double>(framesDone) / kFramesPerSecond, sim.seconds, zonesOpen, zonesTotal);
+        if (progressBar && framesDone % progressFrames == 0)
+            DrawProgress(err, static_cast<double>(framesDone) / static_cast<double>(framesPerSecond), sim.seconds, zonesOpen, zonesTotal);
     }
     if (progressBar) err << "\n";
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -365,6 +392,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const AdCounts last = CountAds(*session.host);
     summary["seed"] = sim.seed;
     summary["frames"] = framesDone;
+    summary["frame_rate"] = framesPerSecond;
     summary["sim_seconds"] = std::round((simSeconds + world.Time().time) * 1000.0) / 1000.0;
     summary["wall_seconds"] = std::round(wall * 1000.0) / 1000.0;
     summary["profile"] = sim.profile == Profile::Casual ? "casual" : "steady";
@@ -414,7 +442,7 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     summary["revenue_tier"] = SimReport::RevenueTier(world);
     summary["agent_stuck_max_seconds"] = std::round(guidance.AgentStuckMaxSeconds() * 1000.0) / 1000.0;
     summary["camera_mismatch_frames"] = guidance.CameraMismatchFrames();
-    // Samples (every WallWatch::SampleFrames frames) in which a drawn body crossed a wall's outline.
+    // Samples (every WallWatch::SampleSeconds of game time) in which a drawn body crossed a wall's outline.
     summary["wall_overlaps_player"] = walls.PlayerOverlaps();
     summary["wall_overlaps_others"] = walls.OtherOverlaps();
     summary["wall_overlap_max_m"] = std::round(walls.DeepestOverlap() * 1000.0) / 1000.0;
@@ -428,6 +456,8 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     summary["invariant_violations"] = invariants.Violations();
     summary["invariant_first_frames"] = invariants.FirstFrames();
     summary["money_spent_after_complete"] = spentAfterComplete;
+    // Everything the wallet took in (fees, notes, rewards): the run's earnings, where "money" is what was left.
+    summary["money_earned"] = earnedBefore + session.ledger->Credited();
     summary["money_at_complete"] = moneyAtComplete ? nlohmann::json(*moneyAtComplete) : nlohmann::json();
     summary["generated_missions_completed"] =
         std::max(0, session.ledger->GetInt(GeneratedMissions::kIndexKey, 0) - generatedAtStart);

@@ -41,7 +41,7 @@ done
 # until its subject shows in the middle of the screen for a moment, --seconds being the
 # longest wait), so a change of the game's pace moves the picture with it.
 late="$saves/late"
-"$clinic" sim --seed 1 --minutes 45 --until-complete --fresh --save-dir "$late" >/dev/null 2>&1
+"$clinic" sim --frame-rate 60 --seed 1 --minutes 45 --until-complete --fresh --save-dir "$late" >/dev/null 2>&1
 # The time-away panel goes by the wall clock: without a last visit every shot starts alike.
 "$clinic" saves delete LAST_SEEN --save-dir "$late" >/dev/null 2>&1 || true
 # The first room's furnishing offer: the sixth zone (the room's upgrade pad) paid in full
@@ -96,8 +96,9 @@ done
 "$clinic" screenshot --save-dir "$(copy "$late")" --bot --seconds 47 --out "$saves/stats.png" --stats 2>/dev/null | tail -n 1
 
 # A newly opened wing being shown: the moment comes from a headless run of the same game
-# (the window replays it frame for frame), a few seconds after the right wing opens.
-opened=$("$clinic" sim --seed 1 --minutes 10 --json --fresh --save-dir "$saves/fresh" 2>/dev/null |
+# at the window's frame (--frame-rate 60: the window replays it frame for frame), a few
+# seconds after the right wing opens.
+opened=$("$clinic" sim --frame-rate 60 --seed 1 --minutes 10 --json --fresh --save-dir "$saves/fresh" 2>/dev/null |
     python3 -c 'import json, sys; z = json.load(sys.stdin)["zone_open_seconds"]; print(next(v for k, v in z.items() if k.startswith("Right wing")))')
 "$clinic" screenshot --bot --seed 1 --seconds "$(python3 -c "print($opened + 4.5)")" --out "$out/new-area.png"
 # The upgrade panel over the late hospital, the room fee row on sale: the furnishing offers

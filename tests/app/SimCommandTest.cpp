@@ -45,11 +45,22 @@ TEST_F(SimCommandTest, JsonLineIsLastAndPassesThroughTheLoadingScene) {
     const SimRun r = Sim({"--seconds", "5", "--json"});
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_TRUE(r.last.is_object()) << r.out;
-    EXPECT_EQ(r.last["frames"], 300);
+    EXPECT_EQ(r.last["frames"], 100) << "20 frames a simulated second by default";
+    EXPECT_EQ(r.last["frame_rate"], 20);
     EXPECT_DOUBLE_EQ(r.last["sim_seconds"].get<double>(), 5.0);
     EXPECT_EQ(r.last["scene"], "MainScene");
     EXPECT_EQ(r.last["scenes"], (nlohmann::json{"Loading", "MainScene"}));
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "with --json the JSON line is all that is printed";
+}
+
+// The window's frame, for a run that a window must replay frame for frame (the look book).
+TEST_F(SimCommandTest, AFrameRateOf60PlaysTheWindowsFrameForTheSameSimulatedTime) {
+    const SimRun r = Sim({"--seconds", "5", "--json", "--frame-rate", "60"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.last["frames"], 300);
+    EXPECT_EQ(r.last["frame_rate"], 60);
+    EXPECT_DOUBLE_EQ(r.last["sim_seconds"].get<double>(), 5.0);
+    EXPECT_EQ(r.last["scene"], "MainScene");
 }
 
 TEST_F(SimCommandTest, SameSeedSameSummaryButTheWallClock) {
@@ -85,6 +96,8 @@ TEST_F(SimCommandTest, UsageErrorsSayWhatIsWrongAndHelpListsEveryOption) {
         {{"--profile", "lazy"}, "--profile needs 'steady' or 'casual'"},
         {{"--after-complete-minutes", "-3"}, "--after-complete-minutes needs a number of minutes"},
         {{"--script"}, "--script"},
+        {{"--frame-rate", "5"}, "--frame-rate needs a whole number from 10 to 240"},
+        {{"--frame-rate", "30.5"}, "--frame-rate needs a whole number from 10 to 240"},
     };
     for (const auto& c : cases) {
         const SimRun r = Sim(c.args);
@@ -96,7 +109,7 @@ TEST_F(SimCommandTest, UsageErrorsSayWhatIsWrongAndHelpListsEveryOption) {
     EXPECT_EQ(help.code, 0);
     for (const char* option : {"--seconds", "--minutes", "--seed", "--save-dir", "--fresh", "--json", "--until-complete",
                                "--after-complete-minutes", "--profile", "--no-bot", "--away-minutes", "--scene",
-                               "--script", "--remote-config", "--timeline", "--bot-log"})
+                               "--script", "--remote-config", "--timeline", "--bot-log", "--frame-rate"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
