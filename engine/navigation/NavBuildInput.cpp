@@ -285,6 +285,23 @@ std::uint64_t NavTileKey(const NavBuildInput& input, const NavMeshSettings& s, i
     return h.Value();
 }
 
+std::vector<NavTilePlan> PlanNavTiles(const NavBuildInput& input, const NavMeshSettings& settings,
+                                     const NavTileGrid& grid, const NavMeshData* previous) {
+    std::vector<NavTilePlan> plan;
+    if (input.chunks.empty()) return plan;
+    plan.reserve(static_cast<size_t>(grid.tilesX) * static_cast<size_t>(grid.tilesY));
+    for (int y = grid.firstTileY; y < grid.firstTileY + grid.tilesY; ++y)
+        for (int x = grid.firstTileX; x < grid.firstTileX + grid.tilesX; ++x) {
+            NavTilePlan& tile = plan.emplace_back();
+            tile.x = x;
+            tile.y = y;
+            tile.key = NavTileKey(input, settings, x, y);
+            const NavMeshData::BuiltTile* kept = previous ? previous->FindTile(x, y) : nullptr;
+            tile.kept = kept && kept->key == tile.key ? kept : nullptr;
+        }
+    return plan;
+}
+
 const NavMeshData::BuiltTile* NavMeshData::FindTile(int tileX, int tileY) const {
     const auto before = [](const BuiltTile& t, std::pair<int, int> at) {
         return t.y != at.second ? t.y < at.second : t.x < at.first;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshGeometry.h"
 #include "engine/navigation/NavMeshSettings.h"
 
@@ -85,3 +86,15 @@ struct NavTileBox {
 // its floor and walls touch).
 [[nodiscard]] std::uint64_t NavTileKey(const NavBuildInput& input, const NavMeshSettings& settings, int tileX,
                                        int tileY);
+
+// One tile of a build: where it lies, its NavTileKey, and the previous mesh's tile at the
+// same place when that one read the same input (taken as it was instead of built again).
+struct NavTilePlan {
+    int x = 0, y = 0; // world tile index along x and z
+    std::uint64_t key = 0;
+    const NavMeshData::BuiltTile* kept = nullptr;
+};
+// Every tile of the grid in build order (z, then x), none for an empty input; both
+// back-ends build or keep tiles from this, so they keep the same ones.
+[[nodiscard]] std::vector<NavTilePlan> PlanNavTiles(const NavBuildInput& input, const NavMeshSettings& settings,
+                                                    const NavTileGrid& grid, const NavMeshData* previous);

@@ -34,40 +34,38 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshGeometry& geomet
 
     // Tiles go in in the same order whether built or kept, so they take the same slots and
     // links as in a build from scratch: same polygon references, same islands, same paths.
-    for (int y = grid.firstTileY; y < grid.firstTileY + grid.tilesY && !empty; ++y) {
-        for (int x = grid.firstTileX; x < grid.firstTileX + grid.tilesX; ++x) {
-            NavMeshData::BuiltTile built;
-            built.x = x;
-            built.y = y;
-            built.key = NavTileKey(input, _settings, x, y);
-            const NavMeshData::BuiltTile* kept = previous ? previous->FindTile(x, y) : nullptr;
-            if (kept && kept->key == built.key) {
-                built.data = kept->data;
-                built.polygons = kept->polygons;
-            } else {
-                NavTileResult tile = BuildNavTile(input, _settings, x, y);
-                if (!tile.error.empty()) return failure(tile.error);
-                ++data->_rebuiltTiles;
-                if (tile.data) {
-                    const auto* bytes = static_cast<const unsigned char*>(tile.data);
-                    built.data.assign(bytes, bytes + tile.size);
-                    built.polygons = reinterpret_cast<const dtMeshHeader*>(tile.data)->polyCount;
-                    dtFree(tile.data);
-                }
+    for (const NavTilePlan& plan : PlanNavTiles(input, _settings, grid, previous)) {
+        const int x = plan.x, y = plan.y;
+        NavMeshData::BuiltTile built;
+        built.x = x;
+        built.y = y;
+        built.key = plan.key;
+        if (plan.kept) {
+            built.data = plan.kept->data;
+            built.polygons = plan.kept->polygons;
+        } else {
+            NavTileResult tile = BuildNavTile(input, _settings, x, y);
+            if (!tile.error.empty()) return failure(tile.error);
+            ++data->_rebuiltTiles;
+            if (tile.data) {
+                const auto* bytes = static_cast<const unsigned char*>(tile.data);
+                built.data.assign(bytes, bytes + tile.size);
+                built.polygons = reinterpret_cast<const dtMeshHeader*>(tile.data)->polyCount;
+                dtFree(tile.data);
             }
-            if (!built.data.empty()) {
-                // Detour writes its links into the data it is given, so it gets its own copy.
-                const int size = static_cast<int>(built.data.size());
-                auto* copy = static_cast<unsigned char*>(dtAlloc(built.data.size(), DT_ALLOC_PERM));
-                if (!copy) return failure("no memory for tile (" + std::to_string(x) + ", " + std::to_string(y) + ")");
-                std::copy(built.data.begin(), built.data.end(), copy);
-                if (dtStatusFailed(data->_mesh->addTile(copy, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                    dtFree(copy);
-                    return failure("adding tile (" + std::to_string(x) + ", " + std::to_string(y) + ")");
-                }
-            }
-            data->_tiles.push_back(std::move(built));
         }
+        if (!built.data.empty()) {
+            // Detour writes its links into the data it is given, so it gets its own copy.
+            const int size = static_cast<int>(built.data.size());
+            auto* copy = static_cast<unsigned char*>(dtAlloc(built.data.size(), DT_ALLOC_PERM));
+            if (!copy) return failure("no memory for tile (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+            std::copy(built.data.begin(), built.data.end(), copy);
+            if (dtStatusFailed(data->_mesh->addTile(copy, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(copy);
+                return failure("adding tile (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+            }
+        }
+        data->_tiles.push_back(std::move(built));
     }
     data->_boundsMin = empty ? glm::vec3{0.0f} : input.boundsMin;
     data->_boundsMax = empty ? glm::vec3{0.0f} : input.boundsMax;

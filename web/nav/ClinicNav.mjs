@@ -180,7 +180,7 @@ function createBridge() {
   const world = (id) => worlds.get(id);
 
   return {
-    version: 2,
+    version: 3,
     slotFloats: kSlotFloats,
     stats: () => ({ ...stats, meshes: meshes.size, worlds: worlds.size }),
     // Every agent of every world as [x, y, z, vx, vy, vz, state, targetState], for the page's
@@ -218,6 +218,14 @@ function createBridge() {
       result[3] = built.islands.labels.length;
       result[4] = built.rebuilt;
       return id;
+    },
+    // Each tile's polygon count in build order (z, then x), as many as out holds; how many written.
+    meshTilePolygons(meshId, out) {
+      const mesh = meshes.get(meshId);
+      if (!mesh) return 0;
+      const count = Math.min(out.length, mesh.tilePolygons.length);
+      for (let t = 0; t < count; ++t) out[t] = mesh.tilePolygons[t];
+      return count;
     },
     // Island ids per polygon: for each tile with polygons, its slot, its count, then its ids.
     meshIslands(meshId, out) {

@@ -269,11 +269,18 @@ function labelIslands(navMesh) {
   return { labels, count };
 }
 
+// Polygons of one tile's Detour data: dtMeshHeader's seventh field (magic, version, x, y,
+// layer, userId, polyCount), little-endian as the heap is.
+function polyCountOf(bytes) {
+  return new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength).getInt32(24, true);
+}
+
 // A whole tiled mesh from the game's prepared input. keep has one flag per tile in build order
 // (z, then x): 1 takes the tile as it was from previous (a mesh this function returned), its
 // input being unchanged; tiles go in in the same order either way, so the mesh is the one a
-// build from scratch gives. Returns { navMesh, islands, tiles, polygons, tileBytes, rebuilt }
-// or { error } with every Recast error line appended.
+// build from scratch gives. Returns { navMesh, islands, tiles, polygons, tilePolygons, tileBytes,
+// rebuilt } (tilePolygons: each tile's polygon count in build order) or { error } with every
+// Recast error line appended.
 export function buildNavMesh(config, vertices, triangles, chunkRanges, chunkBounds, obstacleData, keep, previous) {
   const c = config;
   const navMesh = new NavMesh();
@@ -297,6 +304,7 @@ export function buildNavMesh(config, vertices, triangles, chunkRanges, chunkBoun
   // Each tile's Detour data as made, by "x,y" (null for a tile without polygons): Detour
   // writes its links into the data it is given, so a later build takes a copy of these.
   const tileBytes = new Map();
+  const tilePolygons = [];
   let rebuilt = 0;
   let index = 0;
   const x0 = c[Cfg.firstTileX];
@@ -320,6 +328,7 @@ export function buildNavMesh(config, vertices, triangles, chunkRanges, chunkBoun
         }
       }
       tileBytes.set(name, bytes);
+      tilePolygons.push(bytes ? polyCountOf(bytes) : 0);
       if (!bytes) continue;
       const data = new UnsignedCharArray();
       data.copy(bytes);
@@ -342,5 +351,5 @@ export function buildNavMesh(config, vertices, triangles, chunkRanges, chunkBoun
   let tiles = 0;
   let polygons = 0;
   for (const l of islands.labels) if (l) (tiles += 1), (polygons += l.length);
-  return { navMesh, islands, tiles, polygons, tileBytes, rebuilt };
+  return { navMesh, islands, tiles, polygons, tilePolygons, tileBytes, rebuilt };
 }

@@ -113,20 +113,18 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshGeometry& geomet
     NavBridgeBuildInput flat = Flatten(input, _settings, grid);
     // The tiles whose input is unchanged are taken from the previous mesh by the page.
     std::vector<NavMeshData::BuiltTile> tiles;
-    for (int y = grid.firstTileY; y < grid.firstTileY + grid.tilesY && !empty; ++y)
-        for (int x = grid.firstTileX; x < grid.firstTileX + grid.tilesX; ++x) {
-            NavMeshData::BuiltTile tile;
-            tile.x = x;
-            tile.y = y;
-            tile.key = NavTileKey(input, _settings, x, y);
-            const NavMeshData::BuiltTile* kept = previous ? previous->FindTile(x, y) : nullptr;
-            flat.keep.push_back(kept && kept->key == tile.key ? 1 : 0);
-            tiles.push_back(tile);
-        }
+    for (const NavTilePlan& plan : PlanNavTiles(input, _settings, grid, previous)) {
+        NavMeshData::BuiltTile& tile = tiles.emplace_back();
+        tile.x = plan.x;
+        tile.y = plan.y;
+        tile.key = plan.key;
+        flat.keep.push_back(plan.kept ? 1 : 0);
+    }
     flat.previousMesh = previous && previous->Mesh() ? previous->Mesh()->BridgeId() : 0;
     NavBridgeMesh built = NavBridge::BuildMesh(flat);
     if (built.id == 0) return failure(built.error);
 
+    for (size_t t = 0; t < tiles.size() && t < built.tilePolygons.size(); ++t) tiles[t].polygons = built.tilePolygons[t];
     auto data = std::make_unique<NavMeshData>();
     data->_tiles = std::move(tiles);
     data->_rebuiltTiles = built.rebuiltTiles;

@@ -20,7 +20,7 @@ constexpr int kErrorBytes = 512;
 // clang-format off
 EM_JS(int, NavJsAvailable, (int slotFloats), {
     var nav = globalThis.clinicNav;
-    return nav && nav.version === 2 && nav.slotFloats === slotFloats ? 1 : 0;
+    return nav && nav.version === 3 && nav.slotFloats === slotFloats ? 1 : 0;
 });
 EM_JS(int, NavJsBuildMesh, (const float* config, int configCount, const float* vertices, int vertexCount,
                             const int* triangles, int triangleCount, const int* ranges, int rangeCount,
@@ -37,6 +37,9 @@ EM_JS(void, NavJsError, (char* out, int capacity), {
 });
 EM_JS(int, NavJsMeshIslands, (int mesh, int* out, int capacity), {
     return globalThis.clinicNav.meshIslands(mesh, HEAP32.subarray(out >> 2, (out >> 2) + capacity));
+});
+EM_JS(int, NavJsMeshTilePolygons, (int mesh, int* out, int capacity), {
+    return globalThis.clinicNav.meshTilePolygons(mesh, HEAP32.subarray(out >> 2, (out >> 2) + capacity));
 });
 EM_JS(void, NavJsDestroyMesh, (int mesh), { globalThis.clinicNav.destroyMesh(mesh); });
 EM_JS(int, NavJsCreateWorld, (int maxAgents, float maxRadius, float ex, float ey, float ez), {
@@ -135,6 +138,9 @@ NavBridgeMesh NavBridge::BuildMesh(const NavBridgeBuildInput& in) {
             mesh.islandByTile[static_cast<size_t>(tile)].assign(table.begin() + at + 2, table.begin() + at + 2 + count);
         at += 2 + count;
     }
+    mesh.tilePolygons.assign(in.keep.size(), 0);
+    const int listed = NavJsMeshTilePolygons(mesh.id, mesh.tilePolygons.data(), static_cast<int>(mesh.tilePolygons.size()));
+    mesh.tilePolygons.resize(static_cast<size_t>(std::max(listed, 0)));
     return mesh;
 }
 

@@ -62,6 +62,7 @@ struct NavBridgeMesh {
     int maxTiles = 0;
     int rebuiltTiles = 0; // tiles Recast ran for
     std::vector<std::vector<int>> islandByTile; // per tile slot, per polygon
+    std::vector<int> tilePolygons;              // per tile in build order (NavBridgeBuildInput::keep's)
     std::string error;
 };
 

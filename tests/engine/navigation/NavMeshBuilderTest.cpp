@@ -165,6 +165,8 @@ TEST(NavMeshBuilder, ARebuildRedoesOnlyTheTilesItsChangeTouchesAndMatchesAFullBu
         }
         EXPECT_EQ(incremental->PolygonCount(), full->PolygonCount());
         EXPECT_EQ(incremental->IslandCount(), full->IslandCount());
+        // Both back-ends report each tile's polygons, so the comparison below is never empty.
+        EXPECT_FALSE(TilePolygons(*full).empty());
         EXPECT_EQ(TilePolygons(*incremental), TilePolygons(*full));
 
         // Walks planned on either mesh go through the same corners.
