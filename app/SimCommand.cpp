@@ -30,10 +30,12 @@
 
 namespace {
 
-// Headless runs use a fixed frame so a seed replays exactly. A coarser one than the window's
-// 1/60 s plays the same game (everything moves by the frame's time and physics keeps its own
-// fixed step) for a third of the frames; --frame-rate 60 plays the window's frame.
-constexpr long kDefaultFrameRate = 20;
+// Headless runs use a fixed frame so a seed replays exactly: the window's 1/60 s unless asked.
+// A coarser one (--frame-rate 20) costs a third of the frames, everything moving by the
+// frame's time and physics keeping its own fixed step; it plays a game of the same kind but
+// not the same game: each seed's outcomes then differ as another seed's would (completion
+// times of seeds 1-5 moved by -6.5 % to +11 % at 20 a second), so it is not the default.
+constexpr long kDefaultFrameRate = 60;
 constexpr long kMinFrameRate = 10; // physics would drop steps below this (it takes at most 8 a frame)
 constexpr long kMaxFrameRate = 240;
 constexpr double kCasualSessionSeconds = 5.0 * 60.0; // a casual player's five minutes
@@ -129,7 +131,7 @@ std::string Parse(const std::vector<std::string>& args, SimArgs& sim, std::strin
                });
     line.Value("--frame-rate", "N",
                "frames per simulated second (default " + std::to_string(kDefaultFrameRate) +
-                   "; 60 plays the window's frame); physics keeps its own step",
+                   ", the window's frame; 20 costs a third as much but each seed plays out differently); physics keeps its own step",
                [&sim](const std::string& v) {
                    double number = 0;
                    if (!ParseNumber(v, number) || number != std::floor(number) ||

@@ -45,20 +45,20 @@ TEST_F(SimCommandTest, JsonLineIsLastAndPassesThroughTheLoadingScene) {
     const SimRun r = Sim({"--seconds", "5", "--json"});
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_TRUE(r.last.is_object()) << r.out;
-    EXPECT_EQ(r.last["frames"], 100) << "20 frames a simulated second by default";
-    EXPECT_EQ(r.last["frame_rate"], 20);
+    EXPECT_EQ(r.last["frames"], 300) << "the window's 60 frames a simulated second by default";
+    EXPECT_EQ(r.last["frame_rate"], 60);
     EXPECT_DOUBLE_EQ(r.last["sim_seconds"].get<double>(), 5.0);
     EXPECT_EQ(r.last["scene"], "MainScene");
     EXPECT_EQ(r.last["scenes"], (nlohmann::json{"Loading", "MainScene"}));
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "with --json the JSON line is all that is printed";
 }
 
-// The window's frame, for a run that a window must replay frame for frame (the look book).
-TEST_F(SimCommandTest, AFrameRateOf60PlaysTheWindowsFrameForTheSameSimulatedTime) {
-    const SimRun r = Sim({"--seconds", "5", "--json", "--frame-rate", "60"});
+// A coarser frame plays the same simulated time in fewer frames.
+TEST_F(SimCommandTest, AFrameRateOf20PlaysTheSameSimulatedTimeInAThirdOfTheFrames) {
+    const SimRun r = Sim({"--seconds", "5", "--json", "--frame-rate", "20"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.last["frames"], 300);
-    EXPECT_EQ(r.last["frame_rate"], 60);
+    EXPECT_EQ(r.last["frames"], 100);
+    EXPECT_EQ(r.last["frame_rate"], 20);
     EXPECT_DOUBLE_EQ(r.last["sim_seconds"].get<double>(), 5.0);
     EXPECT_EQ(r.last["scene"], "MainScene");
 }
