@@ -72,3 +72,37 @@ TEST(LogTest, FormattedLinesKeepTheirLevel) {
     EXPECT_EQ(levels, (std::vector<LogLevel>{LogLevel::Info, LogLevel::Warning, LogLevel::Error, LogLevel::Warning}));
     EXPECT_EQ(lines, (std::vector<std::string>{"info 1", "warning 2", "error 3", "written 4"}));
 }
+
+namespace {
+// Counts how often a line asks for its text, to see which lines are formatted at all.
+struct CountedValue {
+    int* formats;
+};
+} // namespace
+
+template <> struct fmt::formatter<CountedValue> {
+    constexpr auto parse(fmt::format_parse_context& context) { return context.begin(); }
+    auto format(const CountedValue& value, fmt::format_context& context) const {
+        ++*value.formats;
+        return fmt::format_to(context.out(), "counted");
+    }
+};
+
+// Headless sims drop lines below Warning; building their text would be work for nobody.
+TEST(LogTest, ALineBelowTheMinimumLevelIsNotFormattedUnlessASinkListens) {
+    int formats = 0;
+    Debug::SetMinimumLevel(LogLevel::Warning);
+    testing::internal::CaptureStderr();
+    Debug::Log("dropped {}", CountedValue{&formats});
+    Debug::LogWarning("kept {}", CountedValue{&formats});
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(formats, 1);
+    EXPECT_EQ(written, "warning: kept counted\n");
+    {
+        LogCapture capture; // a sink hears every level
+        Debug::Log("heard {}", CountedValue{&formats});
+        EXPECT_EQ(capture.Count("heard counted"), 1);
+    }
+    Debug::SetMinimumLevel(LogLevel::Info);
+    EXPECT_EQ(formats, 2);
+}
