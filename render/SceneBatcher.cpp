@@ -74,15 +74,16 @@ void SceneBatcher::Build(const Scene& scene, const Camera& camera, FrameList& fr
         focus.points[1] = feet + Vector3(0, 1.0f, 0);
         focus.points[2] = feet + Vector3(0, 1.8f, 0);
     }
-    for (const Visual* visual : scene.FindObjectsOfType<Visual>())
+    // Read in place every frame: drawing changes nothing in the scene.
+    for (const Visual* visual : scene.ObjectsOfType<Visual>())
         if (visual->Enabled()) AddVisual(*visual, time, focus, frame);
-    for (const ParticleBurst* burst : scene.FindObjectsOfType<ParticleBurst>())
+    for (const ParticleBurst* burst : scene.ObjectsOfType<ParticleBurst>())
         if (burst->Enabled() && burst->GetGameObject().ActiveInHierarchy() && burst->IsPlaying()) {
             AddBurst(*burst, camera, time, frame);
             ++frame.bursts;
         }
     if (!_atlas.Loaded()) return;
-    for (const Label* label : scene.FindObjectsOfType<Label>())
+    for (const Label* label : scene.ObjectsOfType<Label>())
         if (label->Enabled() && !label->text.empty()) {
             AddLabel(*label, camera, frame);
             ++frame.labels;

@@ -58,11 +58,16 @@ Vector2 OnEdge(const UiRect& r, float angle) {
 } // namespace
 
 void UiBatcher::Build(const Scene& scene, FrameList& frame) const {
-    std::vector<Canvas*> roots;
-    for (Canvas* canvas : scene.FindObjectsOfType<Canvas>())
-        if (canvas->Enabled() && canvas->IsRootCanvas()) roots.push_back(canvas);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Lowest sortingOrder first, creation order among equals: an insertion sort into the
+    // kept list, stable without the buffer std::stable_sort asks for every frame.
+    std::vector<Canvas*>& roots = _roots;
+    roots.clear();
+    for (Canvas* canvas : scene.ObjectsOfType<Canvas>()) {
+        if (!canvas->Enabled() || !canvas->IsRootCanvas()) continue;
+        auto at = roots.end();
+        while (at != roots.begin() && (*(at - 1))->sortingOrder > canvas->sortingOrder) --at;
+        roots.insert(at, canvas);
+    }
     for (Canvas* canvas : roots)
         AddSubtree(canvas->GetGameObject(), 1.0f, canvas->IsScreenSpace() ? frame.ui : frame.world, frame.uiElements);
 }

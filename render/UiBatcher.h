@@ -36,4 +36,5 @@ private:
     void AddText(const Text& text, float alpha, std::vector<QuadVertex>& out) const;
 
     const FontAtlas& _atlas;
+    mutable std::vector<Canvas*> _roots; // this frame's root canvases, bottom first; kept between frames
 };
