@@ -10,7 +10,7 @@
 #include "tests/support/HeadlessWorld.h"
 #include "tests/support/TempSaveDir.h"
 
-// The shipped game headless, as `clinic sim` runs it, for the tests that link the app
+// The shipped game headless, on the host `clinic sim` runs, for the tests that link the app
 // (tests/app, tests/bot): a GameHost on one scene of the game's assets, stepped in the
 // headless world's frame through the host, so its after-frame work (the sound board, the
 // save notice, the load-failure screen) runs as in play. Free functions over GameHost, so a
