@@ -80,8 +80,10 @@ for size in 540x960 1170x2532; do
     # A patient lying on a bed in the room beside the one the nurse cleans.
     "$clinic" screenshot --bot --moment patient-lying --seconds 400 --size "$size" \
         --out "$out/look-patient-in-room-$tag.png"
-    # The whole hospital late in the game, from high over it.
-    "$clinic" screenshot --save-dir "$(copy "$late")" --bot --seconds 47 --overview --size "$size" \
+    # The whole hospital late in the game, from high over it: a tap starts the day and no
+    # finger is left on the joystick, so its ring does not sit over the middle of the picture.
+    echo '[{"time": 4.0, "kind": "down", "x": 270, "y": 400}, {"time": 4.1, "kind": "up"}]' >"$saves/tap.json"
+    "$clinic" screenshot --save-dir "$(copy "$late")" --script "$saves/tap.json" --seconds 47 --overview --size "$size" \
         --out "$out/look-hospital-$tag.png"
     # Late in the game: the busy rooms with their doctors.
     "$clinic" screenshot --save-dir "$(copy "$late")" --bot --seconds 47 --size "$size" --out "$out/look-late-game-$tag.png"
