@@ -523,6 +523,7 @@ void SqliteSaveStore::CopyAsideBeforeOverwrite(std::string_view key) {
 }
 
 void SqliteSaveStore::WriteStored(std::string_view key, const SaveValue& value) {
+    if (HoldBackFromFailedTransaction(key, value)) return;
     // Two tries: the second only after a damaged file was moved aside by the first.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!EnsureOpen(true)) {
@@ -567,6 +568,15 @@ void SqliteSaveStore::WriteStored(std::string_view key, const SaveValue& value) 
         }
         return;
     }
+}
+
+bool SqliteSaveStore::HoldBackFromFailedTransaction(std::string_view key, const std::optional<SaveValue>& value) {
+    if (!InTransaction() || !_transactionFailed) return false;
+    // Once a transaction could not begin, or SQLite rolled it back after a failed write,
+    // a further write would land on its own and leave half the change in the file. It
+    // waits with the rest: the commit either replays the whole change or drops it.
+    _pending.push_back({std::string(key), value});
+    return true;
 }
 
 void SqliteSaveStore::BeginStored() {
@@ -683,6 +693,7 @@ std::vector<std::string> SqliteSaveStore::GetAllKeys() {
 }
 
 void SqliteSaveStore::DeleteStored(std::string_view key) {
+    if (HoldBackFromFailedTransaction(key, std::nullopt)) return;
     if (!EnsureOpen(false)) return;
     CopyAsideBeforeOverwrite(key);
     std::string error;

@@ -69,6 +69,9 @@ private:
     [[nodiscard]] bool HasStored(std::string_view key) override;
     void WriteStored(std::string_view key, const SaveValue& value) override;
     void DeleteStored(std::string_view key) override;
+    // True when `key`'s write (or, with no value, its deletion) was kept for the commit
+    // because the open transaction already failed.
+    bool HoldBackFromFailedTransaction(std::string_view key, const std::optional<SaveValue>& value);
     // Another connection (a developer's `clinic saves set` while the game runs) committed
     // since the last look; looked at no more often than kOutsideLookSeconds.
     [[nodiscard]] bool ChangedElsewhere() override;

@@ -301,6 +301,31 @@ TEST(SqliteSaveStoreTest, AKillInsideATransactionLeavesTheFileAsBeforeIt) {
     EXPECT_EQ(store.GetInt("OPEN_1", 0), 60);
 }
 
+TEST(SqliteSaveStoreTest, ATransactionThatFoundTheFileBusyWritesNoneOfItsChange) {
+    TempSaveDir dir;
+    const fs::path file = dir / "saves.db";
+    SqliteSaveStore store(file);
+    store.SetInt("MONEY", 100);
+    store.SetInt("OPEN_1", 60);
+
+    // Another process holds the write lock while the payment begins, and lets go
+    // before the payment's writes: without the hold-back they land one by one.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    store.BeginTransaction();
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    store.SetInt("MONEY", 40);
+    store.DeleteKey("OPEN_1");
+    EXPECT_FALSE(store.CommitTransaction()) << "a change that never held the lock is not saved";
+
+    SqliteSaveStore reread(file);
+    EXPECT_EQ(reread.GetInt("MONEY", 50), 100);
+    EXPECT_EQ(reread.GetInt("OPEN_1", 0), 60) << "the deletion waited with the rest of the change";
+}
+
 TEST(SqliteSaveStoreTest, AFileThatCannotTakeItsJournalIsStillReadAndPlayGoesOnUnsaved) {
     TempSaveDir dir;
     const fs::path file = dir / "saves.db";
