@@ -10,7 +10,7 @@
 #include "platform/memory/MemorySaveStore.h"
 
 // The headless world every folder fixture stands on: frames of a fixed 1/60 s (the window's
-// frame; `clinic sim` plays coarser ones by default), a seeded random generator (the same
+// frame and `clinic sim`'s default), a seeded random generator (the same
 // seed plays the same test), and an in-memory save store handed to the world as its
 // ISaveStore. Fixtures add the systems and objects their folder needs, in code or from a
 // scene file, and step it by frames, by seconds or until something holds. A gtest fixture
