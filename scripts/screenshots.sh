@@ -90,6 +90,9 @@ for size in 540x960 1170x2532; do
     # The emergency room while the nurse carries a stack of serum to it.
     "$clinic" screenshot --save-dir "$(copy "$late")" --bot --moment serum-carried --seconds 240 --size "$size" \
         --out "$out/look-emergency-$tag.png"
+    # A hired cleaner mopping a room of the late hospital.
+    "$clinic" screenshot --save-dir "$(copy "$late")" --bot --moment mopping --seconds 240 --size "$size" \
+        --out "$out/look-mopping-$tag.png"
     # The cafe: the nurse walked in, the barista at the counter, a patient at a table.
     "$clinic" screenshot --save-dir "$(copy "$late")" --script "$(walk "$size")" --moment cafe-busy --seconds 240 \
         --size "$size" --out "$out/look-cafe-$tag.png"
