@@ -138,15 +138,10 @@ int RunBalanceCommand(const std::vector<std::string>& args, std::ostream& out, s
     BalanceArgs balance;
     std::string help;
     const std::string usageProblem = Parse(args, balance, help);
-    if (!help.empty()) {
-        out << help;
-        return 0;
-    }
-    if (!usageProblem.empty()) {
-        err << "clinic balance: " << usageProblem << "\n"
-            << "usage: clinic balance --seeds A-B [--profile steady|casual] [--minutes M] [--jobs J] --out DIR\n";
-        return 2;
-    }
+    if (const std::optional<int> answered = AnswerHelpOrRefusal(
+            help, usageProblem, "clinic balance",
+            "usage: clinic balance --seeds A-B [--profile steady|casual] [--minutes M] [--jobs J] --out DIR\n", out, err))
+        return *answered;
     const std::filesystem::path self = executable.empty() ? ChildProcess::SelfExecutable() : executable;
     std::error_code ec;
     const std::filesystem::path runsDir = balance.out / "runs";

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <ostream>
 
 namespace {
 // CLI11 would take a word such as -x for a short option and split [1,2] into two values;
@@ -71,4 +72,15 @@ std::string CommandLine::Parse(const std::vector<std::string>& words, std::strin
         for (std::string& word : _rawWords) _words->push_back(Unmarked(std::move(word)));
     }
     return _problem;
+}
+
+std::optional<int> AnswerHelpOrRefusal(const std::string& help, const std::string& problem, std::string_view command,
+                                       std::string_view usage, std::ostream& out, std::ostream& err) {
+    if (!help.empty()) {
+        out << help;
+        return 0;
+    }
+    if (problem.empty()) return std::nullopt;
+    err << command << ": " << problem << "\n" << usage;
+    return 2;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -43,3 +46,10 @@ private:
     std::vector<std::string>* _words = nullptr; // where Words go, when the command takes any
     std::vector<std::string> _rawWords;         // as CLI11 hands them over, still marked
 };
+
+// Every command answers its parse the same way: --help goes to `out` (exit 0), a refusal
+// goes to `err` as "<command>: <problem>" and the usage (exit 2); nullopt when the command
+// goes on.
+[[nodiscard]] std::optional<int> AnswerHelpOrRefusal(const std::string& help, const std::string& problem,
+                                                     std::string_view command, std::string_view usage,
+                                                     std::ostream& out, std::ostream& err);

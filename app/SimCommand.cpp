@@ -221,19 +221,15 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& out, std::
     SimArgs sim;
     std::string help;
     const std::string problem = Parse(args, sim, help);
-    if (!help.empty()) {
-        out << help;
-        return 0;
-    }
-    if (!problem.empty()) {
-        err << "clinic sim: " << problem << "\n"
-            << "usage: clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]\n"
-               "                  [--until-complete [--after-complete-minutes M]] [--profile steady|casual]\n"
-               "                  [--no-bot] [--away-minutes N] [--frame-rate N]\n"
-               "                  [--scene NAME] [--script FILE] [--remote-config FILE]\n"
-               "                  [--timeline FILE.csv] [--bot-log]\n";
-        return 2;
-    }
+    if (const std::optional<int> answered = AnswerHelpOrRefusal(
+            help, problem, "clinic sim",
+            "usage: clinic sim [--seconds S | --minutes M] [--seed N] [--save-dir DIR] [--fresh] [--json]\n"
+            "                  [--until-complete [--after-complete-minutes M]] [--profile steady|casual]\n"
+            "                  [--no-bot] [--away-minutes N] [--frame-rate N]\n"
+            "                  [--scene NAME] [--script FILE] [--remote-config FILE]\n"
+            "                  [--timeline FILE.csv] [--bot-log]\n",
+            out, err))
+        return *answered;
     // A casual player quits and comes back, which needs saves that outlive the game: a
     // run without a folder keeps them in a folder of its own.
     std::optional<std::filesystem::path> ownDir;

@@ -93,16 +93,10 @@ int RunSoundsCommand(const std::vector<std::string>& args, std::ostream& out, st
         return std::string();
     });
     std::string problem = line.Parse(args, help);
-    if (!help.empty()) {
-        out << help;
-        return 0;
-    }
-    if (problem.empty() && !outDir) problem = "--out DIR is needed: the folder for the WAV files";
-    if (!problem.empty()) {
-        err << "clinic sounds: " << problem << "\n"
-            << "usage: clinic sounds --out DIR\n";
-        return 2;
-    }
+    if (help.empty() && problem.empty() && !outDir) problem = "--out DIR is needed: the folder for the WAV files";
+    if (const std::optional<int> answered =
+            AnswerHelpOrRefusal(help, problem, "clinic sounds", "usage: clinic sounds --out DIR\n", out, err))
+        return *answered;
     const std::filesystem::path dir(*outDir);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

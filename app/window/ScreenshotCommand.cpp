@@ -247,14 +247,9 @@ int RunScreenshotCommand(const std::vector<std::string>& args, std::ostream& out
     ScreenshotArgs shot;
     std::string help;
     const std::string usageProblem = Parse(args, shot, help);
-    if (!help.empty()) {
-        out << help;
-        return 0;
-    }
-    if (!usageProblem.empty()) {
-        err << "clinic screenshot: " << usageProblem << "\n" << kUsage;
-        return 2;
-    }
+    if (const std::optional<int> answered =
+            AnswerHelpOrRefusal(help, usageProblem, "clinic screenshot", kUsage, out, err))
+        return *answered;
     std::vector<FingerStep> steps;
     if (shot.script) {
         try {
