@@ -1,5 +1,6 @@
 #include "game/progression/MissionManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -33,8 +34,20 @@ void MissionManager::Construct(RDataMission* rDataMission, IGameEventStateBroker
     // The missions finished in earlier runs raised their complete events then.
     for (int i = 0; i < saved; ++i) _happened[static_cast<size_t>(missions[static_cast<size_t>(i)].missionCompleteEvent)] = true;
     if (saved > 0 && Happened(Current().missionShowEvent)) BeginShow();
+    for (size_t e = 0; e + 1 < _doneAhead.size(); ++e) {
+        const auto event = static_cast<GameEventState>(e);
+        const int waiting = WaitingFor(event) + (Current().missionCompleteEvent == event ? 1 : 0);
+        if (waiting == 0) continue;
+        const int kept = _rDataMission->GetDoneAhead(EnumNames<GameEventState>::names[e]);
+        if (kept < 0 || kept > waiting)
+            Debug::LogWarning("saved goals done ahead for {} are {}, outside 0 to {}; kept as {}",
+                              EnumNames<GameEventState>::names[e], kept, waiting, std::clamp(kept, 0, waiting));
+        _doneAhead[e] = std::clamp(kept, 0, waiting);
+    }
     _listener = _gameEventStateBroker->AddOnGameEventStateChange(
         ListenerOf(this, [this](GameEventState e) { OnGameEventStateChange(e); }));
+    // A goal kept in an earlier run for the mission now current.
+    CompleteDoneAhead();
 }
 
 void MissionManager::OnGameEventStateChange(GameEventState eventState) {
@@ -42,6 +55,41 @@ void MissionManager::OnGameEventStateChange(GameEventState eventState) {
     const Mission& mission = Current();
     if (eventState == mission.missionShowEvent) BeginShow();
     if (eventState == mission.missionCompleteEvent) CompleteMission();
+    else KeepDoneAhead(eventState);
+}
+
+int MissionManager::WaitingFor(GameEventState e) const {
+    if (_finished || e == GameEventState::Undefined) return 0;
+    int waiting = 0;
+    for (size_t i = static_cast<size_t>(_missionProgressIndex) + 1; i < missions.size(); ++i)
+        if (missions[i].missionCompleteEvent == e) ++waiting;
+    return waiting;
+}
+
+void MissionManager::KeepDoneAhead(GameEventState e) {
+    const auto index = static_cast<size_t>(e);
+    // Once every waiting mission has its goal, more of the same (a tenth patient called)
+    // changes nothing and writes nothing.
+    if (index + 1 >= _doneAhead.size() || _doneAhead[index] >= WaitingFor(e)) return;
+    ++_doneAhead[index];
+    _rDataMission->SetDoneAhead(EnumNames<GameEventState>::names[index], _doneAhead[index]);
+}
+
+void MissionManager::CompleteDoneAhead() {
+    if (_completingAhead) return; // the loop below is already running further up
+    _completingAhead = true;
+    while (_listener != 0 && !_finished) {
+        const auto index = static_cast<size_t>(Current().missionCompleteEvent);
+        if (index + 1 >= _doneAhead.size() || _doneAhead[index] == 0) break;
+        // Spending the kept goal and moving the list on land together, or a kill between
+        // them would either lose the goal again or spend it twice.
+        SaveTransaction change = _rDataMission->Transaction();
+        --_doneAhead[index];
+        _rDataMission->SetDoneAhead(EnumNames<GameEventState>::names[index], _doneAhead[index]);
+        CompleteMission();
+        if (!change.Commit()) Debug::LogWarning("completing a mission done ahead did not reach the save");
+    }
+    _completingAhead = false;
 }
 
 void MissionManager::BeginShow() {
@@ -103,6 +151,7 @@ void MissionManager::CompleteMission() {
     PlaySoundCue(GetWorld(), SoundEffect::MissionComplete);
     // The chained list: the event that completed this mission is often the next one's show event.
     if (Happened(Current().missionShowEvent)) BeginShow();
+    CompleteDoneAhead();
 }
 
 float MissionManager::TutorialWait() {

@@ -24,6 +24,13 @@ class RDataMission;
 // event of a mission finished in an earlier one) is shown as soon as it becomes current.
 // Each mission is shown once: its show event repeating later does not replay the panel,
 // the arrows or the camera flight.
+//
+// Players do things out of the list's order: a second room bought before the first is
+// cleaned, a receptionist hired while the list still asks for a room. A complete event
+// raised while a later mission would need it is kept (saved, "MISSION_AHEAD_" plus the
+// event's name), at most once per mission still waiting for it, and a mission that
+// becomes current with its goal already kept completes at once instead of waiting for
+// an event that may never come again.
 class MissionManager : public Component {
 public:
     static void Describe(FieldList<MissionManager>& f) {
@@ -60,6 +67,11 @@ private:
     // Starts the show delay of the current mission, once per mission.
     void BeginShow();
     [[nodiscard]] bool Happened(GameEventState e) const { return _happened[static_cast<size_t>(e)]; }
+    // Missions after the current one that complete on e.
+    [[nodiscard]] int WaitingFor(GameEventState e) const;
+    void KeepDoneAhead(GameEventState e);
+    // Completes current missions whose goal was done ahead, one after another.
+    void CompleteDoneAhead();
 
     RDataMission* _rDataMission = nullptr;
     IGameEventStateBroker* _gameEventStateBroker = nullptr;
@@ -72,5 +84,7 @@ private:
     int _lastShownIndex = -1;
     bool _finished = false; // the terminal mission has completed
     std::array<bool, static_cast<size_t>(GameEventState::Undefined) + 1> _happened{}; // events seen
+    std::array<int, static_cast<size_t>(GameEventState::Undefined) + 1> _doneAhead{}; // kept goals, as saved
+    bool _completingAhead = false;
     Tween _panelTween;
 };

@@ -73,6 +73,11 @@ bool RDataOpen::GetOptionRoomUpgradeDone(int instanceId) const {
 
 int RDataMission::GetMissionValue() const { return _saveStore.GetInt(RData::Mission, DefaultMission); }
 void RDataMission::SetMissionValue() { _saveStore.SetInt(RData::Mission, SaturatingAdd(GetMissionValue(), 1)); }
+std::string RDataMission::DoneAheadKey(std::string_view event) { return std::string(RData::DoneAhead).append(event); }
+int RDataMission::GetDoneAhead(std::string_view event) const {
+    return _saveStore.GetInt(DoneAheadKey(event), DefaultDoneAhead);
+}
+void RDataMission::SetDoneAhead(std::string_view event, int count) { _saveStore.SetInt(DoneAheadKey(event), count); }
 
 void RDataLevel::SetLevelIndex(int levelIndex) { _saveStore.SetInt(RData::LevelIndex, levelIndex); }
 int RDataLevel::GetLevelIndex() const { return _saveStore.GetInt(RData::LevelIndex, DefaultLevelIndex); }

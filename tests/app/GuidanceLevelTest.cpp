@@ -3,6 +3,7 @@
 // the real MainScene, where the faults showed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -97,8 +98,12 @@ TEST_F(GuidanceLevel, WalkingTheMissionListShowsEveryMissionOnceWithOneFlightEac
         ASSERT_EQ(missions->LastShownIndex(), static_cast<int>(i)) << "mission " << i << " never showed";
         EXPECT_EQ(PanelText(), list[i].missionText);
         RunUntilFlightsAreOver();
-        // Its show event again, while it is still open, replays nothing.
-        events->SetGameEventState(list[i].missionShowEvent);
+        // Its show event again, while it is still open, replays nothing. Where a later
+        // mission completes on that event ("BuyRoom"), raising it is a goal done ahead,
+        // which completes that mission early (MissionTest covers it), so it is not raised.
+        const bool laterGoal = std::any_of(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, list.end(),
+                                           [&](const Mission& m) { return m.missionCompleteEvent == list[i].missionShowEvent; });
+        if (!laterGoal) events->SetGameEventState(list[i].missionShowEvent);
         RunUntilFlightsAreOver();
         const auto* point = list[i].tutorialPoint ? list[i].tutorialPoint->GetComponent<TutorialPoint>() : nullptr;
         const int flights = point && point->flyCamera ? 1 : 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -183,4 +184,115 @@ TEST_F(MissionTest, ARestartShowsTheMissionReachedWithoutWaitingForItsEventAgain
     EXPECT_NE(manager->OpenMission(), nullptr);
     broker.SetGameEventState(GameEventState::CallCustomer);
     EXPECT_EQ(manager->OpenMission(), nullptr) << "between missions nothing is open";
+}
+
+namespace {
+using E = GameEventState;
+
+struct AheadCase {
+    const char* name;
+    std::vector<E> events;
+    int expectedIndex;
+};
+void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
+
+class MissionAheadTest : public MissionTest, public ::testing::WithParamInterface<AheadCase> {
+protected:
+    // The game's own opening, where players most often run ahead of the list.
+    void AddOpening() {
+        Add(E::StartGame, E::BuyRoom, "Open your first room");
+        Add(E::BuyRoom, E::CallCustomer, "Call a patient");
+        Add(E::CallCustomer, E::CleanRoom, "Clean the room");
+        Add(E::CleanRoom, E::BuyRoom, "Open a second room");
+        Add(E::BuyRoom, E::BuyReceptionist, "Hire a receptionist");
+        Add(E::BuyReceptionist, E::BuyRoom, "Open a third room");
+        Add(E::BuyRoom, E::BuyCafe, "The end"); // terminal
+    }
+    void Raise(const std::vector<E>& events) {
+        for (E e : events) {
+            broker.SetGameEventState(e);
+            world.RunFor(0.1, kFrame);
+        }
+    }
+};
+
+} // namespace
+
+// A goal the player reached before its mission came up completes that mission when it
+// does; before, "Hire a receptionist" after an early hire waited forever.
+TEST_P(MissionAheadTest, AGoalDoneBeforeItsMissionCompletesItWhenItComesUp) {
+    const AheadCase& c = GetParam();
+    AddOpening();
+    manager->Construct(&saved, &broker);
+    Raise(c.events);
+    EXPECT_EQ(manager->MissionProgressIndex(), c.expectedIndex);
+    EXPECT_EQ(saved.GetMissionValue(), c.expectedIndex);
+    // No list here asks for a second cleaning, so however many were done none stays kept.
+    EXPECT_EQ(saved.GetDoneAhead("CleanRoom"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, MissionAheadTest,
+    ::testing::Values(
+        AheadCase{"InTheListsOrder",
+                  {E::StartGame, E::BuyRoom, E::CallCustomer, E::CleanRoom, E::BuyRoom, E::BuyReceptionist},
+                  5},
+        AheadCase{"SecondRoomBeforeTheFirstClean", {E::StartGame, E::BuyRoom, E::CallCustomer, E::BuyRoom, E::CleanRoom}, 4},
+        AheadCase{"ReceptionistHiredWhileTheListAsksForARoom",
+                  {E::StartGame, E::BuyRoom, E::CallCustomer, E::BuyReceptionist, E::CleanRoom, E::BuyRoom},
+                  5},
+        // The purchase that completes a mission is spent there (the list's own order above
+        // leaves the third room waiting); a further one is kept for it.
+        AheadCase{"ARoomBoughtWhileTheListAsksForTheReceptionist",
+                  {E::StartGame, E::BuyRoom, E::CallCustomer, E::CleanRoom, E::BuyRoom, E::BuyRoom, E::BuyReceptionist},
+                  6},
+        // Ten cleanings count once for the one mission that asks for a cleaning.
+        AheadCase{"ARepeatedGoalCountsOncePerWaitingMission",
+                  {E::StartGame, E::CleanRoom, E::CleanRoom, E::CleanRoom, E::BuyRoom, E::CallCustomer},
+                  3},
+        AheadCase{"TwoRoomsAheadCompleteTwoMissions",
+                  {E::StartGame, E::BuyRoom, E::BuyRoom, E::BuyReceptionist, E::BuyRoom, E::CallCustomer,
+                   E::CleanRoom},
+                  6}),
+    [](const ::testing::TestParamInfo<AheadCase>& param) { return std::string(param.param.name); });
+
+TEST_F(MissionTest, AGoalDoneAheadIsKeptAcrossARestart) {
+    Add(E::StartGame, E::BuyRoom);
+    Add(E::BuyRoom, E::CleanRoom);
+    Add(E::CleanRoom, E::BuyReceptionist);
+    Add(E::BuyReceptionist, E::BuyCafe); // terminal
+    manager->Construct(&saved, &broker);
+    broker.SetGameEventState(E::BuyRoom);
+    broker.SetGameEventState(E::BuyReceptionist); // ahead of the third mission
+    EXPECT_EQ(saved.GetDoneAhead("BuyReceptionist"), 1);
+
+    // The next run: a new manager over the same save.
+    GameEventStateBroker nextBroker;
+    auto* next = world.GetScene().CreateGameObject("Missions again")->AddComponent<MissionManager>();
+    next->missions = manager->missions;
+    next->Construct(&saved, &nextBroker);
+    EXPECT_EQ(next->MissionProgressIndex(), 1);
+    nextBroker.SetGameEventState(E::CleanRoom);
+    EXPECT_EQ(next->MissionProgressIndex(), 3);
+    EXPECT_EQ(saved.GetMissionValue(), 3);
+    EXPECT_EQ(saved.GetDoneAhead("BuyReceptionist"), 0) << "the kept goal is spent with its mission";
+}
+
+TEST_F(MissionTest, ASavedGoalCountOutsideWhatTheListCanUseIsClampedWithAWarning) {
+    for (const auto& [stored, kept] : std::vector<std::pair<int, int>>{{-3, 0}, {99, 1}}) {
+        manager->missions.clear();
+        Add(E::StartGame, E::BuyRoom);
+        Add(E::BuyRoom, E::BuyReceptionist);
+        Add(E::BuyReceptionist, E::BuyCafe); // terminal
+        store.SetInt(RDataMission::DoneAheadKey("BuyReceptionist"), stored);
+        store.SetInt(std::string(RDataMission::RData::Mission), 0);
+        const LogCapture log;
+        GameEventStateBroker fresh;
+        auto* m = world.GetScene().CreateGameObject("Missions")->AddComponent<MissionManager>();
+        m->missions = manager->missions;
+        m->Construct(&saved, &fresh);
+        EXPECT_TRUE(log.Contains("saved goals done ahead for BuyReceptionist")) << stored;
+        fresh.SetGameEventState(E::BuyRoom);
+        EXPECT_EQ(m->MissionProgressIndex(), 1 + kept) << stored;
+    }
 }
