@@ -6,6 +6,7 @@
 #include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <type_traits>
 
 // The desktop's crowd and query: Debian's Detour, linked in.
@@ -51,6 +52,9 @@ public:
     bool Attach(const NavMeshData& mesh) override {
         _attached = mesh.Mesh() != nullptr && !dtStatusFailed(_query->init(mesh.Mesh(), kQueryNodes)) &&
                     _crowd->init(_maxAgents, _maxAgentRadius, mesh.Mesh());
+        // Polygon references of another mesh may name other polygons here.
+        _tails.resize(static_cast<size_t>(std::max(_maxAgents, 0)));
+        for (Tail& tail : _tails) tail.valid = false;
         if (!_attached) return false;
         // The crowd's default samples 75 velocities per agent; 45 avoid as well in a hospital's
         // corridors and keep 50 walkers cheap on a phone.
@@ -116,31 +120,21 @@ public:
     [[nodiscard]] float PathLength(int slot) const override {
         const dtCrowdAgent* agent = Agent(slot);
         if (!agent) return 0.0f;
+        const int n = agent->ncorners;
+        const bool reachesEnd = n > 0 && (agent->cornerFlags[n - 1] & DT_STRAIGHTPATH_END);
+        const bool offMesh = n > 0 && (agent->cornerFlags[n - 1] & DT_STRAIGHTPATH_OFFMESH_CONNECTION);
+        // The crowd's own corners: the start of the straight walk, fresh from this step.
         float distance = 0.0f;
         glm::vec3 previous = Vec(agent->npos);
-        if (const int n = agent->ncorners; n > 0 && (agent->cornerFlags[n - 1] & DT_STRAIGHTPATH_END)) {
-            // The crowd's own corners already reach the end: no need to walk the corridor again.
-            for (int i = 0; i < n; ++i) {
-                const glm::vec3 corner = Vec(&agent->cornerVerts[static_cast<ptrdiff_t>(i) * 3]);
-                distance += glm::distance(previous, corner);
-                previous = corner;
-            }
-            return distance;
-        }
-        const dtPathCorridor& corridor = agent->corridor;
-        const int polygonCount = corridor.getPathCount();
-        // Scratch kept between calls: this is asked for every walking agent every frame.
-        if (_corners.size() < static_cast<size_t>(polygonCount + 2) * 3)
-            _corners.resize(static_cast<size_t>(polygonCount + 2) * 3);
-        int cornerCount = 0;
-        _query->findStraightPath(agent->npos, corridor.getTarget(), corridor.getPath(), polygonCount, _corners.data(),
-                                 nullptr, nullptr, &cornerCount, polygonCount + 2);
-        for (int i = 0; i < cornerCount; ++i) {
-            const glm::vec3 corner = Vec(&_corners[static_cast<size_t>(i) * 3]);
+        for (int i = 0; i < n; ++i) {
+            const glm::vec3 corner = Vec(&agent->cornerVerts[static_cast<ptrdiff_t>(i) * 3]);
             distance += glm::distance(previous, corner);
             previous = corner;
         }
-        return distance;
+        if (reachesEnd) return distance;
+        // The rest of the way, kept from the crowd's last corner on.
+        const float tail = n > 0 && !offMesh ? TailLength(slot, *agent) : -1.0f;
+        return tail >= 0.0f ? distance + tail : FreshPathLength(*agent);
     }
 
     unsigned int Nearest(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& nearest) const override {
@@ -181,6 +175,104 @@ public:
     }
 
 private:
+    // The straight walk on from one of the crowd's corners to the end of the corridor, kept
+    // per slot: the corners the crowd holds reach only a few bends ahead, and walking the whole
+    // corridor again for the rest, several times a frame for every walker, cost about a third
+    // as much as the crowd's own update. The walk
+    // from a corner depends only on that corner and the corridor's polygons from it to the
+    // end, so it stands until a replan or a new target changes those, and as the agent rounds
+    // each bend its next last corner is one of the walk's own vertices.
+    struct Tail {
+        std::vector<dtPolyRef> polygons; // the corridor from the first vertex's polygon to the end
+        std::vector<float> vertices;     // x, y, z per vertex of the straight walk, the first being the corner
+        std::vector<float> toEnd;        // metres from each vertex to the end
+        std::vector<int> polygonsLeft;   // per vertex, the corridor's polygons from the one it enters
+        glm::vec3 target{0.0f};
+        bool valid = false; // false until walked, and again once the mesh it was walked on goes
+    };
+
+    // Metres from the crowd's last corner to the end, or -1 when that corner is not on the corridor.
+    float TailLength(int slot, const dtCrowdAgent& agent) const {
+        const dtPathCorridor& corridor = agent.corridor;
+        const dtPolyRef* path = corridor.getPath();
+        const int count = corridor.getPathCount();
+        const int n = agent.ncorners;
+        const dtPolyRef cornerPolygon = agent.cornerPolys[n - 1];
+        int first = 0;
+        while (first < count && path[first] != cornerPolygon) ++first;
+        if (first == count) return -1.0f;
+        const int left = count - first;
+        const float* corner = &agent.cornerVerts[static_cast<ptrdiff_t>(n - 1) * 3];
+        const glm::vec3 target = Vec(corridor.getTarget());
+        Tail& tail = _tails[static_cast<size_t>(slot)];
+        const auto known = [&]() -> int {
+            if (!tail.valid || tail.target != target || static_cast<int>(tail.polygons.size()) < left) return -1;
+            if (!std::equal(path + first, path + count, tail.polygons.end() - left)) return -1;
+            for (size_t v = 0; v < tail.polygonsLeft.size(); ++v)
+                if (tail.polygonsLeft[v] == left && std::equal(corner, corner + 3, &tail.vertices[v * 3]))
+                    return static_cast<int>(v);
+            return -1;
+        };
+        if (const int v = known(); v >= 0) return tail.toEnd[static_cast<size_t>(v)];
+        if (!WalkTail(tail, corner, target, path + first, left)) return -1.0f;
+        return tail.toEnd[0];
+    }
+
+    // Plans the straight walk from corner through polygons to target into tail.
+    bool WalkTail(Tail& tail, const float* corner, glm::vec3 target, const dtPolyRef* polygons, int count) const {
+        const auto maxVertices = static_cast<size_t>(count) + 2;
+        if (_corners.size() < maxVertices * 3) _corners.resize(maxVertices * 3);
+        if (_cornerPolygons.size() < maxVertices) _cornerPolygons.resize(maxVertices);
+        int vertexCount = 0;
+        const dtStatus status =
+            _query->findStraightPath(corner, &target.x, polygons, count, _corners.data(), nullptr,
+                                     _cornerPolygons.data(), &vertexCount, static_cast<int>(maxVertices));
+        tail.valid = !dtStatusFailed(status) && vertexCount > 0;
+        if (!tail.valid) return false;
+        tail.polygons.assign(polygons, polygons + count);
+        tail.target = target;
+        tail.vertices.assign(_corners.begin(), _corners.begin() + static_cast<ptrdiff_t>(vertexCount) * 3);
+        // The walk starts from the corner clamped onto its polygon; keep the corner as the crowd
+        // holds it, so the next ask from the same corner finds it.
+        std::copy(corner, corner + 3, tail.vertices.begin());
+        tail.toEnd.assign(static_cast<size_t>(vertexCount), 0.0f);
+        tail.polygonsLeft.assign(static_cast<size_t>(vertexCount), 0);
+        // Which polygon each vertex enters, in order along the corridor; the end enters none.
+        int at = 0;
+        for (int v = 0; v < vertexCount; ++v) {
+            const dtPolyRef entered = _cornerPolygons[static_cast<size_t>(v)];
+            int found = at;
+            while (found < count && polygons[found] != entered) ++found;
+            if (found < count) at = found;
+            tail.polygonsLeft[static_cast<size_t>(v)] = found < count ? count - found : 0;
+        }
+        for (int v = vertexCount - 2; v >= 0; --v) {
+            const auto i = static_cast<size_t>(v);
+            tail.toEnd[i] =
+                tail.toEnd[i + 1] + glm::distance(Vec(&tail.vertices[i * 3]), Vec(&tail.vertices[i * 3 + 3]));
+        }
+        return true;
+    }
+
+    // The straight walk along the whole corridor from where the agent stands.
+    float FreshPathLength(const dtCrowdAgent& agent) const {
+        const dtPathCorridor& corridor = agent.corridor;
+        const int polygonCount = corridor.getPathCount();
+        if (_corners.size() < static_cast<size_t>(polygonCount + 2) * 3)
+            _corners.resize(static_cast<size_t>(polygonCount + 2) * 3);
+        int cornerCount = 0;
+        _query->findStraightPath(agent.npos, corridor.getTarget(), corridor.getPath(), polygonCount, _corners.data(),
+                                 nullptr, nullptr, &cornerCount, polygonCount + 2);
+        float distance = 0.0f;
+        glm::vec3 previous = Vec(agent.npos);
+        for (int i = 0; i < cornerCount; ++i) {
+            const glm::vec3 corner = Vec(&_corners[static_cast<size_t>(i) * 3]);
+            distance += glm::distance(previous, corner);
+            previous = corner;
+        }
+        return distance;
+    }
+
     [[nodiscard]] const dtCrowdAgent* Agent(int slot) const { return _attached ? _crowd->getAgent(slot) : nullptr; }
 
     static dtCrowdAgentParams DetourParams(const NavCrowdParams& p) {
@@ -200,10 +292,12 @@ private:
     std::unique_ptr<dtCrowd, CrowdDeleter> _crowd;
     dtQueryFilter _filter; // Detour's defaults: every flag, every area at cost 1
     int _maxAgents;
-    float _maxAgentRadius;   // metres
-    glm::vec3 _searchExtent; // metres, half size of the box a placement snaps from
-    bool _attached = false;  // the query and crowd stand on a live mesh
-    mutable std::vector<float> _corners; // scratch of PathLength: x, y, z per corner
+    float _maxAgentRadius;                          // metres
+    glm::vec3 _searchExtent;                        // metres, half size of the box a placement snaps from
+    bool _attached = false;                         // the query and crowd stand on a live mesh
+    mutable std::vector<float> _corners;            // scratch of PathLength: x, y, z per corner
+    mutable std::vector<dtPolyRef> _cornerPolygons; // scratch of WalkTail: the polygon each corner enters
+    mutable std::vector<Tail> _tails;               // per crowd slot
 };
 } // namespace
 

@@ -77,6 +77,91 @@ TEST_F(NavWorldTest, TheWalkAroundTheWallIsLongerThanTheStraightLine) {
     EXPECT_NEAR(glm::distance(path.back(), glm::vec3(5, 0, -3)), 0.0f, 0.05f);
 }
 
+namespace {
+
+// A 24 x 10 m hall crossed by four walls whose 3 m gaps alternate north and south, so a walk
+// from end to end bends eight times: far more than the few corners the crowd looks ahead.
+// With a pillar, a pillar in the last stretch.
+NavMeshGeometry Serpentine(bool withPillar = false) {
+    NavMeshGeometry geometry;
+    geometry.AddWalkableBox(Slab({0.0f, 0.0f, 0.0f}, 12.0f, 5.0f));
+    const float wallsX[] = {-6.0f, -2.0f, 2.0f, 6.0f};
+    for (int i = 0; i < 4; ++i) {
+        const bool gapNorth = i % 2 == 0;
+        NavBox wall;
+        wall.center = {wallsX[i], 1.25f, gapNorth ? -1.5f : 1.5f};
+        wall.halfExtents = {0.1f, 1.25f, 3.5f};
+        geometry.AddObstacleBox(wall);
+    }
+    if (withPillar) {
+        NavBox pillar;
+        pillar.center = {8.0f, 1.25f, -3.1f};
+        pillar.halfExtents = {0.4f, 1.25f, 0.4f};
+        geometry.AddObstacleBox(pillar);
+    }
+    return geometry;
+}
+
+float PolylineLength(glm::vec3 from, const std::vector<glm::vec3>& corners) {
+    float length = 0.0f;
+    for (const glm::vec3& corner : corners) {
+        length += glm::distance(from, corner);
+        from = corner;
+    }
+    return length;
+}
+
+} // namespace
+
+// The remaining distance is kept between steps rather than walked again; it must still be what
+// a path planned from scratch from where the agent stands gives, bend after bend, after a new
+// destination and after a rebuild, and the agent must arrive as it did.
+TEST(NavWorldRemaining, EqualsAFreshPathAlongAWalkAtEveryBendAfterARepathAndARebuild) {
+    NavWorld world;
+    ASSERT_TRUE(world.Rebuild(Serpentine()));
+    const NavAgentHandle agent = world.AddAgent({-10, 0, -4}, Walker());
+    // East with every bend ahead, turned back west part way, then east again to the far
+    // corner, the mesh changing under it on the way.
+    ASSERT_TRUE(world.SetDestination(agent, {10, 0, 4}));
+    float worst = 0.0f;
+    int compared = 0, comparedManyBends = 0, leg = 0, legStep = 0;
+    bool arrived = false;
+    for (int step = 0; step < 3000 && !arrived; ++step, ++legStep) {
+        if (leg == 0 && legStep == 120) {
+            ASSERT_TRUE(world.SetDestination(agent, {-10, 0, -4})) << "back west";
+            ++leg, legStep = 0;
+        }
+        if (leg == 2 && legStep == 200) {
+            ASSERT_TRUE(world.Rebuild(Serpentine(true))) << "a pillar appears ahead";
+        }
+        world.Update(kStep);
+        if (Arrived(world, agent)) {
+            if (leg == 2) {
+                arrived = true;
+                continue;
+            }
+            ASSERT_EQ(leg, 1) << "arrived west before being turned back";
+            ASSERT_TRUE(world.SetDestination(agent, {10, 0, -4})) << "east again";
+            ++leg, legStep = 0;
+        }
+        if (world.PathPending(agent)) continue;
+        const std::vector<glm::vec3> fresh = world.FindPath(world.Position(agent), world.Destination(agent));
+        ASSERT_FALSE(fresh.empty()) << "step " << step;
+        const float expected = PolylineLength(world.Position(agent), fresh);
+        const float error = std::abs(world.RemainingDistance(agent) - expected);
+        worst = std::max(worst, error);
+        EXPECT_LT(error, 0.08f) << "step " << step << ": kept " << world.RemainingDistance(agent) << " m, fresh "
+                                << expected << " m over " << fresh.size() << " corners";
+        ++compared;
+        if (fresh.size() > 5) ++comparedManyBends;
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_LE(glm::distance(world.Position(agent), glm::vec3(10, 0, -4)), Walker().stoppingDistance + 0.1f);
+    EXPECT_GT(comparedManyBends, 200) << "most of the walk has bends beyond the crowd's corners";
+    EXPECT_GT(compared, comparedManyBends);
+    RecordProperty("worst_error_mm", static_cast<int>(worst * 1000.0f));
+}
+
 TEST_F(NavWorldTest, AVelocityDrivenAgentStaysOnTheMesh) {
     struct Case {
         const char* what;
