@@ -45,20 +45,28 @@ void WebSaveStore::ReplayJournal() {
         WebStorageRemove(kJournal);
         return;
     }
-    bool whole = true;
-    for (const auto& [name, text] : items.items())
-        if (text.is_string())
-            whole = WebStorageSet(name, text.get<std::string>()) && whole;
-        else
-            WebStorageRemove(name);
-    if (!whole) {
-        // A full storage refused part of it: the journal stays for the next start, so the change is not lost.
+    _unfinished = items;
+    if (!ApplyJournal()) {
+        // A full storage refused part of it: the journal stays for the next start, and this
+        // page reads the change from it meanwhile.
         Debug::LogWarning("save store: a save that was cut short could not be finished (the browser refused a write); "
                           "it is kept and finished on a later start");
         return;
     }
-    WebStorageRemove(kJournal);
     Debug::Log("save store: finished a save that was cut short ({} values)", items.size());
+}
+
+bool WebSaveStore::ApplyJournal() {
+    bool whole = true;
+    for (const auto& [name, text] : _unfinished.items())
+        if (text.is_string())
+            whole = WebStorageSet(name, text.get<std::string>()) && whole;
+        else
+            WebStorageRemove(name);
+    if (!whole) return false;
+    WebStorageRemove(kJournal);
+    _unfinished = nlohmann::json::object();
+    return true;
 }
 
 void WebSaveStore::MarkWritten() {
@@ -88,16 +96,18 @@ bool WebSaveStore::CommitStored() {
     auto pending = std::move(_pending);
     _pending.clear();
     if (pending.empty()) return Health().Saving();
-    nlohmann::json items = nlohmann::json::object();
+    // A journal still waiting for room takes this change in: replayed at the next start,
+    // it must not bring back an older value of a key written since.
+    nlohmann::json items = _unfinished;
     for (const auto& [key, value] : pending) items[ItemName(key)] = value ? nlohmann::json(EncodeItem(*value)) : nullptr;
     // The journal first: once it is stored the change is whole, whatever happens next.
     if (!StoreItem(pending.begin()->first, kJournal, items.dump())) return false;
-    for (const auto& [name, text] : items.items())
-        if (text.is_string())
-            (void)WebStorageSet(name, text.get<std::string>());
-        else
-            WebStorageRemove(name);
-    WebStorageRemove(kJournal);
+    const bool wasUnfinished = !_unfinished.empty();
+    _unfinished = std::move(items);
+    if (!ApplyJournal() && !wasUnfinished)
+        Debug::LogWarning("save store: the browser refused part of a save; it is kept whole in \"{}\" and finished "
+                          "when there is room",
+                          kJournal);
     MarkWritten();
     if (!WebStorageIsPersistent()) {
         NoteWriteFailure(Health().Saving() ? SaveTrouble::StorageBlocked : Health().trouble, "page-lifetime storage");
@@ -129,8 +139,9 @@ std::optional<SaveValue> WebSaveStore::DecodeItem(std::string_view item, std::st
 }
 
 void WebSaveStore::WriteStored(std::string_view key, const SaveValue& value) {
-    if (InTransaction()) {
+    if (InTransaction() || !_unfinished.empty()) {
         _pending.insert_or_assign(std::string(key), value);
+        if (!InTransaction()) (void)CommitStored(); // joins the unfinished journal
         return;
     }
     if (!StoreItem(key, ItemName(key), EncodeItem(value))) return;
@@ -145,7 +156,13 @@ WebSaveStore::ReadResult WebSaveStore::ReadStored(std::string_view key, SaveValu
         value = *it->second;
         return ReadResult::Found;
     }
-    const std::optional<std::string> item = WebStorageGet(ItemName(key));
+    std::optional<std::string> item;
+    if (const auto it = _unfinished.find(ItemName(key)); it != _unfinished.end()) {
+        if (!it->is_string()) return ReadResult::Absent;
+        item = it->get<std::string>();
+    } else {
+        item = WebStorageGet(ItemName(key));
+    }
     if (!item) return ReadResult::Absent;
     if (std::optional<SaveValue> decoded = DecodeItem(*item, why)) {
         value = std::move(*decoded);
@@ -160,6 +177,7 @@ WebSaveStore::ReadResult WebSaveStore::ReadStored(std::string_view key, SaveValu
 
 bool WebSaveStore::HasStored(std::string_view key) {
     if (auto it = _pending.find(key); it != _pending.end()) return it->second.has_value();
+    if (const auto it = _unfinished.find(ItemName(key)); it != _unfinished.end()) return it->is_string();
     return WebStorageGet(ItemName(key)).has_value();
 }
 
@@ -169,6 +187,13 @@ bool WebSaveStore::SaveFileExists() {
 
 std::vector<std::string> WebSaveStore::GetAllKeys() {
     std::vector<std::string> keys = WebStorageNamesWithPrefix(kItemPrefix);
+    const std::string_view prefix(kItemPrefix);
+    for (const auto& [name, text] : _unfinished.items()) {
+        const std::string key = name.substr(prefix.size());
+        const auto it = std::find(keys.begin(), keys.end(), key);
+        if (text.is_string() && it == keys.end()) keys.push_back(key);
+        if (!text.is_string() && it != keys.end()) keys.erase(it);
+    }
     for (const auto& [key, value] : _pending) {
         const auto it = std::find(keys.begin(), keys.end(), key);
         if (value && it == keys.end()) keys.push_back(key);
@@ -179,8 +204,9 @@ std::vector<std::string> WebSaveStore::GetAllKeys() {
 }
 
 void WebSaveStore::DeleteStored(std::string_view key) {
-    if (InTransaction()) {
+    if (InTransaction() || !_unfinished.empty()) {
         _pending.insert_or_assign(std::string(key), std::nullopt);
+        if (!InTransaction()) (void)CommitStored(); // joins the unfinished journal
         return;
     }
     WebStorageRemove(ItemName(key));

@@ -2,6 +2,8 @@
 #include <map>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/TypedSaveStore.h"
 
 // The save store of the browser build: the page's localStorage, one item per key.
@@ -19,7 +21,9 @@
 // A transaction keeps its writes here until the commit, which stores them all in one
 // journal item first (one setItem, so it is there whole or not at all), then applies
 // them and removes the journal. A journal found at start is a commit that was cut
-// short: it is applied again, so the change lands whole. Main thread only.
+// short: it is applied again, so the change lands whole. Where the browser refuses one
+// of the items (a full quota) the journal stays: reads answer from it, every later
+// write joins it, and it is applied again at the next commit or start. Main thread only.
 class WebSaveStore final : public TypedSaveStore {
 public:
     static constexpr const char* kItemPrefix = "PocketClinic/";
@@ -49,10 +53,15 @@ private:
     // Stores one item; a refusal is counted, and logged the first few times.
     bool StoreItem(std::string_view key, const std::string& name, const std::string& text);
     void ReplayJournal();
+    // Applies _unfinished item by item; true when every item went in and the journal is gone.
+    bool ApplyJournal();
     void MarkWritten();
 
     // The open transaction's writes by key; nullopt is a deletion.
     std::map<std::string, std::optional<SaveValue>, std::less<>> _pending;
+    // The stored journal not yet applied (item name to text, null for a deletion); empty
+    // when there is none.
+    nlohmann::json _unfinished = nlohmann::json::object();
     int _loggedFailures = 0;     // refused writes logged so far; only the first few are
     bool _markedWritten = false; // kWrittenMarker stored during this page's life
 };

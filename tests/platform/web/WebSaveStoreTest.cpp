@@ -2,6 +2,8 @@
 // text form saved pages already hold, and a damaged item costs only its own key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "tests/platform/web/WebTestStorage.h"
 
@@ -84,6 +86,45 @@ TEST_F(WebSaveStoreTest, ACommitCutShortAfterItsJournalLandsWholeAtTheNextStart)
     EXPECT_EQ(reloaded.GetInt("OPEN_1", 9), 0);
     EXPECT_FALSE(reloaded.HasKey("OLD"));
     EXPECT_FALSE(WebStorageGet(WebSaveStore::kJournal).has_value());
+}
+
+// A full storage that takes the journal but refuses one of its items: the change stays
+// whole in the journal, this page and a reloaded one read it, a later write of the same
+// key wins over it, and once there is room it is applied and the journal goes. Before,
+// the journal was removed with the item missing: half a change.
+TEST_F(WebSaveStoreTest, ACommitWhoseItemTheBrowserRefusesStaysWholeInItsJournal) {
+    InstallRefusingLocalStorage(0, false);
+    const std::string journal = R"({"PocketClinic/MONEY":"int:40","PocketClinic/STARS":"int:5"})";
+    {
+        WebSaveStore page;
+        page.SetInt("STARS", 3); // already stored: its new value needs no room
+        // Room for the journal and nothing more, so the new MONEY item is refused.
+        SetTestStorageRoom(static_cast<int>(std::string(WebSaveStore::kJournal).size() + journal.size()));
+        page.BeginTransaction();
+        page.SetInt("MONEY", 40);
+        page.SetInt("STARS", 5);
+        EXPECT_TRUE(page.CommitTransaction()) << "the change is stored whole, in the journal";
+        EXPECT_EQ(WebStorageGet(WebSaveStore::kJournal), std::optional<std::string>(journal));
+        EXPECT_FALSE(WebStorageGet("PocketClinic/MONEY").has_value());
+        EXPECT_EQ(page.GetInt("MONEY", 0), 40);
+        EXPECT_EQ(page.GetInt("STARS", 0), 5);
+        EXPECT_TRUE(page.HasKey("MONEY"));
+        page.SetInt("MONEY", 30); // joins the journal, or the next start would bring back 40
+        EXPECT_EQ(page.GetInt("MONEY", 0), 30);
+    }
+    {
+        WebSaveStore reloaded; // still no room
+        EXPECT_EQ(reloaded.GetInt("MONEY", 0), 30);
+        EXPECT_EQ(reloaded.GetInt("STARS", 0), 5);
+        const std::vector<std::string> keys = reloaded.GetAllKeys();
+        EXPECT_NE(std::find(keys.begin(), keys.end(), "MONEY"), keys.end());
+    }
+    SetTestStorageRoom(100000);
+    WebSaveStore roomy;
+    EXPECT_EQ(roomy.GetInt("MONEY", 0), 30);
+    EXPECT_FALSE(WebStorageGet(WebSaveStore::kJournal).has_value());
+    EXPECT_EQ(WebStorageGet("PocketClinic/MONEY"), std::optional<std::string>("int:30"));
+    ResetTestLocalStorage();
 }
 
 TEST_F(WebSaveStoreTest, ATransactionStoresNothingBeforeItsCommit) {

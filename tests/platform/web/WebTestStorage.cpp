@@ -59,6 +59,11 @@ EM_JS(void, ClinicTestFreezeQuota, (), {
     delete Module.clinicStorage; // the next store opens it afresh, as a reloaded page does
 });
 
+EM_JS(void, ClinicTestSetRoom, (int characters), {
+    window.localStorage.quota = window.localStorage.used + characters;
+    delete Module.clinicStorage;
+});
+
 EM_JS(void, ClinicTestRemoveLocalStorage, (), {
     if (globalThis.window) delete globalThis.window.localStorage;
     delete Module.clinicStorage;
@@ -72,6 +77,8 @@ void InstallRefusingLocalStorage(int itemsStored, bool blocked) {
 }
 
 void FreezeTestStorageQuota() { ClinicTestFreezeQuota(); }
+
+void SetTestStorageRoom(int characters) { ClinicTestSetRoom(characters); }
 
 void ResetTestLocalStorage() {
     ClinicTestRemoveLocalStorage();

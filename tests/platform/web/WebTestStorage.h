@@ -10,6 +10,8 @@ void InstallTestLocalStorage();
 // FreezeTestStorageQuota sets to what it holds then; blocked: one the page cannot reach at all.
 void InstallRefusingLocalStorage(int itemsStored, bool blocked);
 void FreezeTestStorageQuota();
+// The quota of that storage set to what it holds now plus this many characters (names and values).
+void SetTestStorageRoom(int characters);
 // Back to an empty, unlimited storage for the next test.
 void ResetTestLocalStorage();
 
