@@ -66,6 +66,11 @@ void NavWorld::Impl::UpdateSteering(Agent& agent) {
     unsigned char wanted = kPathFlags | kAvoid;
     // Direct control gets the velocity it asks for, held on the mesh; the others avoid it.
     if (agent.mode == Mode::Velocity) wanted = kPathFlags;
+    // Standing still is asked as a zero velocity, so the crowd's desired speed is 0 and every
+    // velocity avoidance could sample is 0 too: its answer is the same without the samples
+    // (45 per agent per step, each against every neighbour and wall nearby). Others still
+    // avoid the agent, and collisions still push it.
+    if (agent.mode == Mode::Idle) wanted = kPathFlags | kNavSeparation;
     // Avoidance counts the mesh border as an obstacle, so near an end at a wall it slows the
     // agent to a crawl; for the last stretch only separation from other agents is kept.
     if (agent.mode == Mode::Destination && !Pending(agent) &&
