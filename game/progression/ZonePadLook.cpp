@@ -21,7 +21,7 @@ void ZonePadLook::Start() {
     _zone = GetComponent<OpenScript>();
     if (!_zone) Debug::LogError("ZonePadLook '{}': no OpenScript on its object; the pad stays plain", Name());
     if (pad) _padScale = pad->LocalScale();
-    ShowShare(PaidShare());
+    KeepShare(PaidShare());
 }
 
 float ZonePadLook::PaidShare() const {
@@ -32,7 +32,7 @@ float ZonePadLook::PaidShare() const {
 
 void ZonePadLook::Update() {
     if (!_zone) return;
-    ShowShare(PaidShare());
+    KeepShare(PaidShare());
     _sinceCheck += Time().deltaTime;
     if (_sinceCheck >= WalletCheckSeconds) {
         _sinceCheck = 0.0f;
@@ -52,6 +52,15 @@ void ZonePadLook::Update() {
     // 0 at rest, 1 at the top of a breath: a smooth swell rather than a tick.
     const float swell = 0.5f - 0.5f * std::cos(2.0f * Math::Pi * pulsePerSecond * _breath);
     pad->SetLocalScale(_padScale * (1.0f + pulseScale * swell));
+}
+
+void ZonePadLook::KeepShare(float share) {
+    if (!fillRing) return;
+    const int sides = fillRing->GetTransform().ChildCount();
+    if (share == _shownShare && sides == _shownSides) return;
+    _shownShare = share;
+    _shownSides = sides;
+    ShowShare(share);
 }
 
 void ZonePadLook::ShowShare(float share) {

@@ -35,6 +35,8 @@ public:
 
 private:
     void ShowShare(float share);
+    // Shows the share on the ring unless it is already shown there.
+    void KeepShare(float share);
 
     OpenScript* _zone = nullptr;
     RDataMoney* _rDataMoney = nullptr;
@@ -42,4 +44,7 @@ private:
     bool _affordable = false;
     float _sinceCheck = WalletCheckSeconds; // seconds since the wallet was read; the first frame reads it
     float _breath = 0.0f;      // seconds into the current run of breaths
+    // What the ring shows, so a share that has not moved (most frames) costs no walk of its sides.
+    float _shownShare = -1.0f; // 0..1; below 0 before the first showing
+    int _shownSides = 0;       // the ring's sides when it was shown
 };
