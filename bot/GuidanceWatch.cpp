@@ -16,7 +16,7 @@ void GuidanceWatch::NewSession() {
     _flights = 0;
     _looksBefore += _looks;
     _looks = 0;
-    _still.clear();
+    _still.Clear();
 }
 
 int GuidanceWatch::MissionsShown(int missionsTotal) const {
@@ -37,21 +37,23 @@ void GuidanceWatch::Observe(World& world) {
 
     // Agents with somewhere to go that do not move: a jam, a wall, a lost path.
     const double dt = world.Time().deltaTime;
-    std::map<int, double> still;
-    for (NavMeshAgent* agent : scene.FindObjectsOfType<NavMeshAgent>()) {
+    _still.Begin();
+    for (NavMeshAgent* agent : scene.ObjectsOfType<NavMeshAgent>()) {
         if (!agent->Enabled() || !agent->IsActive() || !agent->HasPath() || agent->PathPending()) continue;
+        // Most agents are walking: the speed is the cheap test, so the distance left (a
+        // path query) and the patient's own arrival distance are asked only of those that stand.
+        const Vector3 v = agent->Velocity();
+        if (v.x * v.x + v.z * v.z >= StillSpeed * StillSpeed) continue;
         const auto* customer = agent->GetComponent<Customer>();
         // Staff count as there within their radius, as their own arrival checks do.
         const float arrival =
             customer ? customer->ArrivalDistance() : std::max(agent->stoppingDistance, agent->radius);
         if (agent->RemainingDistance() <= arrival) continue;
-        const Vector3 v = agent->Velocity();
-        if (v.x * v.x + v.z * v.z >= StillSpeed * StillSpeed) continue;
         const int id = agent->GetInstanceID();
-        const auto it = _still.find(id);
-        const double seconds = (it == _still.end() ? 0.0 : it->second) + dt;
-        still[id] = seconds;
+        const double* before = _still.Last(id);
+        const double seconds = (before ? *before : 0.0) + dt;
+        _still.Set(id, seconds);
         _stuckMax = std::max(_stuckMax, seconds);
     }
-    _still = std::move(still);
+    _still.Commit();
 }

@@ -1,6 +1,7 @@
 #pragma once
-#include <map>
 #include <set>
+
+#include "bot/LastLook.h"
 
 class World;
 
@@ -30,6 +31,6 @@ private:
     long _looks = 0;
     long _looksBefore = 0;
     long _cameraMismatchFrames = 0;
-    std::map<int, double> _still; // agent instance id -> seconds stood still with distance left
+    LastLook<double> _still;       // agent instance id -> seconds stood still with distance left
     double _stuckMax = 0.0;       // seconds
 };

@@ -1,6 +1,8 @@
 #include "bot/RunWatch.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -36,11 +38,21 @@ std::optional<double> RunWatch::Share::Value() const {
 }
 
 void RunWatch::NewSession() {
-    _queued.clear();
-    _emergencyWait.clear();
+    _queued.Clear();
+    _emergencyWait.Clear();
     _notes.clear();
     _itemShown.clear();
     _panelShown = false;
+    _player = {};
+}
+
+const GameObject* RunWatch::Player(Scene& scene) {
+    if (const GameObject* kept = _player.Get();
+        kept && &kept->GetScene() == &scene && kept->ActiveInHierarchy() && kept->CompareTag("Player"))
+        return kept;
+    GameObject* found = scene.FindWithTag("Player");
+    _player = Ref<GameObject>(found);
+    return found;
 }
 
 void RunWatch::Observe(World& world, double runSeconds) {
@@ -56,30 +68,32 @@ void RunWatch::Observe(World& world, double runSeconds) {
 
 void RunWatch::ObserveQueue(World& world, double runSeconds) {
     const auto* reception = world.GetScene().FindObjectOfType<ReceptionManager>();
-    std::map<int, double> queued;
+    _queued.Begin();
     if (reception)
         for (const Transform* patient : reception->customers) {
             if (!patient) continue;
             const int id = patient->GetGameObject().GetInstanceID();
-            auto it = _queued.find(id);
-            queued[id] = it == _queued.end() ? runSeconds : it->second;
-            _spanWaitMax = std::max(_spanWaitMax, runSeconds - queued[id]);
+            if (_queued.HasNow(id)) continue; // a patient queues once, however often it is listed
+            const double* since = _queued.Last(id);
+            const double joined = since ? *since : runSeconds;
+            _queued.Set(id, joined);
+            _spanWaitMax = std::max(_spanWaitMax, runSeconds - joined);
         }
+    _queued.Commit();
     // Whoever left the queue was called to a room (patients leave it no other way).
-    for (const auto& [id, since] : _queued)
-        if (!queued.count(id)) {
+    for (const auto& [id, since] : _queued.Replaced())
+        if (!_queued.Last(id)) {
             const double waited = runSeconds - since;
             receptionWaitMax = std::max(receptionWaitMax, waited);
             receptionWaitTotal += waited;
             ++receptionCalls;
         }
-    _queued = std::move(queued);
-    _queueLength = static_cast<int>(_queued.size());
+    _queueLength = static_cast<int>(_queued.Size());
 }
 
 void RunWatch::ObservePatients(World& world, double frame) {
     Scene& scene = world.GetScene();
-    std::map<int, double> waiting;
+    _emergencyWait.Begin();
     int inside = 0;
     int emergency = 0;
     for (const Customer* customer : scene.ObjectsOfType<Customer>()) {
@@ -87,15 +101,16 @@ void RunWatch::ObservePatients(World& world, double frame) {
         if (customer->TargetLocation() != LocationType::EmergencyRoom) continue;
         const auto* room = dynamic_cast<const EmergencyRoom*>(customer->TargetRoom());
         const int id = customer->GetGameObject().GetInstanceID();
-        double waited = _emergencyWait.count(id) ? _emergencyWait[id] : 0.0;
+        const double* before = _emergencyWait.Last(id);
+        double waited = before ? *before : 0.0;
         if (room && room->SerumCount() == 0) {
             waited += frame;
             ++emergency;
         }
-        waiting[id] = waited;
+        if (!_emergencyWait.HasNow(id)) _emergencyWait.Set(id, waited);
         emergencyWaitMax = std::max(emergencyWaitMax, waited);
     }
-    _emergencyWait = std::move(waiting);
+    _emergencyWait.Commit();
     _patientsInside = inside;
     _emergencyWaiting = emergency;
 
@@ -107,26 +122,52 @@ void RunWatch::ObservePatients(World& world, double frame) {
 
 void RunWatch::ObserveNotes(World& world) {
     Scene& scene = world.GetScene();
-    const GameObject* player = scene.FindWithTag("Player");
-    const std::uint64_t look = ++_noteLook;
+    const GameObject* player = Player(scene);
+    const auto byNote = [](const NoteSeen& a, const NoteSeen& b) {
+        return a.note != b.note ? std::less<>()(a.note, b.note) : a.id < b.id;
+    };
     int loose = 0;
-    for (const MoneyDrop* note : scene.ObjectsOfType<MoneyDrop>()) {
-        const int id = note->GetGameObject().GetInstanceID();
-        const bool onPlayer = player && note->GetTransform().IsChildOf(player->GetTransform());
-        NoteSeen& seen = _notes[id];
-        // A note missing at the last look is a new one (pooled copies come back with the
-        // same id), and so is one that was collected and now lies loose again.
-        const bool fresh = seen.look + 1 != look || (seen.collected && !onPlayer);
-        if (fresh) ++notesDropped;
-        bool collected = fresh ? false : seen.collected;
-        if (onPlayer && !collected) {
-            ++notesCollected;
-            collected = true;
+    size_t slot = 0;
+    bool moved = false; // the scene's list of notes changed before this slot: the rest are looked up
+    for (const MoneyDrop* note : scene.ObjectsOfType<MoneyDrop>(true)) {
+        const GameObject& object = note->GetGameObject();
+        const int id = object.GetInstanceID();
+        NoteSeen before{note, id, false, false}; // a note never seen was not shown
+        if (!moved && slot < _notes.size() && _notes[slot].note == note && _notes[slot].id == id) {
+            before = _notes[slot];
+        } else {
+            if (!moved) {
+                _notesMoved.assign(_notes.begin() + static_cast<std::ptrdiff_t>(std::min(slot, _notes.size())),
+                                   _notes.end());
+                std::sort(_notesMoved.begin(), _notesMoved.end(), byNote);
+                moved = true;
+            }
+            const auto it = std::lower_bound(_notesMoved.begin(), _notesMoved.end(), before, byNote);
+            if (it != _notesMoved.end() && it->note == note && it->id == id) before = *it;
         }
-        if (!onPlayer) ++loose;
-        seen.collected = collected;
-        seen.look = look;
+        NoteSeen now{note, id, false, before.collected};
+        if (object.ActiveInHierarchy()) {
+            const bool onPlayer = player && note->GetTransform().IsChildOf(player->GetTransform());
+            // A note not shown at the last look is a new one, and so is one that was
+            // collected and now lies loose again.
+            const bool fresh = !before.shown || (before.collected && !onPlayer);
+            if (fresh) ++notesDropped;
+            bool collected = fresh ? false : before.collected;
+            if (onPlayer && !collected) {
+                ++notesCollected;
+                collected = true;
+            }
+            if (!onPlayer) ++loose;
+            now.shown = true;
+            now.collected = collected;
+        }
+        if (slot < _notes.size())
+            _notes[slot] = now;
+        else
+            _notes.push_back(now);
+        ++slot;
     }
+    _notes.resize(slot);
     _looseNotes = loose;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
-#include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bot/LastLook.h"
+#include "engine/core/Component.h"
+
+class GameObject;
+class MoneyDrop;
+class Scene;
 class World;
 
 // What a level designer wants to know of a headless run beyond the play counts: how long
@@ -64,6 +68,9 @@ private:
     void ObserveSpecialItems(World& world);
     void ObserveZones(World& world, double runSeconds);
     void ObserveStaff(World& world);
+    // The player, kept between looks: searching the scene's objects by tag every frame
+    // costs more than the rest of the look.
+    [[nodiscard]] const GameObject* Player(Scene& scene);
 
     struct Share {
         long hired = 0; // frames
@@ -71,17 +78,21 @@ private:
         [[nodiscard]] std::optional<double> Value() const;
     };
 
-    std::map<int, double> _queued;        // queued patient id -> run seconds it joined the queue
-    std::map<int, double> _emergencyWait; // emergency patient id -> seconds waited for serum so far
-    // Every note id seen: whether it is counted as collected, and the look it was last seen
-    // at. Kept between looks (pooled copies come back with their ids), so a steady look
-    // allocates nothing.
+    LastLook<double> _queued;        // queued patient id -> run seconds it joined the queue
+    LastLook<double> _emergencyWait; // emergency patient id -> seconds waited for serum so far
+    // Every note the scene holds, switched off ones too, in the scene's own order of its
+    // notes, which holds from look to look; a note found in its slot again needs no
+    // search. Pooled copies come back as the same note with the same id, so a note is new
+    // when it was not shown at the last look.
     struct NoteSeen {
-        bool collected = false;
-        std::uint64_t look = 0;
+        const MoneyDrop* note = nullptr;
+        int id = 0;
+        bool shown = false;     // switched on at the last look
+        bool collected = false; // counted as collected
     };
-    std::unordered_map<int, NoteSeen> _notes;
-    std::uint64_t _noteLook = 1; // the last look at the notes; 1 before the first, so a new id (look 0) is fresh
+    std::vector<NoteSeen> _notes;
+    std::vector<NoteSeen> _notesMoved; // scratch: the last look's from the first slot that moved, sorted
+    Ref<GameObject> _player;
     std::map<int, bool> _itemShown;       // special item id -> shown in the last frame
     bool _panelShown = false;
     std::map<int, bool> _zoneOpen; // save id -> open
