@@ -4,8 +4,15 @@
 
 #include "engine/core/Scene.h"
 
-ObjectPool::ObjectPool(Scene& scene, std::string name, Factory factory)
-    : _scene(scene), _name(std::move(name)), _factory(std::move(factory)) {}
+ObjectPool::ObjectPool(Scene& scene, std::string name, Factory factory, Index& index)
+    : _scene(scene), _name(std::move(name)), _factory(std::move(factory)), _index(index) {}
+
+ObjectPool::~ObjectPool() {
+    for (const auto& copy : _copies) {
+        auto it = _index.find(copy->object);
+        if (it != _index.end() && it->second.copy == copy.get()) _index.erase(it);
+    }
+}
 
 GameObject* ObjectPool::Spawn(const Vector3& position, const Quaternion& rotation) {
     Copy* copy = Take(nullptr, true, true);
@@ -25,26 +32,67 @@ GameObject* ObjectPool::Spawn(Transform* parent, bool worldPositionStays) {
 }
 
 void ObjectPool::Preload(int count) {
-    for (int i = 0; i < count; ++i) {
-        GameObject* object = _factory(_scene, nullptr);
-        if (!object) return;
-        Keep(*object);
-        object->SetActive(false);
+    for (int i = 0; i < count; ++i)
+        if (!MakeReady()) return;
+}
+
+bool ObjectPool::MakeReady() {
+    GameObject* object = _factory(_scene, nullptr);
+    if (!object) return false;
+    Copy& copy = Keep(*object);
+    object->SetActive(false);
+    AddReady(copy);
+    return true;
+}
+
+bool ObjectPool::IsDead(const Copy& copy) const {
+    return copy.alive.expired() || copy.object->IsDestroyed() || _scene.IsDestroyPending(*copy.object);
+}
+
+void ObjectPool::AddReady(Copy& copy) {
+    const auto at = std::lower_bound(_ready.begin(), _ready.end(), copy.made,
+                                     [](const Copy* c, std::uint64_t made) { return c->made > made; });
+    _ready.insert(at, &copy);
+}
+
+int ObjectPool::LowMark() const {
+    // An eighth: the ready copies cost an idle object each, and the growth is still rare.
+    const int out = static_cast<int>(_copies.size() - _ready.size());
+    return std::max(_growAheadMinimum, out / 8);
+}
+
+void ObjectPool::TopUp() {
+    if (_growAheadMinimum == 0) return;
+    if (_topUpTarget == 0) {
+        if (static_cast<int>(_ready.size()) >= LowMark()) return;
+        _topUpTarget = 2 * LowMark();
+        if (_capacity > 0) _topUpTarget = std::min(_topUpTarget, _capacity);
+        DropDead(); // the ready count below should not hold copies destroyed by others
     }
+    for (int n = 0; n < kTopUpPerStep && static_cast<int>(_ready.size()) < _topUpTarget; ++n) {
+        if (!MakeReady()) {
+            _topUpTarget = 0; // the factory has said why; the next low mark tries again
+            return;
+        }
+    }
+    if (static_cast<int>(_ready.size()) >= _topUpTarget) _topUpTarget = 0;
 }
 
 ObjectPool::Copy* ObjectPool::Take(Transform* parent, bool worldPositionStays, bool atRoot) {
-    DropDead();
-    auto kept = std::find_if(_copies.begin(), _copies.end(), [](const auto& c) { return !c->out; });
     Copy* copy = nullptr;
-    if (kept != _copies.end()) {
-        copy = kept->get();
+    while (!_ready.empty() && !copy) {
+        Copy* candidate = _ready.back();
+        _ready.pop_back();
+        if (!IsDead(*candidate)) copy = candidate; // a dead one is forgotten at the next DropDead
+    }
+    if (copy) {
         Transform& t = copy->object->GetTransform();
         t.SetLocalPosition(copy->localPosition);
         t.SetLocalRotation(copy->localRotation);
         t.SetLocalScale(copy->localScale);
         if (!atRoot) t.SetParent(parent, worldPositionStays);
     } else {
+        DropDead();
         // A fresh copy under a parent with worldPositionStays is made at the root and
         // then moved, exactly as a reused one is.
         const bool madeUnderParent = !atRoot && !worldPositionStays;
@@ -65,16 +113,11 @@ ObjectPool::Copy& ObjectPool::Keep(GameObject& object) {
     made->localPosition = object.GetTransform().LocalPosition();
     made->localRotation = object.GetTransform().LocalRotation();
     made->localScale = object.GetTransform().LocalScale();
+    made->made = _nextMade++;
     Copy& copy = *made;
-    _byObject[&object] = &copy; // a freed copy's address may come back as a new object
+    _index[&object] = {this, &copy}; // a freed copy's address may come back as a new object
     _copies.push_back(std::move(made));
     return copy;
-}
-
-ObjectPool::Copy* ObjectPool::Find(const GameObject& object) {
-    auto it = _byObject.find(&object);
-    if (it == _byObject.end() || it->second->alive.expired()) return nullptr;
-    return it->second;
 }
 
 void ObjectPool::Return(Copy& copy) {
@@ -85,15 +128,18 @@ void ObjectPool::Return(Copy& copy) {
     if (_capacity > 0 && ReturnedCount() > _capacity) {
         _scene.Destroy(copy.object);
         copy.alive.reset();
+        return;
     }
+    AddReady(copy);
 }
 
 void ObjectPool::DropDead() {
+    std::erase_if(_ready, [this](const Copy* c) { return IsDead(*c); });
     std::erase_if(_copies, [this](const auto& c) {
-        const bool dead = c->alive.expired() || c->object->IsDestroyed() || _scene.IsDestroyPending(*c->object);
+        const bool dead = IsDead(*c);
         if (dead) {
-            auto it = _byObject.find(c->object);
-            if (it != _byObject.end() && it->second == c.get()) _byObject.erase(it);
+            auto it = _index.find(c->object);
+            if (it != _index.end() && it->second.copy == c.get()) _index.erase(it);
         }
         return dead;
     });

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,8 +20,19 @@ public:
     // Makes a fresh copy, under `parent` with the template's local placement, or at the
     // scene root; null (after logging) when the copy cannot be made.
     using Factory = std::function<GameObject*(Scene&, Transform* parent)>;
+    struct Copy;
+    // Which pool's copy each object is, shared by all the pools of one manager so that
+    // one look-up answers for any object.
+    struct Owner {
+        ObjectPool* pool = nullptr;
+        Copy* copy = nullptr;
+    };
+    using Index = std::unordered_map<const GameObject*, Owner>;
 
-    ObjectPool(Scene& scene, std::string name, Factory factory);
+    ObjectPool(Scene& scene, std::string name, Factory factory, Index& index);
+    ~ObjectPool(); // its copies stay in the scene as plain objects
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
 
     // At a world position and rotation, with no parent.
     GameObject* Spawn(const Vector3& position, const Quaternion& rotation);
@@ -32,34 +44,59 @@ public:
     void Preload(int count);
     // Returned copies kept at most; a copy returned beyond it is destroyed. 0: no bound.
     void SetCapacity(int capacity) { _capacity = capacity; }
+    // Keeps returned copies ready ahead of need, so a spawn seldom has to build one from
+    // the template: when fewer than max(minimumReady, an eighth of those handed out) are
+    // ready, TopUp makes copies until twice that many are, a few per call. Growing by a
+    // share of what is out keeps the building rare however many copies the game holds,
+    // as a vector's doubling does. 0 (the default): copies are made only when a spawn
+    // finds none.
+    void SetGrowAhead(int minimumReady) { _growAheadMinimum = minimumReady > 0 ? minimumReady : 0; }
+    // One amortised step of the growth ahead (the manager calls it once a frame): at most
+    // kTopUpPerStep new copies, only while the pool is below its low mark or refilling.
+    void TopUp();
+    static constexpr int kTopUpPerStep = 4; // copies built per frame: a few, so no frame spikes
 
     [[nodiscard]] const std::string& Name() const { return _name; }
     [[nodiscard]] int SpawnedCount() const;  // handed out and alive
     [[nodiscard]] int ReturnedCount() const; // kept for reuse
 
-private:
-    friend class PoolManager;
     struct Copy {
         GameObject* object = nullptr;
         std::weak_ptr<const char> alive;
         Vector3 localPosition{0.0f}; // the template's placement, restored on reuse
         Quaternion localRotation = Math::Identity();
         Vector3 localScale{1.0f};
-        bool out = false;    // handed out, not returned yet
-        long generation = 0; // spawns so far; a delayed return only applies to its own spawn
+        std::uint64_t made = 0; // making order, 1 up; the earliest made returned copy is reused first
+        bool out = false;       // handed out, not returned yet
+        long generation = 0;    // spawns so far; a delayed return only applies to its own spawn
     };
 
+private:
+    friend class PoolManager;
+
     Copy* Take(Transform* parent, bool worldPositionStays, bool atRoot);
-    Copy* Find(const GameObject& object);
     void Return(Copy& copy);
+    // Makes one returned copy at the root; false when the factory could not.
+    bool MakeReady();
+    // Forgets copies that something else destroyed.
     void DropDead();
+    [[nodiscard]] bool IsDead(const Copy& copy) const;
+    void AddReady(Copy& copy);
+    // Returned copies wanted: the low mark of the growth ahead.
+    [[nodiscard]] int LowMark() const;
 
     Copy& Keep(GameObject& object);
 
     Scene& _scene;
     std::string _name;
     Factory _factory;
-    std::vector<std::unique_ptr<Copy>> _copies;               // making order: the first returned one is reused first
-    std::unordered_map<const GameObject*, Copy*> _byObject;   // the same copies, for Find in constant time
+    Index& _index;
+    std::vector<std::unique_ptr<Copy>> _copies; // making order
+    // The returned copies, latest made first, so the earliest made (the one reused) is at
+    // the back; dead ones are skipped when they come up.
+    std::vector<Copy*> _ready;
+    std::uint64_t _nextMade = 1;
     int _capacity = 0;
+    int _growAheadMinimum = 0;
+    int _topUpTarget = 0; // returned copies the growth ahead is filling up to; 0: not filling
 };

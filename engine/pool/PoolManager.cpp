@@ -10,7 +10,10 @@ PoolManager& PoolManager::For(World& world) {
 
 ObjectPool& PoolManager::CreatePool(const void* key, std::string name, ObjectPool::Factory factory) {
     auto& slot = _pools[key];
-    slot = std::make_unique<ObjectPool>(_world.GetScene(), std::move(name), std::move(factory));
+    if (slot) std::erase(_made, slot.get());
+    slot.reset(); // the replaced pool forgets its copies before the new one lists any
+    slot = std::make_unique<ObjectPool>(_world.GetScene(), std::move(name), std::move(factory), _owners);
+    _made.push_back(slot.get());
     return *slot;
 }
 
@@ -20,9 +23,9 @@ ObjectPool* PoolManager::FindPool(const void* key) const {
 }
 
 PoolManager::Owner PoolManager::FindOwner(const GameObject& object) const {
-    for (const auto& [key, pool] : _pools)
-        if (ObjectPool::Copy* copy = pool->Find(object)) return {pool.get(), copy};
-    return {};
+    auto it = _owners.find(&object);
+    if (it == _owners.end() || it->second.copy->alive.expired()) return {};
+    return it->second;
 }
 
 bool PoolManager::IsSpawned(const GameObject& object) const {
@@ -57,23 +60,28 @@ void PoolManager::Despawn(GameObject* object, float delaySeconds) {
 void PoolManager::AfterUpdate(World& world, float) {
     const double now = world.Time().time;
     // Returns are collected first: a copy's OnDisable may ask for more despawns.
-    std::vector<PendingReturn> due;
+    _due.clear();
     std::erase_if(_pending, [&](const PendingReturn& p) {
         if (p.alive.expired()) return true;
         if (p.dueTime > now + 1e-9) return false;
-        due.push_back(p);
+        _due.push_back(p);
         return true;
     });
-    for (const PendingReturn& p : due) {
+    for (const PendingReturn& p : _due) {
         if (p.alive.expired()) continue;
         Owner owner = FindOwner(*p.object);
         // Returned (and maybe spawned again) since: this return belonged to an earlier spawn.
         if (!owner.copy || !owner.copy->out || owner.copy->generation != p.generation) continue;
         owner.pool->Return(*owner.copy);
     }
+    _due.clear();
+    // Pools that keep copies ahead of need build a few when they run low.
+    for (ObjectPool* pool : _made) pool->TopUp();
 }
 
 void PoolManager::OnSceneUnloading(Scene&) {
     _pending.clear();
+    _made.clear();
     _pools.clear();
+    _owners.clear();
 }

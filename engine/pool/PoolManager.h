@@ -35,6 +35,8 @@ public:
     // if it has not been returned meanwhile). An object that no pool handed out is
     // destroyed, with a warning; a copy already returned is left alone, with a warning.
     void Despawn(GameObject* object, float delaySeconds = 0.0f);
+    // Whether a pool handed the object out and has not had it back: one look-up, however
+    // many pools and copies there are.
     [[nodiscard]] bool IsSpawned(const GameObject& object) const;
 
     void AfterUpdate(World&, float) override;
@@ -47,13 +49,13 @@ private:
         long generation = 0;
         double dueTime = 0.0; // game time
     };
-    struct Owner {
-        ObjectPool* pool = nullptr;
-        ObjectPool::Copy* copy = nullptr;
-    };
+    using Owner = ObjectPool::Owner;
     [[nodiscard]] Owner FindOwner(const GameObject& object) const;
 
     World& _world;
+    ObjectPool::Index _owners; // every pool's copies; declared before the pools, which clear their entries
     std::map<const void*, std::unique_ptr<ObjectPool>> _pools;
+    std::vector<ObjectPool*> _made; // the same pools in making order, which is the same in every run
     std::vector<PendingReturn> _pending;
+    std::vector<PendingReturn> _due; // scratch of AfterUpdate, kept so a frame allocates nothing
 };

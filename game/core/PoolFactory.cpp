@@ -1,10 +1,22 @@
 #include "game/core/PoolFactory.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/pool/PoolManager.h"
+
+void PoolFactory::Awake() {
+    PoolManager& pools = PoolManager::For(GetWorld());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Items& item = items[i];
+        const bool firstOfKind = std::none_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(i),
+                                              [&](const Items& earlier) { return earlier.Name == item.Name; });
+        if (firstOfKind && item.SpawnObject && item.growAhead > 0)
+            pools.PoolFor(item.SpawnObject).SetGrowAhead(item.growAhead);
+    }
+}
 
 GameObject* PoolFactory::SpawnObject(PoolsEnum pool, Transform* parent, const Vector3& localPosition,
                                      const Quaternion& localRotation, bool isWorldPos, float despawnSeconds) {
@@ -37,6 +49,8 @@ std::shared_ptr<Template> PoolFactory::SelectSpawnObject(PoolsEnum pool) {
         if (!item.SpawnObject)
             Debug::LogError("PoolFactory on '{}': the entry for {} has no SpawnObject template", GetGameObject().Name(),
                             EnumNames<PoolsEnum>::names[static_cast<int>(pool)]);
+        else if (item.growAhead > 0) // also here: the table may have been set after Awake
+            PoolManager::For(GetWorld()).PoolFor(item.SpawnObject).SetGrowAhead(item.growAhead);
         return item.SpawnObject;
     }
     Debug::Log("Prefab null");

@@ -7,13 +7,19 @@
 #include "engine/di/IObjectResolver.h"
 #include "game/core/IPoolFactory.h"
 
-// One entry of the pool factory's table: the kind and the template its pool copies.
+// One entry of the pool factory's table: the kind, the template its pool copies, and
+// the pool's setting (scene content).
 struct Items {
     PoolsEnum Name = PoolsEnum::CoinUI;
     std::shared_ptr<Template> SpawnObject;
+    // Copies kept ready ahead of need, at least (ObjectPool::SetGrowAhead); 0: a copy is
+    // built only when a spawn finds none ready.
+    int growAhead = 0;
 
     static void Describe(FieldList<Items>& f) {
-        f.Field("Name", &Items::Name).Field("SpawnObject", &Items::SpawnObject);
+        f.Field("Name", &Items::Name)
+            .Field("SpawnObject", &Items::SpawnObject)
+            .Field("growAhead", &Items::growAhead, FieldRange::AtLeast(0));
     }
 };
 
@@ -25,6 +31,8 @@ public:
     static void Describe(FieldList<PoolFactory>& f) { f.Field("items", &PoolFactory::items); }
     // No injection method: the resolver itself is what this component needs.
     void Inject(IObjectResolver& resolver) override { _objectResolver = &resolver; }
+    // Hands each kind's pool setting to its pool (again at each spawn of the kind).
+    void Awake() override;
 
     GameObject* SpawnObject(PoolsEnum pool, Transform* parent, const Vector3& localPosition,
                             const Quaternion& localRotation, bool isWorldPos, float despawnSeconds) override;

@@ -218,9 +218,13 @@ POOLS = [("CoinUI", "templates/CoinIcon.json"), ("Money", "templates/Banknote.js
          ("MoneyStatic", "templates/BanknoteStatic.json"), ("Serum", "templates/Serum.json"),
          ("Star", "templates/Star.json"), ("StarUI", "templates/StarIcon.json"), ("Coffee", "templates/CoffeeCup.json")]
 
+# Copies kept ready ahead of need: the dropped notes, which the game holds by the hundred late
+# on, the pile's notes, as many as the pile holds (its 4 x 4 x 4 grid), and the cafe's cups.
+GROW_AHEAD = {"Money": 16, "MoneyStatic": 64, "Coffee": 8}
+
 def composition_root():
-    items = [{"Name": n, "SpawnObject": t} for n, t in POOLS
-             if (n != "Serum" or HOSP) and (n != "Coffee" or CAFE)]
+    items = [{"Name": n, "SpawnObject": t, **({"growAhead": GROW_AHEAD[n]} if n in GROW_AHEAD else {})}
+             for n, t in POOLS if (n != "Serum" or HOSP) and (n != "Coffee" or CAFE)]
     return O("root", "GameLifeTimeScope", comps=[
         C("GameLifeTimeScope"), C("GameSystem"), C("GameEventSystem"), C("PoolFactory", items=items),
         C("GameInjector")])

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/DataLoader.h"
@@ -134,6 +138,111 @@ TEST_F(PoolTest, CopiesDestroyedByOthersAreForgotten) {
     EXPECT_EQ(pool->SpawnedCount(), 0);
     EXPECT_NE(pool->Spawn(Vector3(0), Math::Identity()), nullptr);
     EXPECT_EQ(made, 2);
+}
+
+TEST_F(PoolTest, TheEarliestMadeReturnedCopyIsReusedFirst) {
+    GameObject* first = pool->Spawn(Vector3(0), Math::Identity());
+    GameObject* second = pool->Spawn(Vector3(0), Math::Identity());
+    GameObject* third = pool->Spawn(Vector3(0), Math::Identity());
+    pools.Despawn(third);
+    pools.Despawn(first);
+    pools.Despawn(second);
+    EXPECT_EQ(pool->Spawn(Vector3(0), Math::Identity()), first);
+    EXPECT_EQ(pool->Spawn(Vector3(0), Math::Identity()), second);
+    EXPECT_EQ(pool->Spawn(Vector3(0), Math::Identity()), third);
+    EXPECT_EQ(made, 3);
+}
+
+// Every copy the pool made, handed out or kept, each seen once.
+std::vector<GameObject*> CopiesIn(Scene& scene) {
+    std::vector<GameObject*> copies;
+    for (Note* note : scene.ObjectsOfType<Note>(true)) copies.push_back(&note->GetGameObject());
+    return copies;
+}
+
+TEST_F(PoolTest, APoolThatGrowsAheadKeepsItsCopiesApartAndKnowsWhichAreOut) {
+    pool->SetGrowAhead(4);
+    std::vector<GameObject*> out;
+    // Whether every copy's answer agrees with what the test handed out, and none is out twice.
+    auto check = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        const std::vector<GameObject*> copies = CopiesIn(world.GetScene());
+        EXPECT_EQ(static_cast<int>(copies.size()), made);
+        for (GameObject* copy : copies) {
+            const bool handedOut = std::count(out.begin(), out.end(), copy) == 1;
+            EXPECT_EQ(pools.IsSpawned(*copy), handedOut) << copy->GetInstanceID();
+            EXPECT_EQ(copy->ActiveSelf(), handedOut);
+        }
+        EXPECT_EQ(pool->SpawnedCount(), static_cast<int>(out.size()));
+        std::vector<GameObject*> distinct = out;
+        std::sort(distinct.begin(), distinct.end());
+        EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    };
+
+    world.Tick(kFrame); // below its minimum of 4: fills to 8, a few copies per frame
+    EXPECT_EQ(made, ObjectPool::kTopUpPerStep);
+    world.RunFor(0.1, kFrame);
+    EXPECT_EQ(made, 8);
+    EXPECT_EQ(pool->ReturnedCount(), 8);
+    check("grown ahead, nothing out");
+
+    for (int i = 0; i < 40; ++i) out.push_back(pool->Spawn(Vector3(0), Math::Identity()));
+    EXPECT_EQ(made, 40); // the 8 ready ones first, then 32 made on the spot
+    check("40 out");
+
+    world.RunFor(0.1, kFrame); // an eighth of 40 out is 5: fills to 10
+    EXPECT_EQ(pool->ReturnedCount(), 10);
+    EXPECT_EQ(made, 50);
+    check("40 out, grown again");
+    world.RunFor(1.0, kFrame);
+    EXPECT_EQ(made, 50) << "grows only when it runs low";
+
+    for (size_t i = 0; i < out.size(); i += 2) pools.Despawn(out[i]);
+    std::erase_if(out, [&](GameObject* o) { return !o->ActiveSelf(); });
+    check("half returned");
+    for (int i = 0; i < 25; ++i) out.push_back(pool->Spawn(Vector3(0), Math::Identity()));
+    EXPECT_EQ(made, 50); // 30 were ready
+    check("45 out again");
+}
+
+TEST_F(PoolTest, GrowingAheadStaysWithinTheCapacity) {
+    pool->SetGrowAhead(10);
+    pool->SetCapacity(3);
+    world.RunFor(0.5, kFrame);
+    EXPECT_EQ(pool->ReturnedCount(), 3);
+    EXPECT_EQ(made, 3);
+}
+
+TEST(PoolManagerTest, IsSpawnedAnswersForEveryPoolAndForgetsAReplacedOne) {
+    World world;
+    PoolManager& pools = PoolManager::For(world);
+    int keyA = 0, keyB = 0;
+    auto factory = [](Scene& scene, Transform*) { return scene.CreateGameObject("copy"); };
+    ObjectPool& a = pools.CreatePool(&keyA, "A", factory);
+    ObjectPool& b = pools.CreatePool(&keyB, "B", factory);
+    GameObject* fromA = a.Spawn(Vector3(0), Math::Identity());
+    GameObject* fromB = b.Spawn(Vector3(0), Math::Identity());
+    GameObject* plain = world.GetScene().CreateGameObject("plain");
+    EXPECT_TRUE(pools.IsSpawned(*fromA));
+    EXPECT_TRUE(pools.IsSpawned(*fromB));
+    EXPECT_FALSE(pools.IsSpawned(*plain));
+    pools.Despawn(fromB);
+    EXPECT_FALSE(pools.IsSpawned(*fromB));
+    EXPECT_EQ(b.Spawn(Vector3(0), Math::Identity()), fromB);
+    EXPECT_TRUE(pools.IsSpawned(*fromB));
+
+    pools.CreatePool(&keyA, "A again", factory); // A's copies stay as plain objects
+    EXPECT_FALSE(pools.IsSpawned(*fromA));
+    EXPECT_TRUE(pools.IsSpawned(*fromB));
+    LogCapture log;
+    pools.Despawn(fromA);
+    EXPECT_TRUE(log.Contains("Despawn: 'copy' was not spawned from a pool; destroying it"));
+
+    world.GetScene().Destroy(fromB); // destroyed by another: no longer a copy that is out
+    world.Tick(kFrame);
+    GameObject* next = b.Spawn(Vector3(0), Math::Identity());
+    EXPECT_TRUE(pools.IsSpawned(*next));
+    EXPECT_EQ(b.SpawnedCount(), 1);
 }
 
 TEST(TemplatePoolTest, OnePoolPerTemplateCopiesTheTemplate) {

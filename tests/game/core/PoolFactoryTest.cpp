@@ -49,6 +49,23 @@ TEST_F(PoolFactoryTest, FirstEntryOfAKindWinsAndAMissingKindLogsPrefabNull) {
     EXPECT_EQ(log.Count("Prefab null"), 1);
 }
 
+TEST_F(PoolFactoryTest, AnEntrysGrowAheadKeepsCopiesReadyInItsPool) {
+    poolFactory->items = {{PoolsEnum::Money, money, 3}, {PoolsEnum::Money, money, 50}, {PoolsEnum::Star, star, 0}};
+    ASSERT_TRUE(Build());
+    GameObject* first = poolFactory->SpawnObject(PoolsEnum::Money, Vector3(0), Math::Identity(), 0.0f);
+    poolFactory->SpawnObject(PoolsEnum::Star, Vector3(0), Math::Identity(), 0.0f);
+    RunSeconds(0.2);
+    PoolManager& pools = PoolManager::For(world);
+    EXPECT_EQ(pools.PoolFor(money).ReturnedCount(), 6); // the first entry's 3, filled to twice that
+    EXPECT_EQ(pools.PoolFor(star).ReturnedCount(), 0);  // made only when spawned
+    GameObject* copy = poolFactory->SpawnObject(PoolsEnum::Money, Vector3(0), Math::Identity(), 0.0f);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, first);
+    EXPECT_EQ(copy->GetComponent<Pickup>()->injections, 1); // a copy made ahead is injected when handed out
+    EXPECT_TRUE(pools.IsSpawned(*copy));
+    EXPECT_EQ(pools.PoolFor(money).ReturnedCount(), 5);
+}
+
 TEST_F(PoolFactoryTest, DespawnTimeZeroLeavesTheCopyOutAndAnotherReturnsItThen) {
     poolFactory->items = {{PoolsEnum::Money, money}};
     ASSERT_TRUE(Build());
