@@ -20,6 +20,8 @@ void Animator::Awake() {
         Value v;
         v.type = p.type;
         _values[p.name] = v;
+        // Its count is made now, with the animator, not by the first pull in play.
+        if (p.type == AnimatorParameterType::Trigger) _triggerCounts.try_emplace(p.name, 0);
     }
     _declared = !parameters.empty();
     for (size_t i = 0; i < layerWeights.size(); ++i) SetLayerWeight(static_cast<int>(i), layerWeights[i]);

@@ -1,6 +1,7 @@
 #include "engine/animation/PlayableDirector.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 #include "engine/core/ISignalReceiver.h"
@@ -38,6 +39,7 @@ void PlayableDirector::Awake() {
             Debug::LogWarning("{}: signal '{}' at {:.6f} s lies outside 0..{:.6f} s and never fires", Who(), s.method,
                               s.time, duration);
     }
+    _signalSender.reserve(kSignalSenderRoom + GetGameObject().Name().size());
     Rearm(_time);
     if (playOnAwake) Play();
 }
@@ -46,8 +48,12 @@ void PlayableDirector::Rearm(double fromTime) {
     // Designers may add signals at run time before playing, so the order is rebuilt here.
     _order.resize(signals.size());
     std::iota(_order.begin(), _order.end(), size_t{0});
-    std::stable_sort(_order.begin(), _order.end(),
-                     [this](size_t a, size_t b) { return signals[a].time < signals[b].time; });
+    // Ties in file order, as a stable sort would leave them; std::sort needs no buffer.
+    std::sort(_order.begin(), _order.end(), [this](size_t a, size_t b) {
+        if (signals[a].time < signals[b].time) return true;
+        if (signals[b].time < signals[a].time) return false;
+        return a < b;
+    });
     _fired.assign(signals.size(), false);
     for (size_t i = 0; i < signals.size(); ++i) _fired[i] = signals[i].time < fromTime;
     _finishedThisPass = false;
@@ -88,7 +94,12 @@ void PlayableDirector::FireUpTo(double time) {
         const TimelineSignal& s = signals[index];
         if (_fired[index] || s.time > time) continue;
         _fired[index] = true;
-        SendSignal(s.receiver.Get(), s.method, s.argument, Who() + " at " + std::to_string(s.time) + " s");
+        // The sender's name is only read by an error line, but is written for every signal:
+        // into a kept string, so a sequence firing allocates nothing.
+        _signalSender.clear();
+        fmt::format_to(std::back_inserter(_signalSender), "PlayableDirector on '{}' at {:.6f} s", GetGameObject().Name(),
+                       s.time);
+        SendSignal(s.receiver.Get(), s.method, s.argument, _signalSender);
         // A receiver that stopped, rewound or replayed this director owns the playhead now.
         if (_generation != generation || _state != PlayState::Playing) return;
     }

@@ -93,6 +93,8 @@ private:
     std::vector<bool> _fired;   // by signal index, for the current pass
     bool _finishedThisPass = false;
     int _generation = 0; // bumped by Stop/SetTime/Play from stopped, so a signal handler that rewinds ends the walk
+    std::string _signalSender; // "PlayableDirector on '...' at t s" of the signal being sent; capacity kept
+    static constexpr size_t kSignalSenderRoom = 48; // that text but the name, with room for a long time
     EventList<PlayableDirector&> _finished;
     EventList<PlayableDirector&> _stopped;
 };

@@ -139,6 +139,9 @@ void PhysicsWorld::OnBodyEnabled(Rigidbody& body) {
     auto at = std::lower_bound(_bodies.begin(), _bodies.end(), body._order,
                                [](const Rigidbody* b, std::uint64_t order) { return b->_order < order; });
     _bodies.insert(at, &body);
+    // Room for its colliders' slots now, when the body is made, rather than in the step
+    // that first lists them.
+    if (body._slots.capacity() == 0) body._slots.reserve(2);
     body._registered = true;
     body._physics = this;
     body._sleeping = false;

@@ -84,22 +84,30 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
 Vector3 Rigidbody::InertiaTensor() const {
     const float m = std::max(mass, 0.0f);
     Vector3 inertia(0.4f * m * kDefaultRadius * kDefaultRadius);
-    for (Collider* c : GetGameObject().GetComponentsInChildren<Collider>(true)) {
-        if (c->AttachedRigidbody() != this) continue;
-        const Vector3 scale = glm::abs(c->GetTransform().LossyScale());
-        if (auto* box = dynamic_cast<BoxCollider*>(c)) {
-            inertia = BoxInertia(m, glm::abs(box->size) * scale);
-        } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
-            const float r = sphere->radius * std::max({scale.x, scale.y, scale.z});
-            inertia = Vector3(0.4f * m * r * r);
-        } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
-            // Close enough for a spin impulse: the capsule's bounding box.
-            const int axis = static_cast<int>(capsule->direction);
-            Vector3 size(2.0f * capsule->radius);
-            size[axis] = std::max(capsule->height, 2.0f * capsule->radius);
-            inertia = BoxInertia(m, size * scale);
+    // The first collider of this body, depth first: walked in place, since a launch asks
+    // for it with every spin impulse.
+    bool found = false;
+    GetGameObject().VisitSubtree(true, [&](GameObject& o) {
+        for (const auto& component : o.Components()) {
+            auto* c = dynamic_cast<Collider*>(component.get());
+            if (!c || c->IsDestroyed() || c->AttachedRigidbody() != this) continue;
+            const Vector3 scale = glm::abs(c->GetTransform().LossyScale());
+            if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+                inertia = BoxInertia(m, glm::abs(box->size) * scale);
+            } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
+                const float r = sphere->radius * std::max({scale.x, scale.y, scale.z});
+                inertia = Vector3(0.4f * m * r * r);
+            } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
+                // Close enough for a spin impulse: the capsule's bounding box.
+                const int axis = static_cast<int>(capsule->direction);
+                Vector3 size(2.0f * capsule->radius);
+                size[axis] = std::max(capsule->height, 2.0f * capsule->radius);
+                inertia = BoxInertia(m, size * scale);
+            }
+            found = true;
+            break;
         }
-        break;
-    }
+        return !found;
+    });
     return glm::max(inertia, Vector3(kMinInertia));
 }
