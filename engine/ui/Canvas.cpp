@@ -66,7 +66,12 @@ Vector2 Canvas::ScreenSize() const {
 float Canvas::ScaleFactor() const {
     if (!IsRootCanvas()) return RootCanvas().ScaleFactor();
     if (!IsScreenSpace() || scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor;
-    return ScaleForScreen(ScreenSize(), referenceResolution, matchWidthOrHeight);
+    return ScaleFactorOn(ScreenSize());
+}
+
+float Canvas::ScaleFactorOn(const Vector2& screen) const {
+    if (!IsScreenSpace() || scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor;
+    return ScaleForScreen(screen, referenceResolution, matchWidthOrHeight);
 }
 
 Vector2 Canvas::Size() const {
@@ -76,14 +81,23 @@ Vector2 Canvas::Size() const {
 }
 
 void Canvas::PlaceOnScreen() {
-    if (!IsRootCanvas() || !IsScreenSpace()) return;
+    if (!IsScreenSpace() || !IsRootCanvas()) return;
+    PlaceOn(ScreenSize());
+}
+
+void Canvas::PlaceOn(const Vector2& screen) {
     Transform& t = GetTransform();
-    const Vector2 screen = ScreenSize();
-    const float s = ScaleFactor();
+    const float s = ScaleFactorOn(screen);
+    // A transform that has been read counts every later change of its own placement or of
+    // one above it (re-parenting included): an equal count means nobody moved it since.
+    if (_placed && _placed->screen == screen && _placed->scale == s && t.ChangeCount() == _placed->changes) return;
+    _placed.reset();
     t.SetPosition(Vector3(screen * 0.5f, 0.0f));
     t.SetRotation(Math::Identity());
     // A canvas parked under a scaled object still needs s pixels per unit on screen.
     const Vector3 parentScale = t.Parent() ? t.Parent()->LossyScale() : Vector3(1.0f);
     if (parentScale.x == 0.0f || parentScale.y == 0.0f) return;
     t.SetLocalScale(Vector3(s / parentScale.x, s / parentScale.y, 1.0f));
+    (void)t.Position(); // read, so that a move from above counts on it too
+    _placed = Placement{screen, s, t.ChangeCount()};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/FieldReader.h"
@@ -50,6 +51,12 @@ public:
     // Puts a screen-space root canvas's transform where the screen needs it; the UiSystem
     // calls it every frame and when the screen size changes.
     void PlaceOnScreen();
+    // The same for a screen-space root canvas on this screen (pixels), for a caller that
+    // knows both already. Nothing is written while the screen, the scale and the
+    // canvas's placement (its own or inherited) are those of the last time.
+    void PlaceOn(const Vector2& screen);
+    // ScaleFactor of a root canvas on this screen (pixels).
+    [[nodiscard]] float ScaleFactorOn(const Vector2& screen) const;
 
     // The scale that fits `reference` to `screen`: a log-space blend of the width and
     // height ratios, so a screen twice as wide and half as tall gives 1 at match 0.5.
@@ -60,4 +67,12 @@ private:
     // scene tree it was worked out on (Scene::TreeGeneration).
     mutable std::uint64_t _rootCheckedAt = UINT64_MAX;
     mutable bool _isRoot = false;
+    // What the last placement was made for: placing runs several times a frame and the
+    // screen rarely changes, so an unchanged one costs a few compares.
+    struct Placement {
+        Vector2 screen{0.0f};
+        float scale = 0.0f;
+        std::uint64_t changes = 0; // the canvas transform's ChangeCount after it
+    };
+    std::optional<Placement> _placed;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 
 void RectTransform::Describe(FieldList<RectTransform>& f) {
@@ -27,10 +28,23 @@ void RectTransform::Awake() {
     if (GetTransform().LocalPosition() == Vector3(0.0f)) SetAnchoredPosition(Vector2(0.0f));
 }
 
-const Canvas* RectTransform::DrivingCanvas() const {
-    const auto* canvas = GetComponent<Canvas>();
-    return canvas && canvas->IsRootCanvas() ? canvas : nullptr;
+const RectTransform::Links& RectTransform::Linked() const {
+    const std::uint64_t tree = GetScene().TreeGeneration();
+    if (_links.tree != tree) {
+        _links = {};
+        const auto* canvas = GetComponent<Canvas>();
+        _links.driving = canvas && canvas->IsRootCanvas() ? canvas : nullptr;
+        if (const Transform* parent = GetTransform().Parent()) {
+            const GameObject& p = parent->GetGameObject();
+            _links.parentRect = p.GetComponent<RectTransform>();
+            _links.parentCanvas = p.GetComponent<Canvas>();
+        }
+        _links.tree = tree;
+    }
+    return _links;
 }
+
+const Canvas* RectTransform::DrivingCanvas() const { return Linked().driving; }
 
 Vector2 RectTransform::EffectivePivot() const {
     // A screen canvas is placed by its centre, whatever its own fields say.
@@ -39,11 +53,9 @@ Vector2 RectTransform::EffectivePivot() const {
 }
 
 UiRect RectTransform::ParentRect() const {
-    const Transform* parent = GetTransform().Parent();
-    if (!parent) return {};
-    const GameObject& p = parent->GetGameObject();
-    if (const auto* rect = p.GetComponent<RectTransform>()) return rect->LocalRect();
-    if (const auto* canvas = p.GetComponent<Canvas>()) {
+    const Links& links = Linked();
+    if (const RectTransform* rect = links.parentRect) return rect->LocalRect();
+    if (const Canvas* canvas = links.parentCanvas) {
         const Vector2 half = canvas->Size() * 0.5f;
         return {-half, half};
     }
@@ -55,13 +67,11 @@ Vector2 RectTransform::Size() const {
         // A world-space panel is as big as the designer made it.
         return canvas->IsScreenSpace() ? canvas->Size() : sizeDelta;
     }
-    return (anchorMax - anchorMin) * ParentRect().Size() + sizeDelta;
+    return SizeInParent(ParentRect().Size());
 }
 
 UiRect RectTransform::LocalRect() const {
-    const Vector2 size = Size();
-    const Vector2 p = EffectivePivot();
-    return {-p * size, (Vector2(1.0f) - p) * size};
+    return RectOfSize(Size(), EffectivePivot());
 }
 
 Vector2 RectTransform::AnchorReference() const {
@@ -79,8 +89,9 @@ void RectTransform::SetAnchoredPosition(const Vector2& position) {
     t.SetLocalPosition(Vector3(AnchorReference() + position, t.LocalPosition().z));
 }
 
-UiRect RectTransform::ScreenRect() const {
-    const UiRect local = LocalRect();
+UiRect RectTransform::ScreenRect() const { return ScreenRectOf(LocalRect()); }
+
+UiRect RectTransform::ScreenRectOf(const UiRect& local) const {
     const Transform& t = GetTransform();
     UiRect out;
     bool first = true;

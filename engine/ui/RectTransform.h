@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/Component.h"
@@ -41,6 +42,15 @@ public:
     [[nodiscard]] bool ContainsScreenPoint(const Vector2& screenPoint) const {
         return ScreenRect().Contains(screenPoint);
     }
+    // The pieces of the layout above, for a caller that keeps the parent's rect (the
+    // UiSystem's hit tests): the same arithmetic, so the answers are the same to the bit.
+    [[nodiscard]] Vector2 SizeInParent(const Vector2& parentSize) const {
+        return (anchorMax - anchorMin) * parentSize + sizeDelta;
+    }
+    [[nodiscard]] static UiRect RectOfSize(const Vector2& size, const Vector2& pivot) {
+        return {-pivot * size, (Vector2(1.0f) - pivot) * size};
+    }
+    [[nodiscard]] UiRect ScreenRectOf(const UiRect& local) const; // ScreenRect for this local rect
     // A screen point in this object's frame (canvas units from the pivot); zero while scaled to nothing.
     [[nodiscard]] Vector2 ScreenToLocalPoint(const Vector2& screenPoint) const;
 
@@ -54,4 +64,16 @@ private:
     [[nodiscard]] const Canvas* DrivingCanvas() const; // a root canvas on this very object
 
     std::optional<Vector2> _fileAnchoredPosition; // canvas units, waiting for Awake
+
+    // Who this rect is laid out by: looked up again only when the scene tree changed
+    // (Scene::TreeGeneration), since layouts are read many times a frame (the joystick,
+    // the bot, labels) and each lookup is a component search.
+    struct Links {
+        std::uint64_t tree = UINT64_MAX;
+        const Canvas* driving = nullptr;            // see DrivingCanvas
+        const RectTransform* parentRect = nullptr;  // on the parent object
+        const Canvas* parentCanvas = nullptr;       // on the parent object
+    };
+    [[nodiscard]] const Links& Linked() const;
+    mutable Links _links;
 };

@@ -33,19 +33,6 @@ template <class F> bool Walk(GameObject& object, F&& visit) {
     return true;
 }
 
-bool MayCatchFingers(const Component& component) {
-    return dynamic_cast<const Image*>(&component) || dynamic_cast<const Button*>(&component);
-}
-
-bool CatchesFingers(const GameObject& object) {
-    for (const auto& component : object.Components()) {
-        if (component->IsDestroyed() || !component->Enabled()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(component.get()); image && image->raycastTarget) return true;
-        if (dynamic_cast<const Button*>(component.get())) return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void UiSystem::SetScreenSize(float width, float height) {
@@ -67,7 +54,13 @@ void UiSystem::SetScreenSize(float width, float height) {
 }
 
 void UiSystem::PlaceCanvases() {
-    for (Canvas* canvas : _world.GetScene().ObjectsOfType<Canvas>(true)) canvas->PlaceOnScreen();
+    // Most canvases are world-space panels over desks and rooms, which nothing here places.
+    for (Canvas* canvas : _world.GetScene().ObjectsOfType<Canvas>(true)) {
+        if (!canvas->IsScreenSpace() || !canvas->IsRootCanvas()) continue;
+        canvas->PlaceOn(_screenSize);
+        // A canvas switched to screen space changes no tree: its targets are gathered at the next test.
+        if (!_targetsStale && !Gathered(*canvas)) _targetsStale = true;
+    }
 }
 
 void UiSystem::OnSceneUnloading(Scene&) {
@@ -96,32 +89,117 @@ bool UiSystem::Gathered(const Canvas& canvas) const {
 }
 
 void UiSystem::RefreshTargets() {
-    if (!_targetsStale) {
-        // A canvas switched to screen space changes no tree: look for one not gathered.
-        for (Canvas* canvas : _world.GetScene().ObjectsOfType<Canvas>())
-            if (canvas->IsScreenSpace() && canvas->IsRootCanvas() && !Gathered(*canvas)) _targetsStale = true;
-        if (!_targetsStale) return;
-    }
+    if (!_targetsStale) return;
     _targetsStale = false;
     _canvasCount = 0;
+    _catchers.clear();
+    _groups.clear();
     for (Canvas* canvas : _world.GetScene().ObjectsOfType<Canvas>(true)) {
         if (!canvas->IsScreenSpace() || !canvas->IsRootCanvas()) continue;
-        if (_canvasCount == _canvases.size()) _canvases.push_back({});
+        if (_canvasCount == _canvases.size()) _canvases.emplace_back();
         CanvasTargets& entry = _canvases[_canvasCount++];
         entry.canvas = canvas;
+        entry.nodes.clear();
         entry.targets.clear();
-        Walk(canvas->GetGameObject(), [&](GameObject& object) {
-            const RectTransform* rect = nullptr;
-            bool catches = false;
-            for (const auto& component : object.Components()) {
-                if (component->IsDestroyed()) continue;
-                if (!rect) rect = dynamic_cast<const RectTransform*>(component.get());
-                catches = catches || MayCatchFingers(*component);
-            }
-            if (rect && catches) entry.targets.push_back({&object, rect});
-            return true;
-        });
+        _groupsAbove.clear();
+        Gather(entry, canvas->GetGameObject(), -1);
     }
+}
+
+void UiSystem::Gather(CanvasTargets& entry, GameObject& object, int parent) {
+    LayoutNode node;
+    node.parent = parent;
+    const size_t firstCatcher = _catchers.size();
+    const size_t groupsAbove = _groupsAbove.size();
+    for (const auto& component : object.Components()) {
+        if (component->IsDestroyed()) continue;
+        const Component* c = component.get();
+        if (!node.rect) node.rect = dynamic_cast<const RectTransform*>(c);
+        if (!node.canvas) node.canvas = dynamic_cast<const Canvas*>(c);
+        if (const auto* image = dynamic_cast<const Image*>(c)) {
+            _catchers.push_back({c, image});
+        } else if (dynamic_cast<const Button*>(c)) {
+            _catchers.push_back({c, nullptr});
+        } else if (const auto* group = dynamic_cast<const CanvasGroup*>(c)) {
+            _groupsAbove.push_back(group);
+        }
+    }
+    const size_t index = entry.nodes.size();
+    entry.nodes.push_back(node);
+    if (node.rect && _catchers.size() > firstCatcher) {
+        Target target;
+        target.object = &object;
+        target.rect = node.rect;
+        target.node = index;
+        target.firstCatcher = firstCatcher;
+        target.catchers = _catchers.size() - firstCatcher;
+        target.firstGroup = _groups.size();
+        target.groups = _groupsAbove.size();
+        _groups.insert(_groups.end(), _groupsAbove.begin(), _groupsAbove.end());
+        entry.targets.push_back(target);
+    } else {
+        _catchers.resize(firstCatcher); // nothing to catch with: an Image or Button without a rect
+    }
+    for (Transform* child : object.GetTransform().Children())
+        Gather(entry, child->GetGameObject(), static_cast<int>(index));
+    _groupsAbove.resize(groupsAbove);
+}
+
+const UiRect& UiSystem::LocalRectOf(CanvasTargets& entry, size_t index) const {
+    // The arithmetic of RectTransform::LocalRect, read off the parent's rect worked out
+    // for this same test instead of searched for: a screen-space root canvas is as big as
+    // the screen in its units and placed by its centre; a plain canvas without a rect
+    // inside it, or an object with neither, gives its children an empty parent rect.
+    LayoutNode& node = entry.nodes[index];
+    if (node.laidOut == _hitTests) return node.local;
+    node.laidOut = _hitTests;
+    if (node.parent < 0) {
+        node.local = RectTransform::RectOfSize(entry.size, Vector2(0.5f));
+        return node.local;
+    }
+    const auto parent = static_cast<size_t>(node.parent);
+    const LayoutNode& up = entry.nodes[parent];
+    UiRect parentRect;
+    if (up.rect) {
+        parentRect = LocalRectOf(entry, parent);
+    } else if (up.canvas) {
+        const Vector2 half = (up.parent < 0 ? entry.size : Vector2(0.0f)) * 0.5f;
+        parentRect = {-half, half};
+    }
+    node.local = RectTransform::RectOfSize(node.rect->SizeInParent(parentRect.Size()), node.rect->pivot);
+    return node.local;
+}
+
+const UiRect& UiSystem::ScreenRectOf(CanvasTargets& entry, Target& target) const {
+    const UiRect& local = LocalRectOf(entry, target.node);
+    // A transform counts every change of its own placement or one above it once it has
+    // been read, and mapping the rect reads it: an equal count means it has not moved.
+    const std::uint64_t changes = target.rect->GetTransform().ChangeCount();
+    if (!target.placed || changes != target.changes || local.min != target.local.min ||
+        local.max != target.local.max) {
+        target.screen = target.rect->ScreenRectOf(local);
+        target.placed = true;
+        target.changes = target.rect->GetTransform().ChangeCount();
+        target.local = local;
+    }
+    return target.screen;
+}
+
+bool UiSystem::Catches(const Target& target) const {
+    for (size_t i = target.firstCatcher; i < target.firstCatcher + target.catchers; ++i) {
+        const Catcher& catcher = _catchers[i];
+        if (catcher.component->IsDestroyed() || !catcher.component->Enabled()) continue;
+        if (!catcher.image || catcher.image->raycastTarget) return true;
+    }
+    return false;
+}
+
+bool UiSystem::GroupsBlock(const Target& target) const {
+    for (size_t i = target.firstGroup; i < target.firstGroup + target.groups; ++i) {
+        const CanvasGroup* group = _groups[i];
+        if (!group->IsDestroyed() && group->Enabled() && !group->blocksRaycasts) return true;
+    }
+    return false;
 }
 
 void UiSystem::SortHitCanvases() {
@@ -129,7 +207,7 @@ void UiSystem::SortHitCanvases() {
     _hitOrder.clear();
     // Later canvases win ties: walk them newest first and keep that order among equals.
     for (size_t i = _canvasCount; i-- > 0;) {
-        const CanvasTargets& entry = _canvases[i];
+        CanvasTargets& entry = _canvases[i];
         const Canvas& canvas = *entry.canvas;
         if (!canvas.GetGameObject().ActiveInHierarchy() || !canvas.Enabled() || !canvas.IsScreenSpace()) continue;
         // A handful of canvases: an insertion sort, stable and without the buffer std::stable_sort asks for.
@@ -140,17 +218,21 @@ void UiSystem::SortHitCanvases() {
 }
 
 template <class F> bool UiSystem::VisitHits(const Vector2& screenPoint, F&& visit) {
-    PlaceCanvases();
     SortHitCanvases();
+    ++_hitTests;
     bool any = false;
-    for (const CanvasTargets* entry : _hitOrder) {
+    for (CanvasTargets* entry : _hitOrder) {
         Canvas& canvas = *entry->canvas;
+        // Placed at the frame's start, but something may have moved it since; when nothing
+        // did this is a few compares. (A canvas that turned screen-space is looked for then.)
+        canvas.PlaceOn(_screenSize);
+        entry->size = _screenSize / canvas.ScaleFactorOn(_screenSize); // Canvas::Size of a screen-space root
         // Later siblings and children draw over earlier ones: the last in draw order is on top.
         // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot build std::views::reverse on libstdc++ 12
         for (auto it = entry->targets.rbegin(); it != entry->targets.rend(); ++it) {
             GameObject& object = *it->object;
-            if (!object.ActiveInHierarchy() || !CatchesFingers(object) || !it->rect->ContainsScreenPoint(screenPoint) ||
-                GroupRefuses(object, canvas, &CanvasGroup::blocksRaycasts))
+            if (!object.ActiveInHierarchy() || !Catches(*it) || !ScreenRectOf(*entry, *it).Contains(screenPoint) ||
+                GroupsBlock(*it))
                 continue;
             any = true;
             if (!visit(UiHit{&object, &canvas})) return true;

@@ -5,9 +5,13 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/WorldSystem.h"
+#include "engine/ui/UiRect.h"
 
 class Button;
 class Canvas;
+class CanvasGroup;
+class Component;
+class Image;
 class GameObject;
 class RectTransform;
 
@@ -49,7 +53,9 @@ public:
     // Clicks ButtonAt(screenPoint); returns the clicked button or null.
     Button* Click(const Vector2& screenPoint);
 
-    // Puts every screen-space root canvas on the current screen; runs each frame before input.
+    // Puts every screen-space root canvas on the current screen; runs each frame before
+    // input. A canvas switched to screen space without a change to the tree joins the hit
+    // tests here.
     void PlaceCanvases();
     void ProcessInput(World&) override { PlaceCanvases(); }
     void WhilePaused(World&) override { PlaceCanvases(); }
@@ -58,22 +64,53 @@ public:
     void OnTreeChanged(GameObject& object) override;
 
 private:
+    // One object of a gathered canvas's tree, for the layout worked out at each hit test;
+    // parents come before their children.
+    struct LayoutNode {
+        const RectTransform* rect = nullptr; // null: the object has none
+        const Canvas* canvas = nullptr;      // a canvas on the object, null if none
+        int parent = -1;                     // index among the canvas's nodes; -1 for the canvas's own object
+        UiRect local;                        // its LocalRect as of hit test `laidOut`, when it has a rect
+        std::uint64_t laidOut = 0;
+    };
     // The objects of one screen-space root canvas's tree that may catch fingers (a
     // RectTransform and an Image or a Button), in draw order, inactive ones too: which of
     // them are on, enabled and under the point is asked at each hit test.
     struct Target {
-        GameObject* object;
-        const RectTransform* rect;
+        GameObject* object = nullptr;
+        const RectTransform* rect = nullptr;
+        size_t node = 0;                       // its layout node
+        size_t firstCatcher = 0, catchers = 0; // its Images and Buttons, in _catchers
+        size_t firstGroup = 0, groups = 0;     // the canvas groups from it up to its canvas, in _groups
+        // The screen rect at the last hit test that needed it, and what it was worked out from.
+        bool placed = false;
+        std::uint64_t changes = 0; // the transform's ChangeCount
+        UiRect local;
+        UiRect screen;
     };
     struct CanvasTargets {
-        Canvas* canvas;
+        Canvas* canvas = nullptr;
+        Vector2 size{0.0f}; // canvas units, at this hit test
+        std::vector<LayoutNode> nodes;
         std::vector<Target> targets;
+    };
+    struct Catcher {
+        const Component* component;
+        const Image* image; // null for a Button
     };
     // Hit tests run several times a frame (every finger, the input step, the bot's
     // looks); the canvases' trees change far less often than the rest of the scene
     // (notes and patients come and go every second), so the targets are kept until a
-    // change reaches a canvas's tree or a canvas turns screen-space.
+    // change reaches a canvas's tree or a canvas turns screen-space. Their rects are
+    // laid out again at each test from the kept nodes (a few sums each, no searches, and
+    // only for the objects on and able to catch, and their parents) and mapped to the
+    // screen again only when the rect or its transform changed.
     void RefreshTargets();
+    void Gather(CanvasTargets& entry, GameObject& object, int parent);
+    [[nodiscard]] const UiRect& LocalRectOf(CanvasTargets& entry, size_t node) const;
+    [[nodiscard]] const UiRect& ScreenRectOf(CanvasTargets& entry, Target& target) const;
+    [[nodiscard]] bool Catches(const Target& target) const;
+    [[nodiscard]] bool GroupsBlock(const Target& target) const;
     [[nodiscard]] bool Gathered(const Canvas& canvas) const;
     void SortHitCanvases(); // into _hitOrder, topmost first
     // Walks the hits topmost first until visit returns false; whether any was visited.
@@ -85,6 +122,10 @@ private:
     std::vector<CanvasTargets> _canvases;      // the first _canvasCount: screen-space root canvases in creation order
     size_t _canvasCount = 0;                   // the rest keep their lists' room for the next gathering
     bool _targetsStale = true;
-    std::vector<const CanvasTargets*> _hitOrder;
+    std::vector<Catcher> _catchers;                // every target's, each target's side by side
+    std::vector<const CanvasGroup*> _groups;       // every target's, each target's side by side
+    std::vector<const CanvasGroup*> _groupsAbove;  // while gathering: the groups on the way down
+    std::vector<CanvasTargets*> _hitOrder;
+    std::uint64_t _hitTests = 0; // counts hit tests, so a layout node knows whether it is laid out for this one
     std::vector<UiHit> _hits; // RaycastAll's answer
 };

@@ -1,7 +1,9 @@
 #include "UiFixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "engine/data/DataLoader.h"
 #include "engine/ui/UiComponents.h"
@@ -189,5 +191,61 @@ TEST_F(CanvasLayoutTest, WhetherACanvasIsARootFollowsTheTree) {
     world.Tick(1.0f / 60.0f);
     EXPECT_TRUE(inner->IsRootCanvas());
     EXPECT_TRUE(outer->IsRootCanvas());
+}
+} // namespace
+
+namespace {
+// The screen canvas is placed again whenever what its placement rests on changes, and
+// only then: the screen, its scale settings, a parent that moves or scales, a hand that
+// moved the canvas itself. In between, placing it again writes nothing.
+TEST_F(CanvasLayoutTest, PlacingFollowsTheScreenTheScaleAndTheParentAndWritesNothingOtherwise) {
+    GameObject* holder = world.GetScene().CreateGameObject("Holder");
+    Canvas* canvas = MakeCanvas("Hud");
+    canvas->GetTransform().SetParent(&holder->GetTransform(), false);
+    RectTransform* corner = MakeRect("Corner", canvas, {1, 1}, {-20, -20}, {100, 100});
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"as made", [] {}},
+        {"the screen at 540 x 960", [&] { ui.SetScreenSize(540.0f, 960.0f); }},
+        {"the reference resolution halved", [&] { canvas->referenceResolution = {540.0f, 960.0f}; }},
+        {"a constant two pixels per unit",
+         [&] {
+             canvas->scaleMode = CanvasScaleMode::ConstantPixelSize;
+             canvas->scaleFactor = 2.0f;
+         }},
+        {"the holder moved", [&] { holder->GetTransform().SetLocalPosition({300.0f, -40.0f, 5.0f}); }},
+        {"the holder scaled", [&] { holder->GetTransform().SetLocalScale({2.0f, 4.0f, 1.0f}); }},
+        {"the holder moved again right after a placing, nobody reading the canvas in between",
+         [&] {
+             holder->GetTransform().SetLocalPosition({-100.0f, 60.0f, 0.0f});
+             ui.PlaceCanvases();
+             holder->GetTransform().SetLocalPosition({50.0f, 90.0f, 0.0f});
+         }},
+        {"the canvas moved by hand", [&] { canvas->GetTransform().SetLocalPosition({7.0f, 7.0f, 0.0f}); }},
+        {"the canvas scaled by hand", [&] { canvas->GetTransform().SetLocalScale({3.0f, 3.0f, 3.0f}); }},
+        {"a wide screen", [&] { ui.SetScreenSize(1920.0f, 1080.0f); }},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        ui.PlaceCanvases();
+        const Vector2 screen = ui.ScreenSize();
+        const float s = canvas->ScaleFactor();
+        const Transform& t = canvas->GetTransform();
+        EXPECT_NEAR(t.Position().x, screen.x * 0.5f, 1e-3f) << step.what;
+        EXPECT_NEAR(t.Position().y, screen.y * 0.5f, 1e-3f) << step.what;
+        EXPECT_NEAR(t.LossyScale().x, s, 1e-5f) << step.what;
+        EXPECT_NEAR(t.LossyScale().y, s, 1e-5f) << step.what;
+        // Under the canvas, one canvas unit is s pixels from the screen's centre.
+        const Vector2 unit = Vector2(corner->GetTransform().TransformPoint(Vector3(1.0f, 0.0f, 0.0f)) -
+                                     corner->GetTransform().TransformPoint(Vector3(0.0f)));
+        EXPECT_NEAR(unit.x, s, 1e-4f) << step.what;
+        const std::uint64_t placed = t.ChangeCount();
+        ui.PlaceCanvases();
+        world.Tick(1.0f / 60.0f);
+        EXPECT_EQ(t.ChangeCount(), placed) << step.what << ": placing an unchanged canvas again moves nothing";
+    }
 }
 } // namespace

@@ -130,12 +130,46 @@ TEST_F(HitTestTest, BindingToAMissingMethodIsLoggedWithTheButton) {
     EXPECT_TRUE(log.Contains("Button 'Start': no component on 'CanvasManager' has a method 'StartLevle'"));
 }
 
+// A rect laid out from scratch, each parent searched for anew: the layout rules written
+// out plainly, as the reference for what the UI system and RectTransform keep.
+UiRect LocalRectFromScratch(const GameObject& object, const Vector2& screen) {
+    const Transform* parent = object.GetTransform().Parent();
+    const auto* canvas = object.GetComponent<Canvas>();
+    const bool root = canvas && !(parent && parent->GetGameObject().GetComponentInParent<Canvas>(true));
+    const auto* rect = object.GetComponent<RectTransform>();
+    if (root && canvas->IsScreenSpace()) {
+        const float scale = canvas->scaleMode == CanvasScaleMode::ConstantPixelSize
+                                ? canvas->scaleFactor
+                                : Canvas::ScaleForScreen(screen, canvas->referenceResolution, canvas->matchWidthOrHeight);
+        const Vector2 size = screen / scale;
+        return rect ? RectTransform::RectOfSize(size, Vector2(0.5f)) : UiRect{-size * 0.5f, size * 0.5f};
+    }
+    if (!rect) return {}; // a plain object, or a canvas without a rect that is no screen's root
+    if (root) return RectTransform::RectOfSize(rect->sizeDelta, rect->pivot);
+    const UiRect up = parent ? LocalRectFromScratch(parent->GetGameObject(), screen) : UiRect{};
+    return RectTransform::RectOfSize((rect->anchorMax - rect->anchorMin) * up.Size() + rect->sizeDelta, rect->pivot);
+}
+
+bool ContainsFromScratch(const GameObject& object, const Vector2& screen, const Vector2& point) {
+    const UiRect local = LocalRectFromScratch(object, screen);
+    const Transform& t = object.GetTransform();
+    const Vector2 first(t.TransformPoint(Vector3(local.min, 0.0f)));
+    UiRect out{first, first};
+    for (const Vector2& corner : {Vector2(local.max.x, local.min.y), local.max, Vector2(local.min.x, local.max.y)}) {
+        const Vector2 p(t.TransformPoint(Vector3(corner, 0.0f)));
+        out.min = glm::min(out.min, p);
+        out.max = glm::max(out.max, p);
+    }
+    return out.Contains(point);
+}
+
 // The hit test worked out from scratch on every call, the plain way: each active root
 // screen-space canvas topmost first, its active subtree walked in draw order. The
-// system keeps its targets between scene tree changes; its answers must stay these.
+// system keeps its targets between scene tree changes and their rects between layout
+// changes; its answers must stay these.
 std::vector<UiHit> HitsFromScratch(World& world, const Vector2& point) {
     UiSystem& ui = *world.GetSystem<UiSystem>();
-    ui.PlaceCanvases();
+    ui.PlaceCanvases(); // the frame's own step
     std::vector<Canvas*> canvases;
     for (Canvas* canvas : world.GetScene().FindObjectsOfType<Canvas>())
         if (canvas->Enabled() && canvas->IsScreenSpace() && canvas->IsRootCanvas()) canvases.push_back(canvas);
@@ -159,7 +193,7 @@ std::vector<UiHit> HitsFromScratch(World& world, const Vector2& point) {
                 catches = catches || (image->Enabled() && image->raycastTarget);
             for (Button* button : object.GetComponents<Button>()) catches = catches || button->Enabled();
             const auto* rect = object.GetComponent<RectTransform>();
-            if (rect && catches && rect->ContainsScreenPoint(point) && !refuses(object, *canvas))
+            if (rect && catches && ContainsFromScratch(object, ui.ScreenSize(), point) && !refuses(object, *canvas))
                 drawn.push_back(&object);
             return true;
         });
@@ -172,23 +206,42 @@ std::vector<UiHit> HitsFromScratch(World& world, const Vector2& point) {
 TEST_F(HitTestTest, KeptTargetsGiveTheSameHitsAsAWalkFromScratchAcrossTreeChanges) {
     GameObject* startObject = &start->GetGameObject();
     GameObject* closeObject = &close->GetGameObject();
+    auto* startRect = startObject->GetComponent<RectTransform>();
+    auto* panelRect = popupPanel->GetGameObject().GetComponent<RectTransform>();
     struct Change {
         const char* what;
         std::function<void()> apply;
+        bool nextFrame = false; // hit tests see it from the next frame's input step
     };
     const Change changes[] = {
         {"as built", [] {}},
+        {"the start button moved", [&] { startRect->SetAnchoredPosition({150, 400}); }},
+        {"its pivot moved to its centre: its rect moves, its transform does not",
+         [&] { startRect->pivot = Vector2(0.5f); }},
         {"a button added over the frame",
          [&] {
              MakeButton("Extra", hud, {600, 300}, {300, 300});
          }},
+        {"an image stretched along the bottom quarter of the popup's panel",
+         [&] {
+             RectTransform* strip = MakeRect("Strip", popupPanel, Vector2(0.5f), {0, 0}, {0, 0});
+             strip->anchorMin = {0, 0};
+             strip->anchorMax = {1, 0.25f};
+             strip->SetAnchoredPosition({0, 0});
+             strip->GetGameObject().AddComponent<Image>();
+         }},
+        {"the panel shrunk: the strip follows without its transform changing",
+         [&] { panelRect->sizeDelta = {400, 1200}; }},
         {"the start button moved under the popup's panel",
          [&] { startObject->GetTransform().SetParent(&popupPanel->GetTransform(), false); }},
         {"it moves back to the hud", [&] { startObject->GetTransform().SetParent(&hud->GetTransform(), false); }},
         {"the popup sorted below the hud", [&] { popup->sortingOrder = -1; }},
         {"an image added to the frame's label", [&] { world.GetScene().Find("Label")->AddComponent<Image>(); }},
+        {"the icon's image lets fingers through", [&] { icon->GetComponent<Image>()->raycastTarget = false; }},
         {"the close button's object switched off", [&] { closeObject->SetActive(false); }},
         {"and on again", [&] { closeObject->SetActive(true); }},
+        {"the popup canvas's object switched off", [&] { popup->GetGameObject().SetActive(false); }},
+        {"and on again", [&] { popup->GetGameObject().SetActive(true); }},
         {"a canvas nested inside the popup, holding a button",
          [&] {
              GameObject* inner = world.GetScene().CreateGameObject("Inner", &popupPanel->GetTransform());
@@ -198,7 +251,11 @@ TEST_F(HitTestTest, KeptTargetsGiveTheSameHitsAsAWalkFromScratchAcrossTreeChange
          }},
         {"the popup's panel blocks no fingers",
          [&] { popupPanel->GetGameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
+        {"and blocks them again", [&] { popupPanel->GetGameObject().GetComponent<CanvasGroup>()->blocksRaycasts = true; }},
         {"the icon destroyed", [&] { world.GetScene().Destroy(icon); }},
+        {"the screen at 540 x 960", [&] { ui.SetScreenSize(540, 960); }},
+        {"the popup's reference resolution halved: its scale doubles",
+         [&] { popup->referenceResolution = {540, 960}; }},
         {"a third canvas at the hud's order, made later",
          [&] {
              Canvas* later = MakeCanvas("Later", 0);
@@ -211,11 +268,17 @@ TEST_F(HitTestTest, KeptTargetsGiveTheSameHitsAsAWalkFromScratchAcrossTreeChange
              board->renderMode = RenderMode::WorldSpace;
          }},
         {"the board turned screen space (no change to the tree)",
-         [&] { world.GetScene().Find("Board")->GetComponent<Canvas>()->renderMode = RenderMode::ScreenSpace; }},
+         [&] { world.GetScene().Find("Board")->GetComponent<Canvas>()->renderMode = RenderMode::ScreenSpace; }, true},
         {"the board's canvas put under a plain holder",
          [&] {
              GameObject* holder = world.GetScene().CreateGameObject("Holder");
              world.GetScene().Find("Board")->GetTransform().SetParent(&holder->GetTransform(), false);
+         }},
+        {"the holder moved and scaled: the board's canvas is placed on the screen again",
+         [&] {
+             Transform& holder = world.GetScene().Find("Holder")->GetTransform();
+             holder.SetLocalPosition({300, 200, 0});
+             holder.SetLocalScale({2, 3, 1});
          }},
         {"the holder destroyed, the board with it", [&] { world.GetScene().Destroy(world.GetScene().Find("Holder")); }},
         {"the hud's canvas disabled", [&] { hud->SetEnabled(false); }},
@@ -224,22 +287,35 @@ TEST_F(HitTestTest, KeptTargetsGiveTheSameHitsAsAWalkFromScratchAcrossTreeChange
     std::vector<Vector2> points;
     for (float x = 25; x < 1920; x += 75)
         for (float y = 25; y < 1920; y += 75) points.emplace_back(x, y);
-    for (const Change& change : changes) {
-        change.apply();
-        world.Tick(1.0f / 60.0f); // deferred destruction lands
-        int hitPoints = 0;
+    // All the kept answers first, then the reference's, which places the canvases itself:
+    // a change made since the frame's input step must show in the very next hit test.
+    auto compare = [&](const Change& change, const char* when) {
+        std::vector<std::vector<UiHit>> kept;
+        std::vector<bool> over;
         for (const Vector2& point : points) {
-            const std::vector<UiHit> expected = HitsFromScratch(world, point);
-            const std::vector<UiHit>& hits = ui.RaycastAll(point);
-            ASSERT_EQ(hits.size(), expected.size()) << change.what << " at " << point.x << ", " << point.y;
+            kept.push_back(ui.RaycastAll(point));
+            over.push_back(ui.IsPointerOverUI(point));
+        }
+        int hitPoints = 0;
+        for (size_t p = 0; p < points.size(); ++p) {
+            const std::vector<UiHit> expected = HitsFromScratch(world, points[p]);
+            const std::vector<UiHit>& hits = kept[p];
+            ASSERT_EQ(hits.size(), expected.size())
+                << change.what << " (" << when << ") at " << points[p].x << ", " << points[p].y;
             for (size_t i = 0; i < hits.size(); ++i) {
-                EXPECT_EQ(hits[i].gameObject, expected[i].gameObject) << change.what << " hit " << i;
-                EXPECT_EQ(hits[i].canvas, expected[i].canvas) << change.what << " hit " << i;
+                EXPECT_EQ(hits[i].gameObject, expected[i].gameObject) << change.what << " (" << when << ") hit " << i;
+                EXPECT_EQ(hits[i].canvas, expected[i].canvas) << change.what << " (" << when << ") hit " << i;
             }
-            EXPECT_EQ(ui.IsPointerOverUI(point), !expected.empty()) << change.what;
+            EXPECT_EQ(over[p], !expected.empty()) << change.what << " (" << when << ")";
             if (!expected.empty()) ++hitPoints;
         }
         EXPECT_GT(hitPoints, 0) << change.what << ": the table should keep something to hit";
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        if (!change.nextFrame) compare(change, "in the same frame");
+        world.Tick(1.0f / 60.0f); // deferred destruction lands
+        compare(change, "next frame");
     }
 }
 
