@@ -166,7 +166,7 @@ void AutoplayBot::Poll(InputSystem& input, double time) {
     const GameState state = _gameSystem ? _gameSystem->CurrentState() : GameState::Running;
     // A panel left over the whole screen takes every touch, whatever the game state says:
     // the joystick would never hear the finger, so the panel is answered first.
-    if (Focused(state) || !FingerStick::HasFreeSpot(_world)) {
+    if (Focused(state) || !_finger.HasFreeSpot(_world)) {
         _finger.Lift(input);
         if (state != GameState::FocusTutorial && !AnswerUpgradePanel(input, time)) AnswerPanel(input, time);
         return;

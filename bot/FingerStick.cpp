@@ -24,13 +24,20 @@ constexpr std::array<Vector2, 4> kThumbSpots = {Vector2(0.5f, 0.3f), Vector2(0.5
 } // namespace
 
 std::optional<Vector2> FingerStick::FirstFreeSpot(World& world) {
+    if (_spotWorld == &world && _spotFrame == world.Time().frameCount) return _spot;
+    _spotWorld = &world;
+    _spotFrame = world.Time().frameCount;
+    _spot.reset();
     auto* ui = world.GetSystem<UiSystem>();
     const Vector2 screen = ui ? ui->ScreenSize() : UiSystem::DefaultScreenSize();
     for (const Vector2& s : kThumbSpots) {
         const Vector2 p(screen.x * s.x, screen.y * s.y);
-        if (!ui || !ui->IsPointerOverUI(p)) return p;
+        if (!ui || !ui->IsPointerOverUI(p)) {
+            _spot = p;
+            break;
+        }
     }
-    return std::nullopt;
+    return _spot;
 }
 
 Vector2 FingerStick::FreeAnchor(World& world) {

@@ -28,16 +28,18 @@ public:
     bool FinishTap(InputSystem& input);
 
     // Whether some spot where a thumb rests is free of UI: none is while a panel covers the screen.
-    [[nodiscard]] static bool HasFreeSpot(World& world);
+    [[nodiscard]] bool HasFreeSpot(World& world);
 
     [[nodiscard]] bool IsDown() const { return _down; }
     [[nodiscard]] int Taps() const { return _taps; }
 
 private:
     // A touch-down point on the screen that no UI element covers; pixels.
-    [[nodiscard]] static Vector2 FreeAnchor(World& world);
-    // The first thumb spot free of UI, if any; pixels.
-    [[nodiscard]] static std::optional<Vector2> FirstFreeSpot(World& world);
+    [[nodiscard]] Vector2 FreeAnchor(World& world);
+    // The first thumb spot free of UI, if any; pixels. Asked again in a frame (the look
+    // before steering, then the touch-down), it answers what it found the first time:
+    // the bot changes nothing on screen in between.
+    [[nodiscard]] std::optional<Vector2> FirstFreeSpot(World& world);
     // Pixels of travel that give full deflection on this joystick.
     [[nodiscard]] float FullDeflectionPixels(World& world);
 
@@ -45,6 +47,9 @@ private:
     bool _tapping = false;
     Vector2 _anchor{0.0f}; // where the steering finger touched down, pixels
     int _taps = 0;
+    long _spotFrame = -1;              // the world frame _spot was found in
+    std::optional<Vector2> _spot;      // pixels
+    const World* _spotWorld = nullptr; // and the world it was found in
     Ref<JoystickSystem> _joystick; // looked up again when its scene is gone
     Ref<GameObject> _camera;       // the object tagged "MainCamera" the mover steers by
 };
