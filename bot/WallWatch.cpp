@@ -98,12 +98,58 @@ float WallWatch::Overlap(const Vector3& centre, float radius, const NavBox& obst
     return Overlap(centre, radius, RectOf(obstacle));
 }
 
-bool WallWatch::IsFurniture(const NavMeshBox& box) {
-    if (box.area != NavMeshBox::Area::Obstacle || !box.Enabled() || !box.GetGameObject().ActiveInHierarchy())
-        return false;
+namespace {
+// The part of IsFurniture that only the tree can change.
+bool FurnitureByTree(const NavMeshBox& box) {
     if (const Visual* visual = box.GetComponent<Visual>(); visual && visual->cutaway) return false;
     // Only the boxes a surface collects are cut out of the mesh.
     return box.GetComponentInParent<NavMeshSurface>() != nullptr;
+}
+bool FurnitureNow(const NavMeshBox& box) {
+    return box.area == NavMeshBox::Area::Obstacle && box.Enabled() && box.GetGameObject().ActiveInHierarchy();
+}
+} // namespace
+
+bool WallWatch::IsFurniture(const NavMeshBox& box) { return FurnitureNow(box) && FurnitureByTree(box); }
+
+bool WallWatch::ScanHolds(const Scene& scene) const {
+    return _scanned == &scene && _scannedGeneration == scene.TreeGeneration();
+}
+
+void WallWatch::Scan(Scene& scene) {
+    _scanned = &scene;
+    _scannedGeneration = scene.TreeGeneration();
+    _wallPieces.clear();
+    _figurePieces.clear();
+    _boxPieces.clear();
+    for (Visual* visual : scene.ObjectsOfType<Visual>(true)) {
+        if (visual->cutaway) _wallPieces.emplace_back(visual);
+        if (visual->shape == VisualShape::Person) _figurePieces.emplace_back(visual);
+    }
+    for (NavMeshBox* box : scene.ObjectsOfType<NavMeshBox>(true))
+        if (FurnitureByTree(*box)) _boxPieces.emplace_back(box);
+}
+
+bool WallWatch::Gather() {
+    _walls.clear();
+    _figures.clear();
+    _furniture.clear();
+    for (const Ref<Visual>& piece : _wallPieces) {
+        const Visual* visual = piece.Get();
+        if (!visual) return false;
+        if (Wall(*visual)) _walls.push_back(visual);
+    }
+    for (const Ref<Visual>& piece : _figurePieces) {
+        const Visual* visual = piece.Get();
+        if (!visual) return false;
+        if (Standing(*visual)) _figures.push_back(visual);
+    }
+    for (const Ref<NavMeshBox>& piece : _boxPieces) {
+        const NavMeshBox* box = piece.Get();
+        if (!box) return false;
+        if (FurnitureNow(*box)) _furniture.push_back(box);
+    }
+    return true;
 }
 
 const Transform* WallWatch::RestingPlace(const GameObject& figure) {
@@ -127,15 +173,12 @@ void WallWatch::Observe(World& world) {
         time.time + 0.25 * static_cast<double>(time.frameDeltaTime) < *_lastSample + SampleSeconds)
         return;
     _lastSample = time.time;
-    _walls.clear();
-    _figures.clear();
-    _furniture.clear();
-    for (const Visual* visual : world.GetScene().ObjectsOfType<Visual>()) {
-        if (Wall(*visual)) _walls.push_back(visual);
-        if (Standing(*visual)) _figures.push_back(visual);
+    Scene& scene = world.GetScene();
+    if (!ScanHolds(scene) || !Gather()) {
+        // A piece kept from an earlier tree has gone: that scene is gone, look afresh.
+        Scan(scene);
+        (void)Gather();
     }
-    for (const NavMeshBox* box : world.GetScene().ObjectsOfType<NavMeshBox>())
-        if (IsFurniture(*box)) _furniture.push_back(box);
     // Each outline once a sample, not once per figure.
     _wallRects.clear();
     _furnitureRects.clear();
@@ -158,13 +201,14 @@ void WallWatch::Observe(World& world) {
                 _first = "'" + body.Name() + "' " + std::to_string(overlap) + " m into wall '" +
                          wall->GetGameObject().Name() + "' at " + std::to_string(world.Time().time) + " s";
         }
-        const Transform* place = RestingPlace(body);
+        std::optional<const Transform*> place; // found at the first piece the figure reaches
         for (size_t f = 0; f < _furniture.size(); ++f) {
             const NavMeshBox* box = _furniture[f];
             const FloorRect& outline = _furnitureRects[f];
             const float overlap = Overlap(at, radius, outline);
             if (overlap <= 0.0f) continue;
-            if (place && Overlap(place->Position(), 0.0f, outline) > 0.0f) continue; // on its bed, at its table
+            if (!place) place = RestingPlace(body);
+            if (*place && Overlap((*place)->Position(), 0.0f, outline) > 0.0f) continue; // on its bed, at its table
             playerInFurniture = playerInFurniture || isPlayer;
             otherInFurniture = otherInFurniture || !isPlayer;
             _deepestFurniture = std::max(_deepestFurniture, overlap);

@@ -1,12 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 class GameObject;
 class NavMeshBox;
+class Scene;
 class Transform;
 class Visual;
 class World;
@@ -63,6 +66,17 @@ private:
     [[nodiscard]] static FloorRect RectOf(const Visual& wall);
     [[nodiscard]] static FloorRect RectOf(const NavBox& obstacle);
     [[nodiscard]] static float Overlap(const Vector3& centre, float radius, const FloorRect& rect);
+    // The pieces that can be walls, figures or furniture by how the tree stands: visuals
+    // marked `cutaway` or shaped as a Person (designer data, set when an object is made),
+    // and obstacle boxes under a navigation surface on an object that is not a wall. Kept
+    // while Scene::TreeGeneration stands (most samples: it moves only when a component
+    // comes or goes or an object changes parent), so a sample reads these few instead of
+    // every visual of the scene; what can change without the tree (switched on or off,
+    // enabled, the box's area) is read at every sample.
+    void Scan(Scene& scene);
+    [[nodiscard]] bool ScanHolds(const Scene& scene) const;
+    // Fills _walls, _figures and _furniture for this sample; false if a kept piece is gone.
+    [[nodiscard]] bool Gather();
 
     std::optional<double> _lastSample; // game time of the last sample
     int _playerOverlaps = 0;
@@ -73,6 +87,10 @@ private:
     int _otherFurniture = 0;
     float _deepestFurniture = 0.0f;
     std::string _firstFurniture;
+    const Scene* _scanned = nullptr;      // the scene the kept pieces belong to
+    std::uint64_t _scannedGeneration = 0; // its TreeGeneration when they were found
+    std::vector<Ref<Visual>> _wallPieces, _figurePieces; // in the scene's order of its visuals
+    std::vector<Ref<NavMeshBox>> _boxPieces;             // in the scene's order of its boxes
     std::vector<const Visual*> _walls, _figures;  // scratch of one sample
     std::vector<const NavMeshBox*> _furniture;   // scratch of one sample
     std::vector<FloorRect> _wallRects, _furnitureRects; // their outlines, in the same order

@@ -308,3 +308,48 @@ TEST(WallWatch, SeesTheNurseInAWallOrFurnitureOutlineMovedIntoHerPathOnTheRealLe
         }
     }
 }
+
+// One watch over a run keeps what the tree says of the scene between samples, so it must
+// still see a wall switched on later, a piece added or destroyed, and a figure that arrives.
+TEST(WallWatch, FollowsPiecesThatComeGoAndSwitchOnBetweenSamples) {
+    World world;
+    Scene& scene = world.GetScene();
+    WallWatch watch;
+    auto sample = [&] {
+        for (int frame = 0; frame < 6; ++frame) world.Tick(kFrame); // a tenth of a second
+        watch.Observe(world);
+    };
+    GameObject* nurse = scene.CreateGameObject("Nurse");
+    auto* body = nurse->AddComponent<Visual>();
+    body->shape = VisualShape::Person;
+    body->size = Vector3(0.6f, 1.7f, 0.4f);
+    Visual& wall = AddWall(scene, Vector3(0, 0, 0.35f), Vector3(4.0f, 2.2f, 0.3f)); // 0.1 m into her shoulder
+    wall.GetGameObject().SetActive(false);
+    GameObject* floor = scene.CreateGameObject("Floor");
+    floor->AddComponent<NavMeshSurface>();
+    watch.Observe(world);
+    EXPECT_EQ(watch.OtherOverlaps(), 0) << "the wall is off";
+
+    wall.GetGameObject().SetActive(true);
+    sample();
+    EXPECT_EQ(watch.OtherOverlaps(), 1) << "switched on since the last sample";
+    wall.GetGameObject().SetActive(false);
+    NavMeshBox& desk = AddFurniture(*floor, Vector3(0, 0, -0.5f), Vector3(1.0f, 1.0f, 0.6f)); // 0.1 m into her back
+    sample();
+    EXPECT_EQ(watch.OtherOverlaps(), 1);
+    EXPECT_EQ(watch.OtherFurnitureOverlaps(), 1) << "a desk added since";
+    scene.Destroy(&desk.GetGameObject());
+    sample();
+    EXPECT_EQ(watch.OtherFurnitureOverlaps(), 1) << "the desk is gone";
+
+    GameObject* player = scene.CreateGameObject("Player");
+    player->SetTag("Player");
+    auto* own = player->AddComponent<Visual>();
+    own->shape = VisualShape::Person;
+    own->size = Vector3(0.6f, 1.7f, 0.4f);
+    player->GetTransform().SetPosition(Vector3(10, 0, 0));
+    AddWall(scene, Vector3(10, 0, 0.3f), Vector3(4.0f, 2.2f, 0.3f));
+    sample();
+    EXPECT_EQ(watch.PlayerOverlaps(), 1) << "a figure and a wall that came since";
+    EXPECT_EQ(watch.OtherOverlaps(), 1);
+}
