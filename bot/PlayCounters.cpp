@@ -6,19 +6,19 @@
 #include "game/hospital/ExaminationRoom.h"
 
 void PlayCounters::NewSession() {
-    _patients.clear();
+    _patients.Clear();
     _roomDirty.clear();
     _serum.clear();
 }
 
 void PlayCounters::Observe(World& world) {
     Scene& scene = world.GetScene();
-    std::map<int, Seen> alive;
+    _patients.Begin();
     for (Customer* customer : scene.ObjectsOfType<Customer>()) {
         const int id = customer->GetGameObject().GetInstanceID();
-        auto it = _patients.find(id);
-        if (it == _patients.end()) ++patientsSpawned;
-        Seen seen = it == _patients.end() ? Seen{} : it->second;
+        const Seen* before = _patients.Last(id);
+        if (!before) ++patientsSpawned;
+        Seen seen = before ? *before : Seen{};
         if (!seen.called && customer->TargetLocation() == LocationType::ExaminationRoom && customer->TargetRoom()) {
             seen.called = true;
             ++patientsCalled;
@@ -27,9 +27,9 @@ void PlayCounters::Observe(World& world) {
             seen.cafe = true;
             ++cafeVisits;
         }
-        alive[id] = seen;
+        _patients.Set(id, seen);
     }
-    _patients = std::move(alive);
+    _patients.Commit();
 
     // Every examination leaves its room dirty; cleaning makes it clean again.
     for (ExaminationRoom* room : scene.ObjectsOfType<ExaminationRoom>(true)) {

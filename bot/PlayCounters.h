@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
-#include <set>
+
+#include "bot/LastLook.h"
 
 class World;
 
@@ -26,7 +27,7 @@ private:
         bool called = false;
         bool cafe = false;
     };
-    std::map<int, Seen> _patients;  // instance id -> what was already counted; alive patients only
+    LastLook<Seen> _patients;       // instance id -> what was already counted; alive patients only
     std::map<int, bool> _roomDirty; // examination room id -> dirty in the last frame
     std::map<int, int> _serum;      // emergency room id -> serum count in the last frame
 };
