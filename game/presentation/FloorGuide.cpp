@@ -70,12 +70,19 @@ void FloorGuide::Refresh() {
     const Vector3 from = player->GetTransform().Position();
     const Vector3 to = target->Position();
     if (glm::length(Vector3(to.x - from.x, 0.0f, to.z - from.z)) <= arrivedDistance) return Hide();
+    const int build = navigation->RebuildCount();
+    auto near = [](const Vector3& a, const Vector3& b) { return glm::length(a - b) <= ReplanDistance; };
+    if (!_path.empty() && build == _plannedBuild && near(from, _plannedFrom) && near(to, _plannedTo))
+        return; // the dots already lie on this way
     const NavWorld& nav = navigation->Nav();
     const auto start = nav.SamplePosition(from, SnapDistance);
     const auto end = nav.SamplePosition(to, SnapDistance);
     if (!start || !end) return Hide();
     _path = nav.FindPath(*start, *end);
     if (_path.empty()) return Hide();
+    _plannedFrom = from;
+    _plannedTo = to;
+    _plannedBuild = build;
 
     const std::vector<Vector3> dots = DotsAlong(_path, spacing, startGap, static_cast<int>(_dots.size()));
     _dotsShown = static_cast<int>(dots.size());

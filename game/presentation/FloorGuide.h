@@ -20,6 +20,9 @@ public:
     float startGap = 0.8f;        // metres of path left clear in front of the player
     float arrivedDistance = 1.5f; // metres from the target at which the guide hides
     float refreshSeconds = 0.2f;  // how often the path is planned again, > 0
+    // Metres either end may move before the path is planned again; well under a dot's
+    // width, and a walker covers it in a few frames.
+    static constexpr float ReplanDistance = 0.05f;
     Color color{0.18f, 0.8f, 0.44f, 0.9f};
 
     static void Describe(FieldList<FloorGuide>& f);
@@ -42,6 +45,10 @@ private:
 
     std::vector<GameObject*> _dots; // children of this object, owned by the scene
     std::vector<Vector3> _path;
+    // Where the shown path was planned from and to, and on which build of the mesh: a
+    // player standing at a pad or the desk keeps the same path, so it is not planned again.
+    Vector3 _plannedFrom{0.0f}, _plannedTo{0.0f};
+    int _plannedBuild = -1;
     int _dotsShown = 0;
     float _sinceRefresh = 0.0f; // seconds
 };

@@ -287,6 +287,15 @@ TEST_F(GuidanceLevel, TheFloorGuideDotsThePathToTheOpenMissionsTarget) {
     auto flat = [](Vector3 a, Vector3 b) { return glm::length(Vector3(a.x - b.x, 0.0f, a.z - b.z)); };
     EXPECT_LT(flat(path.front(), player->GetTransform().Position()), 1.0f) << "the path starts at the player";
     EXPECT_LT(flat(path.back(), target), 1.5f) << "the path ends at the mission's target";
+    // The player stands still: a target that moves is planned to afresh all the same.
+    const Vector3 oldEnd = path.back();
+    Transform& point = missions->OpenMission()->tutorialPoint->GetTransform();
+    const Vector3 from = player->GetTransform().Position();
+    point.SetPosition(target + glm::normalize(Vector3(from.x - target.x, 0.0f, from.z - target.z)) * 2.5f);
+    Run(0.5);
+    ASSERT_GE(guide->Path().size(), 2u);
+    EXPECT_GT(flat(guide->Path().back(), oldEnd), 1.0f) << "the path should follow the target that moved";
+    point.SetPosition(target);
     // Walking there: the guide hides once the player stands at the target.
     player->GetComponent<NavMeshAgent>()->Warp(target);
     Run(0.5);
