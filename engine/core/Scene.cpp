@@ -92,9 +92,19 @@ void Scene::RunPendingStarts() {
         Component* c = _pendingStart[i];
         if (!c || c->_started || !c->IsActiveAndEnabled()) continue;
         c->_started = true;
+        // Back into the walks it left while it lay switched off unstarted (see CallHook),
+        // before the walk that follows this pass.
+        for (int hook = 0; hook < 3; ++hook) {
+            const auto bit = static_cast<unsigned char>(1u << hook);
+            if ((c->_listedHooks | c->_pausedHooks) & bit) continue;
+            c->_listedHooks = static_cast<unsigned char>(c->_listedHooks | bit);
+            Relist(*c, hook);
+        }
         GuardedHook(*c, "Start", [c] { c->Start(); });
     }
-    std::erase_if(_pendingStart, [](Component* c) { return !c || c->_started; });
+    // One switched off before its Start comes back with its OnEnable (GameObject::
+    // ApplyComponentState queues it again), so copies a pool keeps ready cost no pass.
+    std::erase_if(_pendingStart, [](Component* c) { return !c || c->_started || !c->IsActiveAndEnabled(); });
 }
 
 // The three per-frame walks read their hook's list by index up to its length at the
@@ -125,9 +135,13 @@ void Scene::CallHook(int hook, unsigned char bit, const char* name, void (Compon
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i];
         if (!c) continue;
-        if (c->_started && !(c->_pausedHooks & bit) && c->IsActiveAndEnabled())
+        const bool active = c->IsActiveAndEnabled();
+        if (c->_started && !(c->_pausedHooks & bit) && active)
             GuardedHook(*c, name, [c, call] { (c->*call)(); });
-        if ((c->_unusedHooks | c->_pausedHooks) & bit) {
+        // One switched off that never started cannot be called before its Start, which
+        // lists it again (RunPendingStarts): a pool's copies kept ready leave the walks.
+        const bool unstartedOff = !c->_started && !active;
+        if (((c->_unusedHooks | c->_pausedHooks) & bit) || unstartedOff) {
             // Dropped for good when the hook is not overridden; a paused one may come back.
             if (!(c->_unusedHooks & bit)) c->_listedHooks = static_cast<unsigned char>(c->_listedHooks & ~bit);
             list[i] = nullptr; // by index: the call may have grown the list

@@ -288,6 +288,44 @@ TEST_F(ObjectModelTest, APausedFixedUpdateComesBackInCreationOrder) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "b.FixedUpdate"), 0);
 }
 
+// A copy a pool builds ahead is switched on, then off at once, and waits unstarted for
+// frames: it leaves the walks meanwhile and must come back to its place in them.
+TEST_F(ObjectModelTest, AComponentSwitchedOffBeforeItsStartTakesItsPlaceInTheWalksWhenSwitchedOn) {
+    enum class Off { Object, Component };
+    for (Off off : {Off::Object, Off::Component}) {
+        SCOPED_TRACE(off == Off::Object ? "object switched off" : "component disabled");
+        world.ResetScene();
+        Scene& s = world.GetScene();
+        journal.clear();
+        GameObject* a = s.CreateGameObject("a");
+        a->AddComponent<Recorder>(&journal);
+        GameObject* b = s.CreateGameObject("b");
+        auto* waiting = b->AddComponent<Recorder>(&journal);
+        if (off == Off::Object)
+            b->SetActive(false);
+        else
+            waiting->SetEnabled(false);
+        GameObject* c = s.CreateGameObject("c");
+        c->AddComponent<Recorder>(&journal);
+        const float step = 0.02f; // one physics step a tick
+        for (int i = 0; i < 5; ++i) world.Tick(step);
+        EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                                [](const std::string& line) { return line.rfind("b.", 0) == 0 && line != "b.OnDisable"; }),
+                  2) // its Awake and OnEnable, when it was made
+            << ::testing::PrintToString(journal);
+        journal.clear();
+
+        if (off == Off::Object)
+            b->SetActive(true);
+        else
+            waiting->SetEnabled(true);
+        world.Tick(step);
+        EXPECT_EQ(journal, (std::vector<std::string>{"b.OnEnable", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
+                                                     "c.FixedUpdate", "a.Update", "b.Update", "c.Update",
+                                                     "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+    }
+}
+
 TEST_F(ObjectModelTest, DisablingAComponentStopsItsUpdatesOnly) {
     GameObject* a = Make("a");
     auto* r = a->AddComponent<Recorder>(&journal);
