@@ -13,6 +13,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     raw->_gameObject = this;
     raw->_instanceId = _scene.ComponentInstanceId(*this, static_cast<int>(_components.size()));
     _components.push_back(std::move(component));
+    ForgetLookups();
     _scene.RegisterComponent(*raw);
     ApplyComponentState(*raw);
     return raw;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -6,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeId.h"
 
 class Scene;
 
@@ -51,10 +53,22 @@ public:
 
     [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
+    // The first component that is a T and not destroyed, in component order. The answer is
+    // kept per type (a miss too) until a component of this object comes or is destroyed, so
+    // a lookup repeated every frame costs a short scan, not a dynamic_cast per component.
     template <class T> [[nodiscard]] T* GetComponent() const {
+        using Plain = std::remove_cv_t<T>;
+        const std::size_t type = TypeIds::Of<Plain>();
+        for (const Lookup& kept : _lookups)
+            if (kept.type == type) return static_cast<Plain*>(kept.found);
+        Plain* found = nullptr;
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<Plain*>(c.get()); t && !c->IsDestroyed()) {
+                found = t;
+                break;
+            }
+        _lookups.push_back({type, static_cast<void*>(found)});
+        return found;
     }
     template <class T> [[nodiscard]] std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -111,6 +125,9 @@ private:
     void RefreshHierarchyActivation();
     void NotifyActivation(bool active);
     void ApplyComponentState(Component& c);
+    // Every change to what GetComponent answers (a component attached, or marked destroyed)
+    // calls this before any hook can look again.
+    void ForgetLookups() { _lookups.clear(); }
 
     Scene& _scene;
     std::string _name;
@@ -122,6 +139,11 @@ private:
     bool _destroyed = false;
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
+    struct Lookup {
+        std::size_t type; // TypeIds::Of the type asked for
+        void* found;      // the T* answered (null: none), as void* so that interfaces fit too
+    };
+    mutable std::vector<Lookup> _lookups; // GetComponent's kept answers; see ForgetLookups
     std::shared_ptr<const char> _alive = std::make_shared<const char>(0);
 };
 

@@ -183,6 +183,7 @@ void Scene::DestroyNow(Component& component) {
     if (component._destroyed) return;
     NoteTreeChanged(*component._gameObject);
     component._destroyed = true;
+    component._gameObject->ForgetLookups();
     component._gameObject->ApplyComponentState(component); // OnDisable if it was active
     if (component._awoken) component.OnDestroy();
     _world.NotifyComponentDestroyed(component);
@@ -215,6 +216,7 @@ void Scene::DestroyNow(GameObject& object) {
         for (auto& c : o->_components) {
             if (c->_destroyed) continue;
             c->_destroyed = true;
+            o->ForgetLookups();
             if (c->_awoken) c->OnDestroy();
             _world.NotifyComponentDestroyed(*c);
             std::replace(_components.begin(), _components.end(), c.get(), static_cast<Component*>(nullptr));
@@ -233,11 +235,19 @@ void Scene::DestroyNow(GameObject& object) {
     _needsCompact = true;
 }
 
+Scene::TypedList& Scene::AddTypedList(std::size_t type) const {
+    if (type >= _byType.size()) _byType.resize(type + 1);
+    _byType[type] = std::make_unique<TypedList>();
+    return *_byType[type];
+}
+
 void Scene::ForgetTyped(const Component& component) {
     const auto before = [](const std::pair<Component*, void*>& entry, std::uint64_t order) {
         return entry.first->_creationOrder < order;
     };
-    for (auto& [type, list] : _byType) {
+    for (const auto& kept : _byType) {
+        if (!kept) continue;
+        TypedList& list = *kept;
         if (component._creationOrder > list.scannedOrder) continue; // never looked at by this search
         const auto it = std::lower_bound(list.items.begin(), list.items.end(), component._creationOrder, before);
         if (it != list.items.end() && it->first == &component) list.items.erase(it);

@@ -1,14 +1,14 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeId.h"
 
 class World;
 
@@ -16,6 +16,10 @@ class World;
 // creation order, which is the order of their per-frame calls.
 class Scene {
     using TypedComponents = std::vector<std::pair<Component*, void*>>;
+    struct TypedList {
+        std::uint64_t scannedOrder = 0; // every component created up to this order has been looked at
+        TypedComponents items;          // in creation order
+    };
 
 public:
     Scene(World& world, std::string name);
@@ -139,7 +143,7 @@ private:
     // cast once (new ones sit at the end of the creation order), and a destroyed one leaves
     // every kept answer at once (ForgetTyped).
     template <class T> const TypedComponents& ComponentsOf() const {
-        TypedList& list = _byType[std::type_index(typeid(T))];
+        TypedList& list = TypedListOf(TypeIds::Of<T>());
         if (list.scannedOrder != _nextCreationOrder) {
             auto from = _components.end();
             while (from != _components.begin() && (!*(from - 1) || (*(from - 1))->_creationOrder > list.scannedOrder))
@@ -150,6 +154,11 @@ private:
         }
         return list.items;
     }
+    TypedList& TypedListOf(std::size_t type) const {
+        if (type < _byType.size() && _byType[type]) return *_byType[type];
+        return AddTypedList(type);
+    }
+    TypedList& AddTypedList(std::size_t type) const;
     // Takes a component being destroyed out of every kept search answer.
     void ForgetTyped(const Component& component);
     void DestroyNow(GameObject& object);
@@ -175,13 +184,12 @@ private:
     std::array<std::vector<Component*>, 3> _relist; // resumed since the hook's last walk
     std::uint64_t _nextCreationOrder = 0;
     std::uint64_t _treeGeneration = 0; // see TreeGeneration
-    struct TypedList {
-        std::uint64_t scannedOrder = 0; // every component created up to this order has been looked at
-        TypedComponents items;          // in creation order
-    };
-    mutable std::unordered_map<std::type_index, TypedList> _byType; // search answers by type
-    std::uint64_t _componentsGeneration = 0;                        // bumped whenever _components changes
-    std::vector<Component*> _pendingStart;                          // enabled but not started yet
+    // Search answers by TypeIds::Of their type; null where the type was never searched. Each
+    // list lives apart so that a View keeps reading it while another type's first search
+    // grows the index.
+    mutable std::vector<std::unique_ptr<TypedList>> _byType;
+    std::uint64_t _componentsGeneration = 0; // bumped whenever _components changes
+    std::vector<Component*> _pendingStart;   // enabled but not started yet
     std::vector<PendingDestroy> _destroyQueue;
     int _nextRuntimeId = -1;
     bool _needsCompact = false;

@@ -1,16 +1,17 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
 #include "engine/core/GameTime.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeId.h"
 #include "engine/core/WorldSystem.h"
 
 class RoutineScheduler;
@@ -58,33 +59,36 @@ public:
     // Adds a system; systems run each phase in the order they were added.
     template <class T> T& AddSystem(std::unique_ptr<T> system) {
         T& ref = *system;
-        _systemTypes.emplace_back(typeid(T));
+        _systemTypes.push_back(TypeIds::Of<T>());
         _systems.push_back(std::move(system));
+        _systemLookups.clear(); // a kept miss may be a hit now
         return ref;
     }
+    // The system added as exactly a T, else the first that is a T. The answer (a miss too) is
+    // kept until a system is added: UI and game code ask for their system every frame.
     template <class T> [[nodiscard]] T* GetSystem() const {
-        for (size_t i = 0; i < _systems.size(); ++i)
-            if (_systemTypes[i] == typeid(T)) return static_cast<T*>(_systems[i].get());
-        for (const auto& s : _systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+        const std::size_t type = TypeIds::Of<T>();
+        if (type < _systemLookups.size() && _systemLookups[type].known) return static_cast<T*>(_systemLookups[type].found);
+        T* found = nullptr;
+        for (size_t i = 0; i < _systems.size() && !found; ++i)
+            if (_systemTypes[i] == type) found = static_cast<T*>(_systems[i].get());
+        for (size_t i = 0; i < _systems.size() && !found; ++i) found = dynamic_cast<T*>(_systems[i].get());
+        if (type >= _systemLookups.size()) _systemLookups.resize(type + 1);
+        _systemLookups[type] = {true, static_cast<void*>(found)};
+        return found;
     }
 
     // Platform services the app hands to the game (save store, remote configuration,
     // analytics, ads, haptics). Not owned: the app keeps them alive longer than the world.
     // A missing service reads as null; callers log and carry on.
     template <class T> void SetService(T* service) {
-        for (auto& [type, ptr] : _services)
-            if (type == typeid(T)) {
-                ptr = service;
-                return;
-            }
-        _services.emplace_back(typeid(T), service);
+        const std::size_t type = TypeIds::Of<T>();
+        if (type >= _services.size()) _services.resize(type + 1, nullptr);
+        _services[type] = service;
     }
     template <class T> [[nodiscard]] T* Service() const {
-        for (const auto& [type, ptr] : _services)
-            if (type == typeid(T)) return static_cast<T*>(ptr);
-        return nullptr;
+        const std::size_t type = TypeIds::Of<T>();
+        return type < _services.size() ? static_cast<T*>(_services[type]) : nullptr;
     }
 
     // Pause: while any reason holds, game time stands still and nothing of the game runs
@@ -133,9 +137,14 @@ private:
     int _maxFixedSteps = 8;
     int _targetFrameRate = 60;
     std::vector<std::unique_ptr<WorldSystem>> _systems;
-    std::vector<std::type_index> _systemTypes;
-    RoutineScheduler* _routines = nullptr; // owned in _systems
-    std::vector<std::pair<std::type_index, void*>> _services;
+    std::vector<std::size_t> _systemTypes; // TypeIds::Of each system's type as added
+    struct SystemLookup {
+        bool known = false;    // GetSystem has answered for this type since the last AddSystem
+        void* found = nullptr; // its answer, the T* as void*
+    };
+    mutable std::vector<SystemLookup> _systemLookups; // by TypeIds::Of the type asked for
+    RoutineScheduler* _routines = nullptr;            // owned in _systems
+    std::vector<void*> _services;                     // by TypeIds::Of the service's type; null: none
     std::unique_ptr<Scene> _scene;
     SceneLoader _sceneLoader;
     std::string _pendingScene;
