@@ -78,9 +78,10 @@ public:
     virtual unsigned int Nearest(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& nearest) const = 0;
     // t along start -> to where the walk stops (FLT_MAX when it reaches the end), false on failure.
     virtual bool Raycast(unsigned int startRef, glm::vec3 start, glm::vec3 to, float& t, glm::vec3& normal) const = 0;
-    // Corners of the shortest walk between two points on the mesh, at most maxCorners.
-    [[nodiscard]] virtual std::vector<glm::vec3> FindPath(unsigned int startRef, glm::vec3 start, unsigned int endRef,
-                                                          glm::vec3 end, int maxCorners) const = 0;
+    // Corners of the shortest walk between two points on the mesh, at most maxCorners, into
+    // corners (emptied first, its room kept).
+    virtual void FindPath(unsigned int startRef, glm::vec3 start, unsigned int endRef, glm::vec3 end, int maxCorners,
+                          std::vector<glm::vec3>& corners) const = 0;
 };
 
 // The crowd of this build's back-end, sized by the settings; defined once per back-end.

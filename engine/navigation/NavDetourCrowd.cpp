@@ -157,21 +157,21 @@ public:
         return !dtStatusFailed(status);
     }
 
-    [[nodiscard]] std::vector<glm::vec3> FindPath(unsigned int startRef, glm::vec3 start, unsigned int endRef,
-                                                  glm::vec3 end, int maxCorners) const override {
-        if (!_attached || maxCorners <= 0) return {};
-        std::vector<dtPolyRef> polygons(static_cast<size_t>(maxCorners));
+    void FindPath(unsigned int startRef, glm::vec3 start, unsigned int endRef, glm::vec3 end, int maxCorners,
+                  std::vector<glm::vec3>& path) const override {
+        path.clear();
+        if (!_attached || maxCorners <= 0) return;
+        // Scratch kept between calls: the bot and the floor guide plan a walk several times a second.
+        const auto room = static_cast<size_t>(maxCorners);
+        if (_pathPolygons.size() < room) _pathPolygons.resize(room);
+        if (_corners.size() < room * 3) _corners.resize(room * 3);
         int polygonCount = 0;
-        _query->findPath(startRef, endRef, &start.x, &end.x, &_filter, polygons.data(), &polygonCount, maxCorners);
-        if (polygonCount == 0) return {};
-        std::vector<float> corners(static_cast<size_t>(maxCorners) * 3);
+        _query->findPath(startRef, endRef, &start.x, &end.x, &_filter, _pathPolygons.data(), &polygonCount, maxCorners);
+        if (polygonCount == 0) return;
         int cornerCount = 0;
-        _query->findStraightPath(&start.x, &end.x, polygons.data(), polygonCount, corners.data(), nullptr, nullptr,
-                                 &cornerCount, maxCorners);
-        std::vector<glm::vec3> path;
-        path.reserve(static_cast<size_t>(cornerCount));
-        for (int i = 0; i < cornerCount; ++i) path.push_back(Vec(&corners[static_cast<size_t>(i) * 3]));
-        return path;
+        _query->findStraightPath(&start.x, &end.x, _pathPolygons.data(), polygonCount, _corners.data(), nullptr,
+                                 nullptr, &cornerCount, maxCorners);
+        for (int i = 0; i < cornerCount; ++i) path.push_back(Vec(&_corners[static_cast<size_t>(i) * 3]));
     }
 
 private:
@@ -297,6 +297,7 @@ private:
     bool _attached = false;                         // the query and crowd stand on a live mesh
     mutable std::vector<float> _corners;            // scratch of PathLength: x, y, z per corner
     mutable std::vector<dtPolyRef> _cornerPolygons; // scratch of WalkTail: the polygon each corner enters
+    mutable std::vector<dtPolyRef> _pathPolygons;   // scratch of FindPath
     mutable std::vector<Tail> _tails;               // per crowd slot
 };
 } // namespace

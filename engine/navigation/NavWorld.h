@@ -81,6 +81,9 @@ public:
     // Corners of the shortest walk, from first to last; empty when either end is off the
     // mesh or they are not connected.
     [[nodiscard]] std::vector<glm::vec3> FindPath(glm::vec3 from, glm::vec3 to) const;
+    // The same into corners, emptied first; its room is kept, so a caller that plans often and
+    // keeps its list allocates nothing once the list has grown to its longest walk.
+    void FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const;
 
 private:
     struct Impl;

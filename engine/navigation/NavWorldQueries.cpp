@@ -45,12 +45,19 @@ NavRaycastHit NavWorld::Raycast(glm::vec3 from, glm::vec3 to) const {
 }
 
 std::vector<glm::vec3> NavWorld::FindPath(glm::vec3 from, glm::vec3 to) const {
+    std::vector<glm::vec3> corners;
+    FindPath(from, to, corners);
+    return corners;
+}
+
+void NavWorld::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) const {
     const Impl& impl = *_impl;
+    corners.clear();
     glm::vec3 start{0.0f}, end{0.0f};
     const unsigned int startRef = impl.crowd->Nearest(from, impl.settings.searchExtent, start);
     const unsigned int endRef = impl.crowd->Nearest(to, impl.settings.searchExtent, end);
-    if (startRef == 0 || endRef == 0 || impl.mesh->IslandOf(startRef) != impl.mesh->IslandOf(endRef)) return {};
-    return impl.crowd->FindPath(startRef, start, endRef, end, kMaxPathPolygons);
+    if (startRef == 0 || endRef == 0 || impl.mesh->IslandOf(startRef) != impl.mesh->IslandOf(endRef)) return;
+    impl.crowd->FindPath(startRef, start, endRef, end, kMaxPathPolygons, corners);
 }
 
 float NavWorld::Impl::Remaining(const Agent& agent) const {

@@ -252,17 +252,16 @@ bool NavBridge::Raycast(unsigned int startRef, glm::vec3 start, glm::vec3 to, fl
     return ok;
 }
 
-std::vector<glm::vec3> NavBridge::FindPath(unsigned int startRef, glm::vec3 start, unsigned int endRef, glm::vec3 end,
-                                           int maxCorners) const {
-    if (_world == 0 || maxCorners <= 0) return {};
-    std::vector<float> corners(static_cast<size_t>(maxCorners) * 3);
+void NavBridge::FindPath(unsigned int startRef, glm::vec3 start, unsigned int endRef, glm::vec3 end, int maxCorners,
+                         std::vector<glm::vec3>& path) const {
+    path.clear();
+    if (_world == 0 || maxCorners <= 0) return;
+    if (_pathCorners.size() < static_cast<size_t>(maxCorners) * 3)
+        _pathCorners.resize(static_cast<size_t>(maxCorners) * 3);
     const int count = NavJsFindPath(_world, startRef, start.x, start.y, start.z, endRef, end.x, end.y, end.z,
-                                    corners.data(), maxCorners);
-    std::vector<glm::vec3> path;
-    path.reserve(static_cast<size_t>(std::max(count, 0)));
+                                    _pathCorners.data(), maxCorners);
     for (size_t i = 0; i < static_cast<size_t>(std::max(count, 0)); ++i)
-        path.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
-    return path;
+        path.emplace_back(_pathCorners[i * 3], _pathCorners[i * 3 + 1], _pathCorners[i * 3 + 2]);
 }
 
 std::unique_ptr<INavCrowd> MakeNavCrowd(const NavWorldSettings& settings) {

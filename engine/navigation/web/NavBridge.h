@@ -98,12 +98,13 @@ public:
     [[nodiscard]] float PathLength(int slot) const override;
     unsigned int Nearest(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& nearest) const override;
     bool Raycast(unsigned int startRef, glm::vec3 start, glm::vec3 to, float& t, glm::vec3& normal) const override;
-    [[nodiscard]] std::vector<glm::vec3> FindPath(unsigned int startRef, glm::vec3 start, unsigned int endRef,
-                                                  glm::vec3 end, int maxCorners) const override;
+    void FindPath(unsigned int startRef, glm::vec3 start, unsigned int endRef, glm::vec3 end, int maxCorners,
+                  std::vector<glm::vec3>& corners) const override;
 
 private:
     int _world = 0; // the bridge's world id; 0 without the bridge
     int _maxAgents = 0;
     std::vector<float> _state;  // position, velocity, states, path length per crowd slot, written by the bridge
     std::vector<bool> _offline; // slots in use when there is no bridge
+    mutable std::vector<float> _pathCorners; // scratch of FindPath: x, y, z per corner, as the bridge writes them
 };

@@ -77,6 +77,28 @@ TEST_F(NavWorldTest, TheWalkAroundTheWallIsLongerThanTheStraightLine) {
     EXPECT_NEAR(glm::distance(path.back(), glm::vec3(5, 0, -3)), 0.0f, 0.05f);
 }
 
+TEST_F(NavWorldTest, APathIntoAKeptListIsTheSameWalkAndKeepsTheListsRoom) {
+    struct Case {
+        const char* what;
+        glm::vec3 from, to;
+    };
+    const Case cases[] = {
+        {"around the wall", {-5, 0, -3}, {5, 0, -3}},
+        {"same side, shorter", {-8, 0, -3}, {-2, 0, 3}},
+        {"to the island, not connected", {-5, 0, -3}, {30, 0, 0}},
+        {"around the wall again", {5, 0, -4}, {-5, 0, -4}},
+    };
+    std::vector<glm::vec3> kept;
+    kept.reserve(16);
+    const glm::vec3* room = kept.data();
+    for (const Case& c : cases) {
+        kept.emplace_back(99.0f); // whatever the list held before is gone
+        world.FindPath(c.from, c.to, kept);
+        EXPECT_EQ(kept, world.FindPath(c.from, c.to)) << c.what;
+        EXPECT_EQ(kept.data(), room) << c.what << ": planned into the list's own room";
+    }
+}
+
 namespace {
 
 // A 24 x 10 m hall crossed by four walls whose 3 m gaps alternate north and south, so a walk
