@@ -29,6 +29,10 @@ namespace {
 constexpr int kQueryNodes = 4096;
 // Detour's raycast buffer: a straight walk on a hospital floor crosses far fewer polygons.
 constexpr int kMaxRayPolygons = 1024;
+// The longest corridor Detour's crowd keeps for an agent (dtCrowd::init's path result size).
+constexpr int kCorridorPolygons = 256;
+// The longest walk NavWorld plans (NavWorldQueries.cpp's path buffer).
+constexpr int kPlannedPolygons = 1024;
 
 struct QueryDeleter {
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
@@ -45,7 +49,17 @@ class DetourCrowd : public INavCrowd {
 public:
     explicit DetourCrowd(const NavWorldSettings& s)
         : _query(dtAllocNavMeshQuery()), _crowd(dtAllocCrowd()), _maxAgents(s.maxAgents),
-          _maxAgentRadius(s.maxAgentRadius), _searchExtent(s.searchExtent) {}
+          _maxAgentRadius(s.maxAgentRadius), _searchExtent(s.searchExtent) {
+        // Room for the longest corridor and walk up front, so that walking allocates nothing.
+        _corners.resize(static_cast<size_t>(std::max(kPlannedPolygons, kCorridorPolygons + 2)) * 3);
+        _cornerPolygons.resize(kCorridorPolygons + 2);
+        _pathPolygons.resize(kPlannedPolygons);
+        _tails.resize(static_cast<size_t>(std::max(_maxAgents, 0)));
+        for (Tail& tail : _tails) {
+            tail.polygons.reserve(kCorridorPolygons);
+            tail.vertices.reserve(kCorridorPolygons + 2);
+        }
+    }
 
     [[nodiscard]] bool IsAvailable() const override { return true; }
 
@@ -53,7 +67,6 @@ public:
         _attached = mesh.Mesh() != nullptr && !dtStatusFailed(_query->init(mesh.Mesh(), kQueryNodes)) &&
                     _crowd->init(_maxAgents, _maxAgentRadius, mesh.Mesh());
         // Polygon references of another mesh may name other polygons here.
-        _tails.resize(static_cast<size_t>(std::max(_maxAgents, 0)));
         for (Tail& tail : _tails) tail.valid = false;
         if (!_attached) return false;
         // The crowd's default samples 75 velocities per agent; 45 avoid as well in a hospital's
@@ -182,11 +195,14 @@ private:
     // from a corner depends only on that corner and the corridor's polygons from it to the
     // end, so it stands until a replan or a new target changes those, and as the agent rounds
     // each bend its next last corner is one of the walk's own vertices.
+    struct TailVertex {
+        glm::vec3 position{0.0f};
+        float toEnd = 0.0f;   // metres from here to the end
+        int polygonsLeft = 0; // the corridor's polygons from the one it enters to the end
+    };
     struct Tail {
-        std::vector<dtPolyRef> polygons; // the corridor from the first vertex's polygon to the end
-        std::vector<float> vertices;     // x, y, z per vertex of the straight walk, the first being the corner
-        std::vector<float> toEnd;        // metres from each vertex to the end
-        std::vector<int> polygonsLeft;   // per vertex, the corridor's polygons from the one it enters
+        std::vector<dtPolyRef> polygons;  // the corridor from the first vertex's polygon to the end
+        std::vector<TailVertex> vertices; // the straight walk, the first being the corner
         glm::vec3 target{0.0f};
         bool valid = false; // false until walked, and again once the mesh it was walked on goes
     };
@@ -208,14 +224,15 @@ private:
         const auto known = [&]() -> int {
             if (!tail.valid || tail.target != target || static_cast<int>(tail.polygons.size()) < left) return -1;
             if (!std::equal(path + first, path + count, tail.polygons.end() - left)) return -1;
-            for (size_t v = 0; v < tail.polygonsLeft.size(); ++v)
-                if (tail.polygonsLeft[v] == left && std::equal(corner, corner + 3, &tail.vertices[v * 3]))
+            const glm::vec3 at = Vec(corner);
+            for (size_t v = 0; v < tail.vertices.size(); ++v)
+                if (tail.vertices[v].polygonsLeft == left && tail.vertices[v].position == at)
                     return static_cast<int>(v);
             return -1;
         };
-        if (const int v = known(); v >= 0) return tail.toEnd[static_cast<size_t>(v)];
+        if (const int v = known(); v >= 0) return tail.vertices[static_cast<size_t>(v)].toEnd;
         if (!WalkTail(tail, corner, target, path + first, left)) return -1.0f;
-        return tail.toEnd[0];
+        return tail.vertices[0].toEnd;
     }
 
     // Plans the straight walk from corner through polygons to target into tail.
@@ -231,26 +248,25 @@ private:
         if (!tail.valid) return false;
         tail.polygons.assign(polygons, polygons + count);
         tail.target = target;
-        tail.vertices.assign(_corners.begin(), _corners.begin() + static_cast<ptrdiff_t>(vertexCount) * 3);
-        // The walk starts from the corner clamped onto its polygon; keep the corner as the crowd
-        // holds it, so the next ask from the same corner finds it.
-        std::copy(corner, corner + 3, tail.vertices.begin());
-        tail.toEnd.assign(static_cast<size_t>(vertexCount), 0.0f);
-        tail.polygonsLeft.assign(static_cast<size_t>(vertexCount), 0);
+        tail.vertices.resize(static_cast<size_t>(vertexCount));
         // Which polygon each vertex enters, in order along the corridor; the end enters none.
         int at = 0;
         for (int v = 0; v < vertexCount; ++v) {
+            TailVertex& vertex = tail.vertices[static_cast<size_t>(v)];
+            vertex.position = Vec(&_corners[static_cast<size_t>(v) * 3]);
             const dtPolyRef entered = _cornerPolygons[static_cast<size_t>(v)];
             int found = at;
             while (found < count && polygons[found] != entered) ++found;
             if (found < count) at = found;
-            tail.polygonsLeft[static_cast<size_t>(v)] = found < count ? count - found : 0;
+            vertex.polygonsLeft = found < count ? count - found : 0;
         }
-        for (int v = vertexCount - 2; v >= 0; --v) {
-            const auto i = static_cast<size_t>(v);
-            tail.toEnd[i] =
-                tail.toEnd[i + 1] + glm::distance(Vec(&tail.vertices[i * 3]), Vec(&tail.vertices[i * 3 + 3]));
-        }
+        // The walk starts from the corner clamped onto its polygon; keep the corner as the crowd
+        // holds it, so the next ask from the same corner finds it.
+        tail.vertices[0].position = Vec(corner);
+        tail.vertices.back().toEnd = 0.0f;
+        for (size_t v = tail.vertices.size() - 1; v-- > 0;)
+            tail.vertices[v].toEnd =
+                tail.vertices[v + 1].toEnd + glm::distance(tail.vertices[v].position, tail.vertices[v + 1].position);
         return true;
     }
 
