@@ -112,7 +112,7 @@ bool NavWorld::Impl::Plan(std::uint32_t id, Agent& agent) {
     };
     if (CrowdAgent(agent).state != kNavStateWalking) return giveUp("the agent is off the navigation mesh");
     glm::vec3 target{0.0f};
-    const unsigned int targetRef = crowd->Nearest(agent.destination, settings.searchExtent, target);
+    const unsigned int targetRef = Nearest(agent.destination, settings.searchExtent, target);
     if (targetRef == 0) return giveUp("no walkable point near it");
     if (mesh->IslandOf(targetRef) != mesh->IslandOf(crowd->AgentPolygon(agent.crowdIndex)))
         return giveUp("it is not connected to where the agent stands");

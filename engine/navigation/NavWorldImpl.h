@@ -46,6 +46,10 @@ struct NavWorld::Impl {
     void Resume(std::uint32_t id, Agent& agent);
     bool Plan(std::uint32_t id, Agent& agent);
     void Stop(Agent& agent);
+    // The polygon nearest point within halfExtents, the one the crowd's own search of that box
+    // finds, asked first of a narrow column about the point: most points asked about lie on or
+    // just off the floor, and a wide box has Detour measure every polygon in it.
+    unsigned int Nearest(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& nearest) const;
     [[nodiscard]] bool Pending(const Agent& agent) const;
     [[nodiscard]] float Remaining(const Agent& agent) const;
 };

@@ -1,5 +1,6 @@
 #include "engine/navigation/NavWorld.h"
 #include "engine/core/Log.h"
+#include "engine/navigation/NavCrowd.h"
 #include "tests/engine/navigation/NavFixture.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 
 using namespace navfixture;
 
@@ -182,6 +185,36 @@ TEST(NavWorldRemaining, EqualsAFreshPathAlongAWalkAtEveryBendAfterARepathAndAReb
     EXPECT_GT(comparedManyBends, 200) << "most of the walk has bends beyond the crowd's corners";
     EXPECT_GT(compared, comparedManyBends);
     RecordProperty("worst_error_mm", static_cast<int>(worst * 1000.0f));
+}
+
+// The world looks for the nearest floor in a narrow column first; over a grid of points on,
+// above, below, beside and away from the hall's floor, its walls and a raised stage (whose
+// top lies nearer to points beside it than the floor straight below them) it must give what
+// the crowd's own search of the whole box gives.
+TEST(NavWorldNearest, ANarrowSearchFirstGivesWhatTheWholeBoxGives) {
+    NavWorld world;
+    NavMeshGeometry geometry = Serpentine(true);
+    geometry.AddWalkableBox(Slab({-9.0f, 1.2f, 0.0f}, 1.5f, 1.5f));
+    ASSERT_TRUE(world.Rebuild(geometry));
+    const std::unique_ptr<INavCrowd> crowd = MakeNavCrowd(NavWorldSettings{});
+    ASSERT_TRUE(crowd->Attach(world.Mesh()));
+    constexpr float kSnap = 3.0f; // metres, the bot's and the floor guide's
+    int onFloor = 0, offFloor = 0;
+    for (float y : {0.0f, 0.3f, 1.4f, 2.0f, -0.8f})
+        for (float x = -15.0f; x <= 15.0f; x += 0.37f)
+            for (float z = -8.0f; z <= 8.0f; z += 0.41f) {
+                const glm::vec3 point{x, y, z};
+                glm::vec3 expected{0.0f};
+                const bool found =
+                    crowd->Nearest(point, glm::vec3{kSnap}, expected) != 0 && glm::distance(point, expected) <= kSnap;
+                const std::optional<glm::vec3> got = world.SamplePosition(point, kSnap);
+                ASSERT_EQ(got.has_value(), found) << x << ", " << y << ", " << z;
+                if (!found) continue;
+                EXPECT_EQ(*got, expected) << x << ", " << y << ", " << z;
+                ++(glm::distance(point, expected) < 0.5f ? onFloor : offFloor);
+            }
+    EXPECT_GT(onFloor, 1000) << "points the column answers";
+    EXPECT_GT(offFloor, 1000) << "points only the whole box answers";
 }
 
 TEST_F(NavWorldTest, AVelocityDrivenAgentStaysOnTheMesh) {
