@@ -48,6 +48,7 @@ class BridgeWorld {
     this.query = null;
     this.crowd = null;
     this.slots = new Set(); // crowd slots in use
+    this.tails = new Map(); // crowd slot -> the walk on from its last corner (remaining)
   }
 
   // Points a fresh query and crowd at the mesh; every agent must be placed again after.
@@ -82,6 +83,7 @@ class BridgeWorld {
     this.crowd = null;
     this.query = null;
     this.slots.clear();
+    this.tails.clear(); // polygon references of another mesh may name other polygons here
   }
 
   destroy() {
@@ -131,28 +133,45 @@ class BridgeWorld {
     return s.count.value;
   }
 
-  // Metres left along the agent's path: the crowd's own corners when they reach the end,
-  // else the walk from where it stands to its target planned again.
-  remaining(agent) {
+  // Metres left along the agent's path: the crowd's own corners, and from the last of them on,
+  // unless they reach the end, the walk planned from that corner to the target. That walk is
+  // kept per slot rather than planned for every walker every step: it depends only on the
+  // corner, the target and the mesh, and as the agent rounds each bend the crowd's next last
+  // corner is one of its own vertices.
+  remaining(slot, agent) {
     if (agent.targetState !== Detour.DT_CROWDAGENT_TARGET_VALID) return 0;
     let px = agent.get_npos(0), py = agent.get_npos(1), pz = agent.get_npos(2);
     const n = agent.ncorners;
-    if (n > 0 && agent.get_cornerFlags(n - 1) & Detour.DT_STRAIGHTPATH_END) {
-      let sum = 0;
-      for (let i = 0; i < n; ++i) {
-        const cx = agent.get_cornerVerts(i * 3), cy = agent.get_cornerVerts(i * 3 + 1), cz = agent.get_cornerVerts(i * 3 + 2);
-        sum += distance(px, py, pz, cx, cy, cz);
-        (px = cx), (py = cy), (pz = cz);
-      }
-      return sum;
+    let sum = 0;
+    for (let i = 0; i < n; ++i) {
+      const cx = agent.get_cornerVerts(i * 3), cy = agent.get_cornerVerts(i * 3 + 1), cz = agent.get_cornerVerts(i * 3 + 2);
+      sum += distance(px, py, pz, cx, cy, cz);
+      (px = cx), (py = cy), (pz = cz);
     }
+    if (n > 0 && agent.get_cornerFlags(n - 1) & Detour.DT_STRAIGHTPATH_END) return sum;
+    const tx = agent.get_targetPos(0), ty = agent.get_targetPos(1), tz = agent.get_targetPos(2);
+    const offMesh = n > 0 && agent.get_cornerFlags(n - 1) & Detour.DT_STRAIGHTPATH_OFFMESH_CONNECTION;
+    if (n > 0 && !offMesh) {
+      const kept = this.tails.get(slot);
+      if (kept && kept.targetRef === agent.targetRef && kept.tx === tx && kept.ty === ty && kept.tz === tz) {
+        const v = kept.vertices;
+        for (let i = 0; i < v.length; i += 3)
+          if (v[i] === px && v[i + 1] === py && v[i + 2] === pz) return sum + kept.toEnd[i / 3];
+      }
+      const tail = this.walkFrom(px, py, pz, agent.targetRef, tx, ty, tz);
+      if (tail) {
+        this.tails.set(slot, tail);
+        return sum + tail.toEnd[0];
+      }
+    }
+    // No corner to go on from: the walk from where the agent stands, planned again.
+    px = agent.get_npos(0), py = agent.get_npos(1), pz = agent.get_npos(2);
     const r = this.maxAgentRadius;
     const startRef = this.nearest(px, py, pz, r * 2, r * 1.5, r * 2, null); // the crowd's own placement box
-    const tx = agent.get_targetPos(0), ty = agent.get_targetPos(1), tz = agent.get_targetPos(2);
     if (startRef === 0) return distance(px, py, pz, tx, ty, tz);
     const count = this.straightPath(startRef, px, py, pz, agent.targetRef, tx, ty, tz);
     const c = this.scratch.corners;
-    let sum = 0;
+    sum = 0;
     for (let i = 0; i < count; ++i) {
       const cx = c.get(i * 3), cy = c.get(i * 3 + 1), cz = c.get(i * 3 + 2);
       sum += distance(px, py, pz, cx, cy, cz);
@@ -161,13 +180,34 @@ class BridgeWorld {
     return sum;
   }
 
+  // The walk from a corner of the crowd's to the target: its vertices (the corner first, as the
+  // crowd holds it) and the metres from each to the end; null when the corner is off the mesh.
+  walkFrom(x, y, z, targetRef, tx, ty, tz) {
+    // The corner lies on the edge between two polygons, either will do; the crowd's own
+    // placement height, as the mesh's polygons sit a little off its detail surface.
+    const e = 0.05; // metres
+    const startRef = this.nearest(x, y, z, e, this.maxAgentRadius * 1.5, e, null);
+    if (startRef === 0) return null;
+    const count = this.straightPath(startRef, x, y, z, targetRef, tx, ty, tz);
+    if (count === 0) return null;
+    const c = this.scratch.corners;
+    const vertices = new Array(count * 3);
+    for (let i = 0; i < count * 3; ++i) vertices[i] = c.get(i);
+    (vertices[0] = x), (vertices[1] = y), (vertices[2] = z);
+    const toEnd = new Array(count).fill(0);
+    for (let i = count - 2; i >= 0; --i)
+      toEnd[i] = toEnd[i + 1] + distance(vertices[i * 3], vertices[i * 3 + 1], vertices[i * 3 + 2],
+        vertices[i * 3 + 3], vertices[i * 3 + 4], vertices[i * 3 + 5]);
+    return { targetRef, tx, ty, tz, vertices, toEnd };
+  }
+
   writeSlot(slot, state) {
     const a = this.crowd.getAgent(slot);
     const o = slot * kSlotFloats;
     for (let i = 0; i < 3; ++i) (state[o + i] = a.get_npos(i)), (state[o + 3 + i] = a.get_vel(i));
     state[o + 6] = a.state;
     state[o + 7] = a.targetState;
-    state[o + 8] = this.remaining(a);
+    state[o + 8] = this.remaining(slot, a);
   }
 }
 
