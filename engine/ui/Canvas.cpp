@@ -71,7 +71,13 @@ float Canvas::ScaleFactor() const {
 
 float Canvas::ScaleFactorOn(const Vector2& screen) const {
     if (!IsScreenSpace() || scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor;
-    return ScaleForScreen(screen, referenceResolution, matchWidthOrHeight);
+    // Asked several times a frame per canvas (placing, every hit test, the joystick) for a
+    // screen that rarely changes: two logarithms and a power are worked out once per screen.
+    if (!_scaled || _scaled->screen != screen || _scaled->reference != referenceResolution ||
+        _scaled->match != matchWidthOrHeight)
+        _scaled = Scaled{screen, referenceResolution, matchWidthOrHeight,
+                         ScaleForScreen(screen, referenceResolution, matchWidthOrHeight)};
+    return _scaled->scale;
 }
 
 Vector2 Canvas::Size() const {

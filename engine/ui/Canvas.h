@@ -75,4 +75,11 @@ private:
         std::uint64_t changes = 0; // the canvas transform's ChangeCount after it
     };
     std::optional<Placement> _placed;
+    struct Scaled {
+        Vector2 screen{0.0f};
+        Vector2 reference{0.0f};
+        float match = 0.0f;
+        float scale = 1.0f; // ScaleForScreen of the three
+    };
+    mutable std::optional<Scaled> _scaled;
 };
