@@ -1,7 +1,9 @@
 #include "bot/InvariantWatch.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 
 #include "bot/MoneyLedger.h"
 #include "engine/core/Log.h"
@@ -22,6 +24,11 @@
 #include "game/hospital/Stack.h"
 #include "game/player/NavMeshBaker.h"
 
+struct InvariantWatch::SwitchedOff : WorldSystem {
+    void OnObjectDeactivated(GameObject& object) override { objects.push_back(&object); }
+    std::vector<const void*> objects; // since the watch's last look, in the order heard
+};
+
 void InvariantWatch::Report(const std::string& rule, bool failing, long frame, const std::string& detail) {
     if (!failing) {
         if (!_failing.empty()) _failing.erase(rule);
@@ -35,7 +42,11 @@ void InvariantWatch::Report(const std::string& rule, bool failing, long frame, c
 
 void InvariantWatch::Check(World& world, MoneyLedger* ledger, long frame) {
     Scene& scene = world.GetScene();
-    if (!scene.FindObjectOfType<RoomManager>(true)) return; // the loading scene has no clinic to watch
+    if (!scene.FindObjectOfType<RoomManager>(true)) {
+        // The loading scene has no clinic to watch; what was switched off meanwhile is no news later.
+        if (auto* log = world.GetSystem<SwitchedOff>()) log->objects.clear();
+        return;
+    }
 
     if (ledger) {
         const std::string wallet = CheckWallet(world, *ledger, _lastCharged, _lastPaid);
@@ -117,25 +128,66 @@ std::string InvariantWatch::CheckAgents(World& world) {
     return {};
 }
 
-namespace {
-template <class T> std::string CheckPooled(Scene& scene, const PoolManager& pools) {
+template <class T>
+std::string InvariantWatch::CheckPooled(Scene& scene, const PoolManager& pools,
+                                        const std::vector<const void*>& switchedOff,
+                                        std::vector<PoolSeen>& seen) const {
+    std::string problem;
+    size_t slot = 0;
     for (T* item : scene.ObjectsOfType<T>(true)) {
         const GameObject& object = item->GetGameObject();
-        const bool spawned = pools.IsSpawned(object);
-        if (spawned != object.ActiveSelf())
-            return "'" + object.Name() +
-                   (spawned ? "' is handed out but switched off" : "' is back in its pool but still in use");
+        const bool active = object.ActiveSelf();
+        PoolSeen* kept = slot < seen.size() ? &seen[slot] : nullptr;
+        // Known: the same copy, whose last answer matches how it is switched now (so it kept
+        // the rule then and has not been switched since), not switched off in the frame,
+        // and not its turn to be asked again.
+        const bool known = kept && kept->item == item && kept->id == object.GetInstanceID() &&
+                           kept->spawned == active && slot % SweepFrames != _sweep % SweepFrames &&
+                           (switchedOff.empty() ||
+                            !std::binary_search(switchedOff.begin(), switchedOff.end(), static_cast<const void*>(&object),
+                                                std::less<>()));
+        const PoolSeen now{item, object.GetInstanceID(), known ? active : pools.IsSpawned(object)};
+        if (kept)
+            *kept = now;
+        else
+            seen.push_back(now);
+        ++slot;
+        if (problem.empty() && now.spawned != active)
+            problem = "'" + object.Name() +
+                      (now.spawned ? "' is handed out but switched off" : "' is back in its pool but still in use");
     }
-    return {};
+    seen.resize(slot);
+    return problem;
 }
-} // namespace
 
 std::string InvariantWatch::CheckPools(World& world) {
     auto* pools = world.GetSystem<PoolManager>();
     if (!pools) return {};
     Scene& scene = world.GetScene();
-    for (const std::string& problem : {CheckPooled<MoneyDrop>(scene, *pools), CheckPooled<StarDrop>(scene, *pools),
-                                       CheckPooled<Stack>(scene, *pools), CheckPooled<CoffeeCup>(scene, *pools)})
-        if (!problem.empty()) return problem;
+    auto* log = world.GetSystem<SwitchedOff>();
+    if (!log) {
+        // A new world: nothing kept was heard in it.
+        log = &world.AddSystem(std::make_unique<SwitchedOff>());
+        _poolScene = nullptr;
+    }
+    std::vector<const void*>& off = log->objects;
+    std::sort(off.begin(), off.end(), std::less<>());
+    if (_poolScene != &scene) {
+        // Another scene: nothing kept belongs to it.
+        _notes.clear();
+        _stars.clear();
+        _serums.clear();
+        _cups.clear();
+        _poolScene = &scene;
+    }
+    ++_sweep;
+    // Every kind is brought up to date, and the first problem in this order is the one told.
+    std::string notes = CheckPooled<MoneyDrop>(scene, *pools, off, _notes);
+    std::string stars = CheckPooled<StarDrop>(scene, *pools, off, _stars);
+    std::string serums = CheckPooled<Stack>(scene, *pools, off, _serums);
+    std::string cups = CheckPooled<CoffeeCup>(scene, *pools, off, _cups);
+    off.clear();
+    for (std::string* problem : {&notes, &stars, &serums, &cups})
+        if (!problem->empty()) return std::move(*problem);
     return {};
 }

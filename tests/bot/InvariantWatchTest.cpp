@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "bot/InvariantWatch.h"
+#include "engine/pool/PoolManager.h"
+#include "game/economy/MoneyDrop.h"
+#include "game/hospital/RoomManager.h"
+#include "tests/support/HeadlessWorld.h"
+
+namespace {
+class InvariantWatchTest : public ::testing::Test, public HeadlessWorld {
+protected:
+    void SetUp() override {
+        Add<RoomManager>("Rooms"); // a clinic to watch
+        pool = &pools.CreatePool(&key, "Money", [](Scene& scene, Transform* parent) {
+            GameObject* note = scene.CreateGameObject("Note", parent);
+            note->AddComponent<MoneyDrop>();
+            return note;
+        });
+    }
+    // One frame of the run and the watch's look after it.
+    void Frame() {
+        Frames(1);
+        watch.Check(world, nullptr, ++frame);
+    }
+
+    PoolManager& pools = PoolManager::For(world);
+    ObjectPool* pool = nullptr;
+    int key = 0;
+    long frame = 0;
+    InvariantWatch watch;
+};
+} // namespace
+
+// A pooled note is out and shown, or back and hidden. Each way of breaking that from the
+// game's side is seen in the very frame it happens, however long the copies before it
+// have been kept, and counts once until it is mended.
+TEST_F(InvariantWatchTest, APooledNoteOutOfStepWithItsPoolIsSeenInTheFrameItHappens) {
+    std::vector<GameObject*> notes;
+    notes.reserve(20);
+    for (int i = 0; i < 20; ++i) notes.push_back(pool->Spawn(Vector3(static_cast<float>(i), 0, 0), Math::Identity()));
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(watch.Violations(), 0);
+
+    struct Step {
+        const char* what;
+        void (*act)(PoolManager&, std::vector<GameObject*>&);
+        int violations; // counted so far after the step's frame
+    };
+    const Step steps[] = {
+        {"switched off while handed out", [](PoolManager&, std::vector<GameObject*>& n) { n[13]->SetActive(false); }, 1},
+        {"still off: the same failure", [](PoolManager&, std::vector<GameObject*>&) {}, 1},
+        {"on again: mended", [](PoolManager&, std::vector<GameObject*>& n) { n[13]->SetActive(true); }, 1},
+        {"returned properly", [](PoolManager& p, std::vector<GameObject*>& n) { p.Despawn(n[5]); }, 1},
+        {"switched on while back in its pool", [](PoolManager&, std::vector<GameObject*>& n) { n[5]->SetActive(true); },
+         2},
+        {"off again: mended", [](PoolManager&, std::vector<GameObject*>& n) { n[5]->SetActive(false); }, 2},
+        {"returned and switched on again within the frame",
+         [](PoolManager& p, std::vector<GameObject*>& n) {
+             p.Despawn(n[17]);
+             n[17]->SetActive(true);
+         },
+         3},
+        {"off again: mended", [](PoolManager&, std::vector<GameObject*>& n) { n[17]->SetActive(false); }, 3},
+    };
+    for (const Step& step : steps) {
+        step.act(pools, notes);
+        Frame();
+        EXPECT_EQ(watch.Violations(), step.violations) << step.what;
+    }
+    ASSERT_EQ(watch.FirstFrames().count(InvariantWatch::Pools), 1u);
+    EXPECT_EQ(watch.FirstFrames().at(InvariantWatch::Pools), 31) << "the frame of the first failure";
+
+    // A note that no pool handed out is in use outside the pools from its first frame.
+    Make("Stray")->AddComponent<MoneyDrop>();
+    Frame();
+    EXPECT_EQ(watch.Violations(), 4);
+}
