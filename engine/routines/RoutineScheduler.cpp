@@ -1,6 +1,7 @@
 #include "engine/routines/RoutineScheduler.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "engine/core/Component.h"
@@ -157,8 +158,14 @@ void RoutineScheduler::AfterUpdate(World&, float) {
         if (_calls[i].cancelled || _calls[i].ownerToken.expired() || _calls[i].dueTime > now + kTimeEpsilon) continue;
         _calls[i].cancelled = true;
         auto method = std::move(_calls[i].method);
-        Component& owner = *_calls[i].owner; // _calls may grow inside the call
-        if (method) GuardedHook(owner, "Invoke(\"" + _calls[i].name + "\")", method);
+        Component& owner = *_calls[i].owner; // _calls may grow inside the call: index it again after
+        if (!method) continue;
+        // The hook's name is written only when it throws, so a call costs no string.
+        try {
+            method();
+        } catch (...) {
+            DisableAfterThrow(owner, "Invoke(\"" + _calls[i].name + "\")", std::current_exception());
+        }
     }
     std::erase_if(_calls, [](const DelayedCall& c) { return c.cancelled; });
 
