@@ -98,7 +98,11 @@ void TimeAwayPanel::SaveLastSeen() {
     _sinceSave = 0.0f;
     ISaveStore* store = GetWorld().Service<ISaveStore>();
     const std::int64_t now = NowSeconds();
-    if (store && now > 0 && now < INT32_MAX) store->SetInt(kLastSeenKey, static_cast<std::int32_t>(now));
+    if (!store || now <= 0 || now >= INT32_MAX) return;
+    // Within the same second the store holds this already (a headless run plays ten
+    // seconds in a few milliseconds): writing it again would change nothing.
+    if (store->HasKey(kLastSeenKey) && store->GetInt(kLastSeenKey, 0) == static_cast<std::int32_t>(now)) return;
+    store->SetInt(kLastSeenKey, static_cast<std::int32_t>(now));
 }
 
 bool TimeAwayPanel::OnSignal(const std::string& method, const std::string&) {

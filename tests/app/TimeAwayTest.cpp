@@ -156,3 +156,15 @@ TEST_F(TimeAwayTest, AnAdClosedEarlyLeavesThePlainOfferOnThePanel) {
 }
 
 } // namespace
+
+// The panel keeps the saved last-seen time current while the game runs, however often
+// it finds that time already saved.
+TEST_F(TimeAwayTest, TheLastSeenTimeIsSavedAgainEveryFewSecondsOfPlay) {
+    auto host = StartAway(std::nullopt);
+    ISaveStore& store = *host->Platform().saveStore;
+    for (int round = 0; round < 2; ++round) {
+        store.SetInt(TimeAwayPanel::kLastSeenKey, 12345); // as a developer's `clinic saves set` would
+        HeadlessGame::RunSeconds(*host, TimeAwayPanel::kSaveEverySeconds + 0.5);
+        EXPECT_GE(store.GetInt(TimeAwayPanel::kLastSeenKey, 0), TimeAwayPanel::NowSeconds() - 5) << round;
+    }
+}
