@@ -36,9 +36,8 @@ public:
         type.name = name;
         type.create = [] { return std::make_unique<T>(); };
         type.apply = [](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-            FieldList<T> list;
-            if constexpr (FieldDetail::Described<T>) T::Describe(list);
-            list.Apply(static_cast<T&>(c), j, ctx, {"type", "enabled"});
+            static const std::vector<std::string> reserved{"type", "enabled"};
+            FieldsOf<T>().Apply(static_cast<T&>(c), j, ctx, reserved);
         };
         _components[name] = std::move(type);
     }
@@ -49,9 +48,8 @@ public:
         type.name = name;
         type.create = [] { return std::make_shared<T>(); };
         type.apply = [](Record& r, const nlohmann::json& j, LoadContext& ctx) {
-            FieldList<T> list;
-            if constexpr (FieldDetail::Described<T>) T::Describe(list);
-            list.Apply(static_cast<T&>(r), j, ctx, {"type"});
+            static const std::vector<std::string> reserved{"type"};
+            FieldsOf<T>().Apply(static_cast<T&>(r), j, ctx, reserved);
         };
         _records[name] = std::move(type);
     }

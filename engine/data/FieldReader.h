@@ -299,11 +299,21 @@ private:
     std::vector<Entry> _entries;
 };
 
+// The designer fields of S, described once: a description is the same for every object
+// built, and writing it out again for each copy of a template cost an allocation or more
+// per field. Describe functions only list fields, so the one list serves every world.
+template <class S> const FieldList<S>& FieldsOf() {
+    static const FieldList<S> fields = [] {
+        FieldList<S> list;
+        if constexpr (FieldDetail::Described<S>) S::Describe(list);
+        return list;
+    }();
+    return fields;
+}
+
 template <class S> struct FieldReader<S, std::enable_if_t<FieldDetail::Described<S>>> {
     static void Read(const nlohmann::json& j, LoadContext& ctx, S& out) {
         if (!j.is_object()) FieldDetail::Fail("expected an object, found " + FieldDetail::TypeName(j));
-        FieldList<S> list;
-        S::Describe(list);
-        list.Apply(out, j, ctx);
+        FieldsOf<S>().Apply(out, j, ctx);
     }
 };

@@ -218,9 +218,10 @@ POOLS = [("CoinUI", "templates/CoinIcon.json"), ("Money", "templates/Banknote.js
          ("MoneyStatic", "templates/BanknoteStatic.json"), ("Serum", "templates/Serum.json"),
          ("Star", "templates/Star.json"), ("StarUI", "templates/StarIcon.json"), ("Coffee", "templates/CoffeeCup.json")]
 
-# Copies kept ready ahead of need: the dropped notes, which the game holds by the hundred late
-# on, the pile's notes, as many as the pile holds (its 4 x 4 x 4 grid), and the cafe's cups.
-GROW_AHEAD = {"Money": 16, "MoneyStatic": 64, "Coffee": 8}
+# Copies kept ready ahead of need: the dropped notes (a late hospital drops about three a
+# second; 128 is some 40 s of them), the pile's notes, as many as the pile holds (its
+# 4 x 4 x 4 grid), and the cafe's cups.
+GROW_AHEAD = {"Money": 128, "MoneyStatic": 64, "Coffee": 8}
 
 def composition_root():
     items = [{"Name": n, "SpawnObject": t, **({"growAhead": GROW_AHEAD[n]} if n in GROW_AHEAD else {})}
