@@ -121,6 +121,7 @@ void PhysicsWorld::Revive(int index) {
     if (state != kSlotDormant) return;
     state = kSlotLive;
     _liveStale = true;
+    GridMove(index, kLiveGrid);
 }
 
 const std::vector<int>& PhysicsWorld::LiveSlots() {
@@ -339,6 +340,8 @@ void PhysicsWorld::RefreshSlots(bool awakeBodiesOnly) {
             slot.changed = false;
             _slotState[static_cast<size_t>(i)] = kSlotDormant;
             _liveStale = true;
+            // A resting trigger stays where trigger searches look; a resting solid moves aside.
+            if (!slot.trigger) GridMove(i, kDormantGrid);
             continue;
         } else {
             slot.changed = false;
@@ -421,7 +424,7 @@ void PhysicsWorld::RefreshShapes(const int* own, int ownCount) {
 }
 
 void PhysicsWorld::GatherSolidsNear(const Bounds& area) {
-    GridQuery(area);
+    GridQuery(area, kSearchLive); // a dormant slot rests with a sleeping dynamic body: never a solid
     _solids.clear();
     for (int k : _query) {
         const Slot& slot = _slots[static_cast<size_t>(k)];
@@ -538,7 +541,8 @@ void PhysicsWorld::UpdateTriggers() {
     for (const int i : LiveSlots()) {
         const Slot& a = _slots[static_cast<size_t>(i)];
         if (!a.collider || !a.collider->_moving) continue;
-        GridQuery(a.bounds);
+        // The dormant grid holds no triggers, so only a trigger can meet one of its slots.
+        GridQuery(a.bounds, a.trigger ? kSearchBoth : kSearchLive);
         for (int k : _query) {
             if (k == i) continue;
             const Slot& b = _slots[static_cast<size_t>(k)];
@@ -560,10 +564,11 @@ void PhysicsWorld::UpdateTriggers() {
     _triggers.Step(_pairs);
 }
 
-// --- The grid ---------------------------------------------------------------------
+// --- The grids --------------------------------------------------------------------
 
-void PhysicsWorld::GridInsert(int index) {
+void PhysicsWorld::GridInsert(int index, unsigned char grid) {
     Slot& slot = _slots[static_cast<size_t>(index)];
+    Grid& g = _grids[grid];
     const Vector3 lo = slot.bounds.Min(), hi = slot.bounds.Max();
     slot.cellX0 = CellOf(lo.x);
     slot.cellZ0 = CellOf(lo.z);
@@ -572,19 +577,23 @@ void PhysicsWorld::GridInsert(int index) {
     const long long cells =
         static_cast<long long>(slot.cellX1 - slot.cellX0 + 1) * static_cast<long long>(slot.cellZ1 - slot.cellZ0 + 1);
     slot.inGrid = true;
+    slot.grid = grid;
+    ++g.count;
     slot.large = !std::isfinite(lo.x + lo.z + hi.x + hi.z) || cells > kMaxCellsPerCollider;
     if (slot.large) {
-        _large.push_back(index);
+        g.large.push_back(index);
         return;
     }
     for (int x = slot.cellX0; x <= slot.cellX1; ++x)
-        for (int z = slot.cellZ0; z <= slot.cellZ1; ++z) _cells[CellKey(x, z)].push_back(index);
+        for (int z = slot.cellZ0; z <= slot.cellZ1; ++z) g.cells[CellKey(x, z)].push_back(index);
 }
 
 void PhysicsWorld::GridRemove(int index) {
     Slot& slot = _slots[static_cast<size_t>(index)];
     if (!slot.inGrid) return;
     slot.inGrid = false;
+    Grid& g = _grids[slot.grid];
+    --g.count;
     auto drop = [index](std::vector<int>& list) {
         auto it = std::find(list.begin(), list.end(), index);
         if (it == list.end()) return;
@@ -592,36 +601,49 @@ void PhysicsWorld::GridRemove(int index) {
         list.pop_back();
     };
     if (slot.large) {
-        drop(_large);
+        drop(g.large);
         return;
     }
     for (int x = slot.cellX0; x <= slot.cellX1; ++x)
         for (int z = slot.cellZ0; z <= slot.cellZ1; ++z)
-            if (auto it = _cells.find(CellKey(x, z)); it != _cells.end()) drop(it->second);
+            if (auto it = g.cells.find(CellKey(x, z)); it != g.cells.end()) drop(it->second);
 }
 
-void PhysicsWorld::GridQuery(const Bounds& area) {
+void PhysicsWorld::GridMove(int index, unsigned char grid) {
+    const Slot& slot = _slots[static_cast<size_t>(index)];
+    if (!slot.inGrid || slot.grid == grid) return;
+    GridRemove(index);
+    GridInsert(index, grid); // same bounds, so the same cells
+}
+
+void PhysicsWorld::GridQuery(const Bounds& area, unsigned grids) {
     _query.clear();
     ++_queryMark;
+    if (grids & kSearchLive) GridQueryOne(_grids[kLiveGrid], kLiveGrid, area);
+    if (grids & kSearchDormant) GridQueryOne(_grids[kDormantGrid], kDormantGrid, area);
+}
+
+void PhysicsWorld::GridQueryOne(const Grid& grid, unsigned char id, const Bounds& area) {
+    if (grid.count == 0) return;
     auto take = [this](int k) {
         Slot& slot = _slots[static_cast<size_t>(k)];
         if (slot.queryMark == _queryMark) return;
         slot.queryMark = _queryMark;
         _query.push_back(k);
     };
-    for (int k : _large) take(k);
+    for (int k : grid.large) take(k);
     const Vector3 lo = area.Min(), hi = area.Max();
     const int x0 = CellOf(lo.x), z0 = CellOf(lo.z), x1 = CellOf(hi.x), z1 = CellOf(hi.z);
     const long long cells = static_cast<long long>(x1 - x0 + 1) * static_cast<long long>(z1 - z0 + 1);
-    if (!std::isfinite(lo.x + lo.z + hi.x + hi.z) || cells > static_cast<long long>(_cells.size())) {
+    if (!std::isfinite(lo.x + lo.z + hi.x + hi.z) || cells > static_cast<long long>(grid.cells.size())) {
         // Wider than the cells in use: reading every slot is cheaper than every cell.
         for (size_t k = 0; k < _slots.size(); ++k)
-            if (_slots[k].collider && _slots[k].inGrid) take(static_cast<int>(k));
+            if (_slots[k].collider && _slots[k].inGrid && _slots[k].grid == id) take(static_cast<int>(k));
         return;
     }
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z)
-            if (auto it = _cells.find(CellKey(x, z)); it != _cells.end())
+            if (auto it = grid.cells.find(CellKey(x, z)); it != grid.cells.end())
                 for (int k : it->second) take(k);
 }
 
