@@ -78,6 +78,8 @@ public:
 
     // Counts changes of the world placement (own or inherited); equal counts mean the
     // transform has not moved, turned or scaled in between. Caches of world shapes use it.
+    // Take the count just after reading the placement: one not read since its own last
+    // change is stale already, and a change above it then leaves the count as it is.
     [[nodiscard]] std::uint64_t ChangeCount() const { return _changeCount; }
 
     // Told at each change the count above counts, as it happens: for a cache that must hear

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/FieldReader.h"
@@ -21,4 +23,11 @@ public:
 
 private:
     Ref<Camera> _mainCamera; // the live camera of the last frame
+    // What the last turn was worked out from: the facing depends only on where this sign
+    // and that camera stand (Transform::ChangeCount, own or inherited) and on startRotation,
+    // so while none of them changes the turn would come out the same and is skipped.
+    Ref<Camera> _facedCamera;
+    std::uint64_t _facedCameraChanges = 0;
+    std::uint64_t _facedSelfChanges = 0;
+    Vector3 _facedStartRotation{0.0f};
 };

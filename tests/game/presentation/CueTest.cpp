@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/SoundSource.h"
@@ -67,6 +71,75 @@ TEST_F(CueTest, SignTurnsAboutTheVerticalToFaceTheMainCameraKeepingPitchAndRoll)
     camera->GetTransform().SetPosition(Vector3(0.0f, 3.0f, -10.0f)); // goes on facing it
     Frames(1);
     EXPECT_NEAR(sign->GetTransform().EulerAngles().y, 180.0f, 0.01f);
+}
+
+// A sign skips its turn while neither it nor the camera moved; every kind of move (its own,
+// one above it, the camera's, the camera's rig, another camera taking over, a new pitch and
+// roll, someone else turning it) must still leave it facing the camera, one after another.
+TEST_F(CueTest, SignGoesOnFacingTheCameraThroughEveryKindOfMove) {
+    GameObject* holder = Make("holder");
+    GameObject* camera = Make("camera", holder);
+    camera->SetTag(Camera::kMainCameraTag);
+    auto* main = camera->AddComponent<Camera>();
+    camera->GetTransform().SetLocalPosition(Vector3(6.0f, 8.0f, 2.0f));
+    GameObject* other = Make("other camera");
+    other->GetTransform().SetPosition(Vector3(-9.0f, 4.0f, -3.0f));
+    auto* second = other->AddComponent<Camera>();
+    second->SetEnabled(false);
+    GameObject* stand = Make("stand");
+    stand->GetTransform().SetPosition(Vector3(1.0f, 0.0f, 1.0f));
+    GameObject* sign = Make("sign", stand);
+    sign->GetTransform().SetLocalPosition(Vector3(0.5f, 1.0f, 0.0f));
+    auto* look = sign->AddComponent<LookAtCamera>();
+    look->startRotation = Vector3(10.0f, 0.0f, 0.0f);
+
+    struct Case {
+        const char* move;
+        std::function<void()> apply;
+        std::function<void()> next = nullptr; // a frame later, nothing having read the sign in between
+    };
+    const std::vector<Case> moves = {
+        {"nothing", [] {}},
+        {"the camera", [&] { camera->GetTransform().SetLocalPosition(Vector3(-4.0f, 8.0f, 5.0f)); }},
+        {"the camera's holder moves", [&] { holder->GetTransform().SetPosition(Vector3(0.0f, 0.0f, -7.0f)); }},
+        {"the camera's holder turns", [&] { holder->GetTransform().SetEulerAngles(Vector3(0.0f, 70.0f, 0.0f)); }},
+        {"the sign", [&] { sign->GetTransform().SetLocalPosition(Vector3(3.0f, 1.0f, -2.0f)); }},
+        {"the sign's stand moves", [&] { stand->GetTransform().SetPosition(Vector3(-5.0f, 0.0f, 4.0f)); }},
+        {"the sign's stand turns", [&] { stand->GetTransform().SetEulerAngles(Vector3(0.0f, -40.0f, 0.0f)); }},
+        {"the stand turns again", [&] { stand->GetTransform().SetEulerAngles(Vector3(0.0f, 25.0f, 0.0f)); }},
+        {"the camera, then the stand the next frame",
+         [&] { camera->GetTransform().SetLocalPosition(Vector3(2.0f, 8.0f, 9.0f)); },
+         [&] { stand->GetTransform().SetPosition(Vector3(6.0f, 0.0f, 3.0f)); }},
+        {"someone else turns the sign", [&] { sign->GetTransform().SetEulerAngles(Vector3(0.0f, 0.0f, 0.0f)); }},
+        {"another camera takes over",
+         [&] {
+             main->SetEnabled(false);
+             second->SetEnabled(true);
+         }},
+        {"a new pitch and roll", [&] { look->startRotation = Vector3(25.0f, 0.0f, 8.0f); }},
+        {"the first camera comes back",
+         [&] {
+             second->SetEnabled(false);
+             main->SetEnabled(true);
+         }},
+    };
+    for (const Case& c : moves) {
+        c.apply();
+        Frames(1);
+        if (c.next) {
+            c.next();
+            Frames(1);
+        }
+        const Camera* live = Camera::Main(world.GetScene());
+        ASSERT_NE(live, nullptr);
+        const Vector3 to = live->GetTransform().Position() - sign->GetTransform().Position();
+        const float yaw = std::fmod(std::atan2(to.x, to.z) * Math::Rad2Deg + 360.0f, 360.0f);
+        const Vector3 euler = sign->GetTransform().EulerAngles();
+        const float off = std::fmod(std::fabs(euler.y - yaw), 360.0f);
+        EXPECT_LT(std::min(off, 360.0f - off), 0.01f) << c.move << ": faces " << euler.y << ", camera at " << yaw;
+        EXPECT_NEAR(euler.x, look->startRotation.x, 0.01f) << c.move;
+        EXPECT_NEAR(euler.z, look->startRotation.z, 0.01f) << c.move;
+    }
 }
 
 TEST_F(CueTest, SignWithoutAMainCameraSaysSoOnceAndKeepsItsRotation) {
