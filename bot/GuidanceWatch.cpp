@@ -27,7 +27,10 @@ int GuidanceWatch::MissionsShown(int missionsTotal) const {
 void GuidanceWatch::Observe(World& world) {
     Scene& scene = world.GetScene();
     if (const auto* missions = scene.FindObjectOfType<MissionManager>(true))
-        if (missions->LastShownIndex() >= 0) _missionsShown.insert(missions->LastShownIndex());
+        if (const int shown = missions->LastShownIndex(); shown >= 0 && shown != _lastShown) {
+            _missionsShown.insert(shown);
+            _lastShown = shown; // the same panel stays up for many frames
+        }
     if (const auto* tutorial = scene.FindObjectOfType<TutorialManager>(true)) {
         _flights = tutorial->FlightsFlown();
         _looks = tutorial->AreaLooks();

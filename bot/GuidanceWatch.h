@@ -26,6 +26,7 @@ public:
 
 private:
     std::set<int> _missionsShown;  // mission indices whose panel showed
+    int _lastShown = -1;           // the index last added to it
     long _flights = 0;             // this session's, as the tutorial counts them
     long _flightsBefore = 0;       // earlier sessions'
     long _looks = 0;
