@@ -38,6 +38,8 @@ constexpr int kMaxCellsPerCollider = 64;
 constexpr float kSolidSearchMargin = 0.25f;
 // A solid that moves, appears or goes away wakes sleepers this close to it (metres).
 constexpr float kWakeMargin = 0.05f;
+// Slots a grid cell has room for when it first lists one.
+constexpr size_t kCellListRoom = 8;
 // Cell indices are clamped so a shape flung far away cannot overflow them.
 constexpr float kMaxCellIndex = 1.0e6f;
 
@@ -585,7 +587,13 @@ void PhysicsWorld::GridInsert(int index, unsigned char grid) {
         return;
     }
     for (int x = slot.cellX0; x <= slot.cellX1; ++x)
-        for (int z = slot.cellZ0; z <= slot.cellZ1; ++z) g.cells[CellKey(x, z)].push_back(index);
+        for (int z = slot.cellZ0; z <= slot.cellZ1; ++z) {
+            std::vector<int>& list = g.cells[CellKey(x, z)];
+            // A cell that lists anything soon lists several (notes land in heaps): room for
+            // a few at once, rather than growing one at a time through the step.
+            if (list.capacity() == 0) list.reserve(kCellListRoom);
+            list.push_back(index);
+        }
 }
 
 void PhysicsWorld::GridRemove(int index) {
