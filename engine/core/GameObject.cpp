@@ -3,6 +3,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
+void GameObject::SetTag(std::string tag) {
+    _tag = std::move(tag);
+    _scene.NoteTag(*this);
+}
+
 GameObject::GameObject(Scene& scene, std::string name, int instanceId)
     : _scene(scene), _name(std::move(name)), _instanceId(instanceId), _transform(*this) {}
 

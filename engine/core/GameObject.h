@@ -15,6 +15,7 @@ class Scene;
 // and components. Owned by its Scene; it owns its components.
 class GameObject {
 public:
+    static constexpr const char* Untagged = "Untagged"; // the tag of an object given none
     GameObject(Scene& scene, std::string name, int instanceId);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -23,7 +24,7 @@ public:
     [[nodiscard]] const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
     [[nodiscard]] const std::string& Tag() const { return _tag; }
-    void SetTag(std::string tag) { _tag = std::move(tag); }
+    void SetTag(std::string tag);
     [[nodiscard]] bool CompareTag(const std::string& tag) const { return _tag == tag; }
     [[nodiscard]] int Layer() const { return _layer; }
     void SetLayer(int layer) { _layer = layer; }
@@ -131,7 +132,7 @@ private:
 
     Scene& _scene;
     std::string _name;
-    std::string _tag = "Untagged";
+    std::string _tag = Untagged;
     int _layer = 0;
     int _instanceId;
     bool _activeSelf = true;

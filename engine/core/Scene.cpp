@@ -61,16 +61,34 @@ std::vector<GameObject*> Scene::RootObjects() const {
 }
 
 GameObject* Scene::FindWithTag(const std::string& tag) const {
-    for (const auto& o : _objects)
-        if (o->ActiveInHierarchy() && o->CompareTag(tag)) return o.get();
+    for (GameObject* o : _tagged)
+        if (o->ActiveInHierarchy() && o->CompareTag(tag)) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
-    for (const auto& o : _objects)
-        if (o->ActiveInHierarchy() && o->CompareTag(tag)) out.push_back(o.get());
+    for (GameObject* o : _tagged)
+        if (o->ActiveInHierarchy() && o->CompareTag(tag)) out.push_back(o);
     return out;
+}
+
+void Scene::NoteTag(GameObject& object) {
+    const auto listed = std::find(_tagged.begin(), _tagged.end(), &object);
+    const bool tagged = !object.CompareTag(GameObject::Untagged);
+    if (listed != _tagged.end()) {
+        if (!tagged) _tagged.erase(listed);
+        return;
+    }
+    if (!tagged) return;
+    // Tags are set as a scene loads, so walking the objects here costs nothing per frame and
+    // keeps the searches answering in the order they always did.
+    auto at = _tagged.begin();
+    for (const auto& o : _objects) {
+        if (o.get() == &object) break;
+        if (at != _tagged.end() && o.get() == *at) ++at;
+    }
+    _tagged.insert(at, &object);
 }
 
 GameObject* Scene::Find(const std::string& name) const {
@@ -232,6 +250,7 @@ void Scene::DestroyNow(GameObject& object) {
     std::erase_if(_objects, [&](const std::unique_ptr<GameObject>& o) {
         return std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
     });
+    std::erase_if(_tagged, [&](const GameObject* o) { return std::find(subtree.begin(), subtree.end(), o) != subtree.end(); });
     _needsCompact = true;
 }
 

@@ -132,6 +132,8 @@ private:
     void Relist(Component& c, int hook) { _relist[static_cast<size_t>(hook)].push_back(&c); }
     void ApplyRelist(int hook);
     void QueueStart(Component& c) { _pendingStart.push_back(&c); }
+    // Keeps _tagged in step with an object's tag (GameObject::SetTag).
+    void NoteTag(GameObject& object);
     int ComponentInstanceId(const GameObject& owner, int index);
     static bool Visible(const Component& c, bool includeInactive) {
         return !c.IsDestroyed() && (includeInactive || c.GetGameObject().ActiveInHierarchy());
@@ -175,6 +177,10 @@ private:
     World& _world;
     std::string _name;
     std::vector<std::unique_ptr<GameObject>> _objects;
+    // The objects with a tag other than "Untagged", in _objects order: a few dozen in a
+    // level of thousands, and FindWithTag is asked every frame while its answer is absent
+    // (the main camera switched off behind a focus camera).
+    std::vector<GameObject*> _tagged;
     std::vector<Component*> _components; // creation order; null slots compacted at frame end
     // Per hook (FixedUpdate, Update, LateUpdate), the components that may override it, in
     // creation order: every new component is listed, and dropped after its first call shows

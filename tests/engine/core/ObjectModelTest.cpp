@@ -164,6 +164,31 @@ TEST_F(ObjectModelTest, SearchesByTypeTagParentAndChildren) {
     EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 2u);
 }
 
+// Tag searches read a kept list of tagged objects: it must follow tags set in any order,
+// changed, cleared, and objects destroyed, and answer in the order the objects were made.
+TEST_F(ObjectModelTest, TagSearchesFollowTagsSetChangedClearedAndDestroyed) {
+    GameObject* first = Make("first");
+    GameObject* second = Make("second");
+    GameObject* third = Make("third", second);
+    third->SetTag("Cam");
+    first->SetTag("Cam"); // tagged later, but made first
+    EXPECT_EQ(scene.FindWithTag("Cam"), first);
+    EXPECT_EQ(scene.FindGameObjectsWithTag("Cam"), (std::vector<GameObject*>{first, third}));
+    second->SetTag("Cam");
+    EXPECT_EQ(scene.FindGameObjectsWithTag("Cam"), (std::vector<GameObject*>{first, second, third}));
+
+    first->SetTag("Other");
+    EXPECT_EQ(scene.FindWithTag("Cam"), second);
+    EXPECT_EQ(scene.FindWithTag("Other"), first);
+    first->SetTag(GameObject::Untagged);
+    EXPECT_EQ(scene.FindWithTag("Other"), nullptr);
+
+    scene.Destroy(second); // takes its child with it at the frame's end
+    world.Tick(0.005f);
+    EXPECT_EQ(scene.FindWithTag("Cam"), nullptr);
+    EXPECT_TRUE(scene.FindGameObjectsWithTag("Cam").empty());
+}
+
 // The view reads the kept answer in place: it must give exactly what the copying search
 // gives, active objects only unless asked, also after the answer is made again.
 TEST_F(ObjectModelTest, ASearchViewGivesTheCopyingSearchsAnswer) {
