@@ -56,10 +56,14 @@ void UiSystem::SetScreenSize(float width, float height) {
 void UiSystem::PlaceCanvases() {
     // Most canvases are world-space panels over desks and rooms, which nothing here places.
     for (Canvas* canvas : _world.GetScene().ObjectsOfType<Canvas>(true)) {
-        if (!canvas->IsScreenSpace() || !canvas->IsRootCanvas()) continue;
+        if (!canvas->IsScreenSpace()) continue;
+        // A gathered canvas was a root then, and stays one until a change reaches a canvas's
+        // tree, which sends the targets to be gathered again.
+        const bool gathered = !_targetsStale && Gathered(*canvas);
+        if (!gathered && !canvas->IsRootCanvas()) continue;
         canvas->PlaceOn(_screenSize);
         // A canvas switched to screen space changes no tree: its targets are gathered at the next test.
-        if (!_targetsStale && !Gathered(*canvas)) _targetsStale = true;
+        if (!gathered) _targetsStale = true;
     }
 }
 
