@@ -153,7 +153,7 @@ void Scene::CallHook(int hook, unsigned char bit, const char* name, void (Compon
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i];
         if (!c) continue;
-        const bool active = c->IsActiveAndEnabled();
+        const bool active = ActiveAndEnabled(*c);
         if (c->_started && !(c->_pausedHooks & bit) && active)
             GuardedHook(*c, name, [c, call] { (c->*call)(); });
         // One switched off that never started cannot be called before its Start, which

@@ -135,6 +135,11 @@ private:
     // Keeps _tagged in step with an object's tag (GameObject::SetTag).
     void NoteTag(GameObject& object);
     int ComponentInstanceId(const GameObject& owner, int index);
+    // Component::IsActiveAndEnabled read in place: the hook walks ask it of every listed
+    // component every frame, and a call out per component costs more than the test.
+    static bool ActiveAndEnabled(const Component& c) {
+        return c._enabled && !c._destroyed && c._gameObject->_activeInHierarchy;
+    }
     static bool Visible(const Component& c, bool includeInactive) {
         return !c.IsDestroyed() && (includeInactive || c.GetGameObject().ActiveInHierarchy());
     }

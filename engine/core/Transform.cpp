@@ -8,8 +8,15 @@
 #include "engine/core/Scene.h"
 
 void Transform::RefreshWorld() const {
-    const Matrix4 local = glm::translate(Matrix4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                          glm::scale(Matrix4(1.0f), _localScale);
+    // translate * rotate * scale written out: the rotation's columns times the scale, and the
+    // position as the last column. The same values as the three 4x4 products, which only add
+    // terms multiplied by 0 (a zero may differ in its sign), for a fraction of the work.
+    const glm::mat3 rotation = glm::mat3_cast(_localRotation);
+    Matrix4 local(1.0f);
+    local[0] = glm::vec4(rotation[0] * _localScale.x, 0.0f);
+    local[1] = glm::vec4(rotation[1] * _localScale.y, 0.0f);
+    local[2] = glm::vec4(rotation[2] * _localScale.z, 0.0f);
+    local[3] = glm::vec4(_localPosition, 1.0f);
     if (_parent) {
         const WorldPlacement& above = _parent->World();
         _world.matrix = above.matrix * local;

@@ -145,4 +145,40 @@ TEST(TransformChanges, SettingTheSameValueIsNoChange) {
     EXPECT_GT(p.ChangeCount(), parentCount);
     EXPECT_GT(c.ChangeCount(), childCount);
 }
+// The world matrix is composed without the 4x4 products; it must hold the very values
+// those products give (== takes a zero of either sign as equal), at any depth.
+TEST_F(TransformTest, TheWorldMatrixHoldsTheValuesOfTheFullProducts) {
+    struct Placement {
+        Vector3 position;
+        Vector3 degrees;
+        Vector3 scale;
+    };
+    const Placement placements[] = {
+        {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {{3.5f, -2.0f, 0.25f}, {0, 90, 0}, {1, 1, 1}},
+        {{-1.0f, 4.0f, 9.0f}, {33, -71, 12}, {2.0f, 0.5f, 3.0f}},
+        {{0.1f, 0.2f, -0.3f}, {-170, 5, 95}, {-1.0f, 1.0f, 0.001f}},
+        {{1e4f, -1e-3f, 7.0f}, {45, 45, 45}, {0.0f, 1.0f, 1.0f}},
+    };
+    Transform* parent = nullptr;
+    Matrix4 expected(1.0f);
+    int depth = 0;
+    for (const Placement& p : placements) {
+        GameObject* o = scene.CreateGameObject("o", parent);
+        Transform& t = o->GetTransform();
+        t.SetLocalPosition(p.position);
+        t.SetLocalEulerAngles(p.degrees);
+        t.SetLocalScale(p.scale);
+        expected = expected * (glm::translate(Matrix4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+                               glm::scale(Matrix4(1.0f), t.LocalScale()));
+        const Matrix4& placed = t.LocalToWorldMatrix();
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 4; ++row)
+                EXPECT_EQ(placed[column][row], expected[column][row])
+                    << "depth " << depth << ": [" << column << "][" << row << "]";
+        parent = &t;
+        ++depth;
+    }
+}
+
 } // namespace
