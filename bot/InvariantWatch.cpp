@@ -147,10 +147,10 @@ std::string InvariantWatch::CheckPooled(Scene& scene, const PoolManager& pools,
                             !std::binary_search(switchedOff.begin(), switchedOff.end(), static_cast<const void*>(&object),
                                                 std::less<>()));
         const PoolSeen now{item, object.GetInstanceID(), known ? active : pools.IsSpawned(object)};
-        if (kept)
-            *kept = now;
-        else
+        if (!kept)
             seen.push_back(now);
+        else if (!known)
+            *kept = now; // a known copy's record stands as it is
         ++slot;
         if (problem.empty() && now.spawned != active)
             problem = "'" + object.Name() +

@@ -26,7 +26,7 @@ class World;
 // it off. So each copy's answer is kept between frames and asked again when the copy is
 // new, when it was switched on or off since (a small world system hears every object
 // switched off, so a copy returned and switched on again within one frame is asked too),
-// and while it breaks the rule; the others are asked again in turn, an eighth of them a
+// and while it breaks the rule; the others are asked again in turn, one in SweepFrames a
 // frame, so that a pool changing a copy without switching it is still found within
 // SweepFrames frames.
 class InvariantWatch {
@@ -49,7 +49,10 @@ public:
     static constexpr const char* CafeTables = "cafe_tables";
     static constexpr const char* OffMesh = "off_mesh";
     static constexpr const char* Pools = "pools";
-    static constexpr unsigned SweepFrames = 8; // every kept pool answer is asked again at least this often
+    // Every kept pool answer is asked again at least this often: a second of frames at 60 a
+    // second. A look-up in the pools misses the cache (about 50 ns), so asking every copy
+    // every frame cost more than the rest of the watch.
+    static constexpr unsigned SweepFrames = 60;
 
 private:
     void Report(const std::string& rule, bool failing, long frame, const std::string& detail);

@@ -161,10 +161,11 @@ void RunWatch::ObserveNotes(World& world) {
             now.shown = true;
             now.collected = collected;
         }
-        if (slot < _notes.size())
-            _notes[slot] = now;
-        else
+        if (slot >= _notes.size())
             _notes.push_back(now);
+        else if (NoteSeen& kept = _notes[slot]; kept.note != now.note || kept.id != now.id ||
+                                                 kept.shown != now.shown || kept.collected != now.collected)
+            kept = now; // most notes lie as they lay: their record stands
         ++slot;
     }
     _notes.resize(slot);
