@@ -92,6 +92,7 @@ void Animator::SetTrigger(const std::string& name) {
     if (!v) return;
     v->boolValue = true;
     v->setFrame = Time().frameCount;
+    _triggersMaySet = true;
     _triggerCounts[name]++;
     _lastTrigger = name;
     _lastTriggerTime = Time().time;
@@ -134,8 +135,17 @@ float Animator::GetLayerWeight(int layerIndex) const {
 }
 
 void Animator::ExpireTriggers(long frame) {
-    for (auto& [name, v] : _values)
-        if (v.type == AnimatorParameterType::Trigger && v.boolValue && v.setFrame < frame) v.boolValue = false;
+    // Most figures pull no trigger in most frames: the walk over every parameter waits for one.
+    if (!_triggersMaySet) return;
+    bool stillSet = false;
+    for (auto& [name, v] : _values) {
+        if (v.type != AnimatorParameterType::Trigger || !v.boolValue) continue;
+        if (v.setFrame < frame)
+            v.boolValue = false;
+        else
+            stillSet = true;
+    }
+    _triggersMaySet = stillSet;
 }
 
 bool Animator::OnSignal(const std::string& method, const std::string& argument) {

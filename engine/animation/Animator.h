@@ -98,4 +98,5 @@ private:
     std::string _lastTrigger;
     double _lastTriggerTime = -1.0;
     bool _declared = false; // designer declared the parameters: unknown names are errors
+    bool _triggersMaySet = false; // false: no trigger is set, so none can expire (SetTrigger sets it)
 };

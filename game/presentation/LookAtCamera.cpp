@@ -1,8 +1,42 @@
 #include "game/presentation/LookAtCamera.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/visual/Camera.h"
+
+namespace {
+// Steeper than this the camera stands (nearly) straight above or below the sign, where the
+// horizontal direction means little: there the turn is the full look rotation's, as always.
+// The same cone in which Math::LookRotation swaps its up axis.
+constexpr float kSteepSine = 0.9999f;
+} // namespace
+
+std::optional<Quaternion> LookAtCamera::YawToward(const Vector3& toCamera) {
+    const float length = glm::length(toCamera);
+    if (length < 1e-6f || std::abs(toCamera.y) > kSteepSine * length) return std::nullopt;
+    // The half-angle turn taking +z to (x, 0, z) of length h is proportional to (h + z, x) in
+    // its (w, y) parts; behind the sign (z < 0) that pair loses its digits, so the equal
+    // (x, h - z) is used there. No angle is worked out, so there is no trig.
+    const float x = toCamera.x;
+    const float z = toCamera.z;
+    const float h = std::sqrt(x * x + z * z);
+    float w = z >= 0.0f ? h + z : x;
+    float y = z >= 0.0f ? x : h - z;
+    // Math::Euler's turns for 0..360 degrees never have a negative y part; keep to that.
+    if (y < 0.0f) {
+        w = -w;
+        y = -y;
+    }
+    const float norm = std::sqrt(w * w + y * y);
+    return Quaternion(w / norm, 0.0f, y / norm, 0.0f);
+}
+
+Quaternion LookAtCamera::FullTurnToward(const Vector3& toCamera, const Vector3& startRotation) {
+    const float yaw = Math::EulerAngles(Math::LookRotation(toCamera)).y; // degrees, 0..360
+    return Math::Euler(Vector3(startRotation.x, yaw, startRotation.z));
+}
 
 void LookAtCamera::Start() {
     _mainCamera = Camera::Main(GetScene());
@@ -20,9 +54,17 @@ void LookAtCamera::Update() {
     if (_facedCamera.Get() == camera && eye.ChangeCount() == _facedCameraChanges &&
         self.ChangeCount() == _facedSelfChanges && startRotation == _facedStartRotation)
         return; // nothing it is worked out from has moved: the same turn again
-    const Quaternion look = Math::LookRotation(eye.Position() - self.Position());
-    const float yaw = Math::EulerAngles(look).y; // degrees, 0..360
-    self.SetEulerAngles(Vector3(startRotation.x, yaw, startRotation.z));
+    const Vector3 toCamera = eye.Position() - self.Position();
+    if (const std::optional<Quaternion> yaw = YawToward(toCamera)) {
+        // Math::Euler is yaw * pitch * roll; the pitch and roll part changes only with startRotation.
+        if (startRotation != _pitchRollOf) {
+            _pitchRoll = Math::Euler(Vector3(startRotation.x, 0.0f, startRotation.z));
+            _pitchRollOf = startRotation;
+        }
+        self.SetRotation(*yaw * _pitchRoll);
+    } else {
+        self.SetRotation(FullTurnToward(toCamera, startRotation));
+    }
     // Counts taken from placements just read, so that a later move above either is counted.
     (void)self.Position();
     _facedCamera = _mainCamera;

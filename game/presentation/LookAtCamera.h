@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -21,6 +23,13 @@ public:
 
     [[nodiscard]] Camera* MainCamera() const { return _mainCamera.Get(); } // null when none was found
 
+    // The turn about the vertical that points +z at the horizontal part of `toCamera`, the
+    // yaw of Math::LookRotation(toCamera) to within float rounding; nullopt where that yaw is
+    // no turn about the vertical alone (no direction, or the camera nearly straight above or below).
+    [[nodiscard]] static std::optional<Quaternion> YawToward(const Vector3& toCamera);
+    // The facing by way of the full look rotation and its Euler angles: the steep cone's answer.
+    [[nodiscard]] static Quaternion FullTurnToward(const Vector3& toCamera, const Vector3& startRotation);
+
 private:
     Ref<Camera> _mainCamera; // the live camera of the last frame
     // What the last turn was worked out from: the facing depends only on where this sign
@@ -30,4 +39,7 @@ private:
     std::uint64_t _facedCameraChanges = 0;
     std::uint64_t _facedSelfChanges = 0;
     Vector3 _facedStartRotation{0.0f};
+    // Math::Euler(startRotation.x, 0, startRotation.z), kept for the startRotation it was made from.
+    Quaternion _pitchRoll = Math::Identity();
+    Vector3 _pitchRollOf{std::numeric_limits<float>::quiet_NaN()};
 };

@@ -142,6 +142,52 @@ TEST_F(CueTest, SignGoesOnFacingTheCameraThroughEveryKindOfMove) {
     }
 }
 
+// The turn is worked out from the direction to the camera without angles; it must face the
+// way the full look rotation and its Euler angles would, wherever the two stand: in front,
+// behind (where the half-angle pair loses its digits if taken the wrong way), exactly
+// behind, to either side, steeply above, inside the straight-up cone, under a turned stand.
+TEST_F(CueTest, SignFacesAsTheFullLookRotationWouldWhereverTheCameraAndSignStand) {
+    GameObject* camera = Make("camera");
+    camera->SetTag(Camera::kMainCameraTag);
+    camera->AddComponent<Camera>();
+    GameObject* stand = Make("stand");
+    GameObject* sign = Make("sign", stand);
+    auto* look = sign->AddComponent<LookAtCamera>();
+    struct Case {
+        Vector3 camera;
+        Vector3 sign;
+        float standYaw; // degrees
+        Vector3 startRotation;
+    };
+    const std::vector<Case> cases = {
+        {{0, 8, 10}, {0, 1, 0}, 0, {0, 0, 0}},          // straight ahead
+        {{0, 8, -10}, {0, 1, 0}, 0, {0, 0, 0}},         // exactly behind
+        {{0.001f, 8, -10}, {0, 1, 0}, 0, {20, 0, 5}},   // a hair off behind, either side
+        {{-0.001f, 8, -10}, {0, 1, 0}, 0, {20, 0, 5}},
+        {{10, 8, 0}, {0, 1, 0}, 0, {0, 0, 0}},          // a quarter turn each way
+        {{-10, 8, 0}, {0, 1, 0}, 0, {0, 0, 0}},
+        {{-7, 12, -3}, {2, 1, 4}, 0, {15, 0, -10}},     // behind and to the left
+        {{6, 3, -9}, {-1, 0.5f, 2}, 35, {0, 0, 0}},     // under a turned stand
+        {{3, 8, 9}, {1, 1, 1}, -120, {30, 0, 12}},
+        {{0.2f, 30, 0.1f}, {0, 1, 0}, 0, {10, 0, 0}},   // steep, but outside the straight-up cone
+        {{0.0f, 30, 0.0001f}, {0, 1, 0}, 0, {10, 0, 0}}, // inside it
+        {{0, -20, 0}, {0, 1, 0}, 0, {0, 0, 0}},         // straight below
+        {{4, 1, 4}, {4, 1, 4}, 0, {0, 0, 0}},           // at the sign itself
+    };
+    for (const Case& c : cases) {
+        camera->GetTransform().SetPosition(c.camera);
+        stand->GetTransform().SetEulerAngles(Vector3(0.0f, c.standYaw, 0.0f));
+        sign->GetTransform().SetPosition(c.sign);
+        look->startRotation = c.startRotation;
+        Frames(1);
+        const Quaternion expected = LookAtCamera::FullTurnToward(c.camera - c.sign, c.startRotation);
+        const Quaternion actual = sign->GetTransform().Rotation();
+        EXPECT_LT(Math::Angle(actual, expected), 0.01f)
+            << "camera (" << c.camera.x << ", " << c.camera.y << ", " << c.camera.z << "), sign (" << c.sign.x
+            << ", " << c.sign.y << ", " << c.sign.z << "), stand " << c.standYaw;
+    }
+}
+
 TEST_F(CueTest, SignWithoutAMainCameraSaysSoOnceAndKeepsItsRotation) {
     GameObject* sign = Make("sign");
     sign->GetTransform().SetEulerAngles(Vector3(0.0f, 30.0f, 0.0f));
