@@ -24,10 +24,17 @@
 #include "game/hospital/Stack.h"
 #include "game/player/NavMeshBaker.h"
 
-struct InvariantWatch::SwitchedOff : WorldSystem {
-    void OnObjectDeactivated(GameObject& object) override { objects.push_back(&object); }
-    std::vector<const void*> objects; // since the watch's last look, in the order heard
-};
+namespace {
+// The pooled kinds, in the order their problems are told.
+int PooledKind(const Component& component) {
+    if (dynamic_cast<const MoneyDrop*>(&component)) return 0;
+    if (dynamic_cast<const StarDrop*>(&component)) return 1;
+    if (dynamic_cast<const Stack*>(&component)) return 2;
+    if (dynamic_cast<const CoffeeCup*>(&component)) return 3;
+    return -1;
+}
+using HeardPooled = HeardChangesFor<InvariantWatch>;
+} // namespace
 
 void InvariantWatch::Report(const std::string& rule, bool failing, long frame, const std::string& detail) {
     if (!failing) {
@@ -43,8 +50,9 @@ void InvariantWatch::Report(const std::string& rule, bool failing, long frame, c
 void InvariantWatch::Check(World& world, MoneyLedger* ledger, long frame) {
     Scene& scene = world.GetScene();
     if (!scene.FindObjectOfType<RoomManager>(true)) {
-        // The loading scene has no clinic to watch; what was switched off meanwhile is no news later.
-        if (auto* log = world.GetSystem<SwitchedOff>()) log->objects.clear();
+        // The loading scene has no clinic to watch; the next look at one records every copy afresh.
+        if (auto* heard = world.GetSystem<HeardPooled>()) heard->Clear();
+        _poolScene = nullptr;
         return;
     }
 
@@ -128,66 +136,49 @@ std::string InvariantWatch::CheckAgents(World& world) {
     return {};
 }
 
-template <class T>
-std::string InvariantWatch::CheckPooled(Scene& scene, const PoolManager& pools,
-                                        const std::vector<const void*>& switchedOff,
-                                        std::vector<PoolSeen>& seen) const {
-    std::string problem;
-    size_t slot = 0;
-    for (T* item : scene.ObjectsOfType<T>(true)) {
-        const GameObject& object = item->GetGameObject();
-        const bool active = object.ActiveSelf();
-        PoolSeen* kept = slot < seen.size() ? &seen[slot] : nullptr;
-        // Known: the same copy, whose last answer matches how it is switched now (so it kept
-        // the rule then and has not been switched since), not switched off in the frame,
-        // and not its turn to be asked again.
-        const bool known = kept && kept->item == item && kept->id == object.GetInstanceID() &&
-                           kept->spawned == active && slot % SweepFrames != _sweep % SweepFrames &&
-                           (switchedOff.empty() ||
-                            !std::binary_search(switchedOff.begin(), switchedOff.end(), static_cast<const void*>(&object),
-                                                std::less<>()));
-        const PoolSeen now{item, object.GetInstanceID(), known ? active : pools.IsSpawned(object)};
-        if (!kept)
-            seen.push_back(now);
-        else if (!known)
-            *kept = now; // a known copy's record stands as it is
-        ++slot;
-        if (problem.empty() && now.spawned != active)
-            problem = "'" + object.Name() +
-                      (now.spawned ? "' is handed out but switched off" : "' is back in its pool but still in use");
-    }
-    seen.resize(slot);
-    return problem;
+void InvariantWatch::RecordPooled(Scene& scene) {
+    _pooled.Clear();
+    for (MoneyDrop* item : scene.ObjectsOfType<MoneyDrop>(true)) _pooled.Add(0, item->GetGameObject(), *item);
+    for (StarDrop* item : scene.ObjectsOfType<StarDrop>(true)) _pooled.Add(1, item->GetGameObject(), *item);
+    for (Stack* item : scene.ObjectsOfType<Stack>(true)) _pooled.Add(2, item->GetGameObject(), *item);
+    for (CoffeeCup* item : scene.ObjectsOfType<CoffeeCup>(true)) _pooled.Add(3, item->GetGameObject(), *item);
+    _pooled.Sort();
 }
 
 std::string InvariantWatch::CheckPools(World& world) {
     auto* pools = world.GetSystem<PoolManager>();
     if (!pools) return {};
     Scene& scene = world.GetScene();
-    auto* log = world.GetSystem<SwitchedOff>();
-    if (!log) {
+    auto* heard = world.GetSystem<HeardPooled>();
+    if (!heard) {
         // A new world: nothing kept was heard in it.
-        log = &world.AddSystem(std::make_unique<SwitchedOff>());
+        heard = &world.AddSystem(std::make_unique<HeardPooled>(&PooledKind));
         _poolScene = nullptr;
     }
-    std::vector<const void*>& off = log->objects;
-    std::sort(off.begin(), off.end(), std::less<>());
-    if (_poolScene != &scene) {
-        // Another scene: nothing kept belongs to it.
-        _notes.clear();
-        _stars.clear();
-        _serums.clear();
-        _cups.clear();
+    heard->ListenTo(*pools);
+    auto& entries = _pooled.Entries();
+    if (_poolScene != &scene || heard->Lost()) {
+        // Another scene, or the first look: every copy is asked.
+        RecordPooled(scene);
         _poolScene = &scene;
+        _changed.resize(entries.size());
+        for (size_t i = 0; i < _changed.size(); ++i) _changed[i] = i;
+    } else {
+        // A copy breaking the rule is asked every frame, so its mending is seen at once.
+        _pooled.Apply(heard->Events(), _failingIds, _changed);
     }
-    ++_sweep;
-    // Every kind is brought up to date, and the first problem in this order is the one told.
-    std::string notes = CheckPooled<MoneyDrop>(scene, *pools, off, _notes);
-    std::string stars = CheckPooled<StarDrop>(scene, *pools, off, _stars);
-    std::string serums = CheckPooled<Stack>(scene, *pools, off, _serums);
-    std::string cups = CheckPooled<CoffeeCup>(scene, *pools, off, _cups);
-    off.clear();
-    for (std::string* problem : {&notes, &stars, &serums, &cups})
-        if (!problem->empty()) return std::move(*problem);
-    return {};
+    heard->Clear();
+    _failingIds.clear();
+    const Roster<PoolSeen>::Entry* told = nullptr; // the first problem: by kind, then by record
+    for (const size_t i : _changed) {
+        auto& entry = entries[i];
+        const bool active = entry.object->ActiveSelf();
+        entry.record.spawned = pools->IsSpawned(*entry.object);
+        if (entry.record.spawned == active) continue;
+        _failingIds.push_back(entry.id);
+        if (!told || entry.kind < told->kind) told = &entry;
+    }
+    if (!told) return {};
+    return "'" + told->object->Name() +
+           (told->record.spawned ? "' is handed out but switched off" : "' is back in its pool but still in use");
 }

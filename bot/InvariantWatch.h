@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "bot/HeardChanges.h"
+
 class MoneyLedger;
 class PoolManager;
 class Scene;
@@ -21,14 +23,14 @@ class World;
 // while every rule holds. An agent off the mesh is no fault while a rebuild is pending:
 // the new floor it stands on is walkable from that build on.
 //
-// Pooled objects: whether a pool has a copy out is a look-up in the pools; a copy changes
-// between out and back only by a spawn, which switches it on, or a return, which switches
-// it off. So each copy's answer is kept between frames and asked again when the copy is
-// new, when it was switched on or off since (a small world system hears every object
-// switched off, so a copy returned and switched on again within one frame is asked too),
-// and while it breaks the rule; the others are asked again in turn, one in SweepFrames a
-// frame, so that a pool changing a copy without switching it is still found within
-// SweepFrames frames.
+// Pooled objects: whether a pool has a copy out is a look-up in the pools. A copy changes
+// between out and back by a spawn or a return, which the pools tell as they happen, and
+// is switched off or moved in the tree where the world tells it; so each copy's answer is
+// kept between frames and asked again only for a copy that is new or was heard of since,
+// and every frame while it breaks the rule. A change nobody tells (a copy switched on by
+// other code than its pool, a pool changing a copy without a spawn or return) is found by
+// the sweep, which asks about every copy again in turn within Roster::SweepLooks frames.
+// So a frame costs what changed in it, however many notes lie about.
 class InvariantWatch {
 public:
     // frame: frames since the start of the run, for the log line.
@@ -50,9 +52,8 @@ public:
     static constexpr const char* OffMesh = "off_mesh";
     static constexpr const char* Pools = "pools";
     // Every kept pool answer is asked again at least this often: a second of frames at 60 a
-    // second. A look-up in the pools misses the cache (about 50 ns), so asking every copy
-    // every frame cost more than the rest of the watch.
-    static constexpr unsigned SweepFrames = 60;
+    // second. Reading every copy every frame cost more than the rest of the watch.
+    static constexpr unsigned SweepFrames = Roster<bool>::SweepLooks;
 
 private:
     void Report(const std::string& rule, bool failing, long frame, const std::string& detail);
@@ -61,22 +62,19 @@ private:
     [[nodiscard]] std::string CheckRooms(World& world);
     [[nodiscard]] static std::string CheckAgents(World& world);
     [[nodiscard]] std::string CheckPools(World& world);
-    // What the pools answered for one pooled object, kept from frame to frame in the
-    // scene's order of that kind's components. `item` is compared, never followed.
+    // What the pools answered for one pooled object when it was last asked.
     struct PoolSeen {
-        const void* item = nullptr;
-        int id = 0;
         bool spawned = false; // out of its pool
     };
-    struct SwitchedOff; // the world system that hears objects switched off
-    template <class T> [[nodiscard]] std::string CheckPooled(Scene& scene, const PoolManager& pools,
-                                                             const std::vector<const void*>& switchedOff,
-                                                             std::vector<PoolSeen>& seen) const;
+    // Records every pooled kind's components afresh from a walk of the scene.
+    void RecordPooled(Scene& scene);
+
+    Roster<PoolSeen> _pooled;        // every pooled kind's copies, kept from frame to frame
+    std::vector<size_t> _changed;    // scratch: the records to ask again this frame
+    std::vector<int> _failingIds;    // the objects whose copies broke the rule at the last look
 
     std::vector<const void*> _holders;        // scratch: the room or table of each patient, sorted
-    std::vector<PoolSeen> _notes, _stars, _serums, _cups; // one list per pooled kind
-    const Scene* _poolScene = nullptr;        // the scene those lists were kept for
-    unsigned _sweep = 0;                      // frames checked; picks the eighth asked again
+    const Scene* _poolScene = nullptr;        // the scene the records were kept for
     std::set<std::string> _failing;           // rules failing in the last frame
     std::map<std::string, long> _firstFrames; // rule -> frame of its first failure
     int _violations = 0;

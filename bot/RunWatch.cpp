@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/pool/PoolManager.h"
 #include "game/cafe/Waiter.h"
 #include "game/economy/MoneyDrop.h"
 #include "game/hospital/Cleaner.h"
@@ -22,6 +23,9 @@
 namespace {
 
 constexpr float MovingSpeed = 0.1f; // metres per second: an agent slower than this stands
+
+int NoteKind(const Component& component) { return dynamic_cast<const MoneyDrop*>(&component) ? 0 : -1; }
+using HeardNotes = HeardChangesFor<RunWatch>;
 
 } // namespace
 
@@ -40,7 +44,7 @@ std::optional<double> RunWatch::Share::Value() const {
 void RunWatch::NewSession() {
     _queued.Clear();
     _emergencyWait.Clear();
-    _notes.clear();
+    _notesScene = nullptr; // every note is looked at afresh, as never seen
     _itemShown.clear();
     _panelShown = false;
     _player = {};
@@ -123,31 +127,38 @@ void RunWatch::ObservePatients(World& world, double frame) {
 void RunWatch::ObserveNotes(World& world) {
     Scene& scene = world.GetScene();
     const GameObject* player = Player(scene);
-    const auto byNote = [](const NoteSeen& a, const NoteSeen& b) {
-        return a.note != b.note ? std::less<>()(a.note, b.note) : a.id < b.id;
-    };
-    int loose = 0;
-    size_t slot = 0;
-    bool moved = false; // the scene's list of notes changed before this slot: the rest are looked up
-    for (const MoneyDrop* note : scene.ObjectsOfType<MoneyDrop>(true)) {
-        const GameObject& object = note->GetGameObject();
-        const int id = object.GetInstanceID();
-        NoteSeen before{note, id, false, false}; // a note never seen was not shown
-        if (!moved && slot < _notes.size() && _notes[slot].note == note && _notes[slot].id == id) {
-            before = _notes[slot];
-        } else {
-            if (!moved) {
-                _notesMoved.assign(_notes.begin() + static_cast<std::ptrdiff_t>(std::min(slot, _notes.size())),
-                                   _notes.end());
-                std::sort(_notesMoved.begin(), _notesMoved.end(), byNote);
-                moved = true;
-            }
-            const auto it = std::lower_bound(_notesMoved.begin(), _notesMoved.end(), before, byNote);
-            if (it != _notesMoved.end() && it->note == note && it->id == id) before = *it;
-        }
-        NoteSeen now{note, id, false, before.collected};
+    auto* heard = world.GetSystem<HeardNotes>();
+    if (!heard) {
+        heard = &world.AddSystem(std::make_unique<HeardNotes>(&NoteKind));
+        _notesScene = nullptr; // a new world: nothing kept was heard in it
+    }
+    if (auto* pools = world.GetSystem<PoolManager>()) heard->ListenTo(*pools);
+    auto& entries = _notes.Entries();
+    const bool afresh = _notesScene != &scene || heard->Lost();
+    if (afresh) {
+        _notes.Clear();
+        for (MoneyDrop* note : scene.ObjectsOfType<MoneyDrop>(true)) _notes.Add(0, note->GetGameObject(), *note);
+        _notes.Sort();
+        _notesScene = &scene;
+        _looseNotes = 0;
+    }
+    if (afresh || player != _notesPlayer) {
+        // Every note, as after a session's start or with another player to be on.
+        _notesChanged.resize(entries.size());
+        for (size_t i = 0; i < _notesChanged.size(); ++i) _notesChanged[i] = i;
+        _notesPlayer = player;
+    } else {
+        _notes.Apply(heard->Events(), {}, _notesChanged);
+        for (const NoteSeen& gone : _notes.Removed()) _looseNotes -= gone.loose ? 1 : 0;
+    }
+    heard->Clear();
+    for (const size_t i : _notesChanged) {
+        auto& entry = entries[i];
+        const GameObject& object = *entry.object;
+        const NoteSeen before = entry.record;
+        NoteSeen now{false, before.collected, false};
         if (object.ActiveInHierarchy()) {
-            const bool onPlayer = player && note->GetTransform().IsChildOf(player->GetTransform());
+            const bool onPlayer = player && object.GetTransform().IsChildOf(player->GetTransform());
             // A note not shown at the last look is a new one, and so is one that was
             // collected and now lies loose again.
             const bool fresh = !before.shown || (before.collected && !onPlayer);
@@ -157,19 +168,11 @@ void RunWatch::ObserveNotes(World& world) {
                 ++notesCollected;
                 collected = true;
             }
-            if (!onPlayer) ++loose;
-            now.shown = true;
-            now.collected = collected;
+            now = {true, collected, !onPlayer};
         }
-        if (slot >= _notes.size())
-            _notes.push_back(now);
-        else if (NoteSeen& kept = _notes[slot]; kept.note != now.note || kept.id != now.id ||
-                                                 kept.shown != now.shown || kept.collected != now.collected)
-            kept = now; // most notes lie as they lay: their record stands
-        ++slot;
+        _looseNotes += (now.loose ? 1 : 0) - (before.loose ? 1 : 0);
+        entry.record = now;
     }
-    _notes.resize(slot);
-    _looseNotes = loose;
 }
 
 void RunWatch::ObserveSpecialItems(World& world) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/HeardChanges.h"
 #include "bot/LastLook.h"
 #include "engine/core/Component.h"
 
@@ -80,18 +81,20 @@ private:
 
     LastLook<double> _queued;        // queued patient id -> run seconds it joined the queue
     LastLook<double> _emergencyWait; // emergency patient id -> seconds waited for serum so far
-    // Every note the scene holds, switched off ones too, in the scene's own order of its
-    // notes, which holds from look to look; a note found in its slot again needs no
-    // search. Pooled copies come back as the same note with the same id, so a note is new
-    // when it was not shown at the last look.
+    // Every note the scene holds, switched off ones too. A note is looked at again only
+    // when something was heard of it (a pool handed it out or took it back, it was switched
+    // off or moved to another parent: onto the player, say), when the player changed, and
+    // in its turn of the sweep that catches what nobody tells. Pooled copies come back as
+    // the same note with the same id, so a note is new when it was not shown at its last look.
     struct NoteSeen {
-        const MoneyDrop* note = nullptr;
-        int id = 0;
         bool shown = false;     // switched on at the last look
         bool collected = false; // counted as collected
+        bool loose = false;     // shown and not on the player
     };
-    std::vector<NoteSeen> _notes;
-    std::vector<NoteSeen> _notesMoved; // scratch: the last look's from the first slot that moved, sorted
+    Roster<NoteSeen> _notes;
+    std::vector<size_t> _notesChanged;       // scratch: the records looked at again
+    const Scene* _notesScene = nullptr;      // the scene the records were kept for
+    const GameObject* _notesPlayer = nullptr; // the player the records were looked at with
     Ref<GameObject> _player;
     std::map<int, bool> _itemShown;       // special item id -> shown in the last frame
     bool _panelShown = false;

@@ -4,8 +4,14 @@
 
 #include "engine/core/Scene.h"
 
-ObjectPool::ObjectPool(Scene& scene, std::string name, Factory factory, Index& index)
-    : _scene(scene), _name(std::move(name)), _factory(std::move(factory)), _index(index) {}
+ObjectPool::ObjectPool(Scene& scene, std::string name, Factory factory, Index& index, const Listeners* listeners)
+    : _scene(scene), _name(std::move(name)), _factory(std::move(factory)), _index(index), _listeners(listeners) {}
+
+void ObjectPool::Tell(GameObject& copy, bool out) const {
+    if (!_listeners) return;
+    for (const std::weak_ptr<PoolListener>& listener : *_listeners)
+        if (const std::shared_ptr<PoolListener> alive = listener.lock()) alive->OnCopyMoved(copy, out);
+}
 
 ObjectPool::~ObjectPool() {
     for (const auto& copy : _copies) {
@@ -21,6 +27,7 @@ GameObject* ObjectPool::Spawn(const Vector3& position, const Quaternion& rotatio
     t.SetPosition(position);
     t.SetRotation(rotation);
     copy->object->SetActive(true);
+    Tell(*copy->object, true);
     return copy->object;
 }
 
@@ -28,6 +35,7 @@ GameObject* ObjectPool::Spawn(Transform* parent, bool worldPositionStays) {
     Copy* copy = Take(parent, worldPositionStays, false);
     if (!copy) return nullptr;
     copy->object->SetActive(true);
+    Tell(*copy->object, true);
     return copy->object;
 }
 
@@ -125,6 +133,7 @@ void ObjectPool::Return(Copy& copy) {
     copy.object->SetActive(false);
     // Kept at the root, so destroying the holder's object does not take the copy along.
     copy.object->GetTransform().SetParent(nullptr, true);
+    Tell(*copy.object, false);
     if (_capacity > 0 && ReturnedCount() > _capacity) {
         _scene.Destroy(copy.object);
         copy.alive.reset();

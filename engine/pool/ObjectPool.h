@@ -11,6 +11,16 @@
 
 class Scene;
 
+// Told of every copy a pool hands out or takes back, as it happens: after a spawn has
+// switched it on, after a return has switched it off (before a copy beyond the capacity
+// is destroyed). For watchers that keep an answer per copy and want to ask again only
+// about the copies that moved. Held weakly by the PoolManager, so either may go first.
+class PoolListener {
+public:
+    virtual ~PoolListener() = default;
+    virtual void OnCopyMoved(GameObject& copy, bool out) = 0;
+};
+
 // The copies of one template: those handed out and those returned and kept for reuse.
 // A returned copy is switched off, moved to the scene root and keeps its components'
 // state; a reused one is placed and switched on again. Owned by the PoolManager; the
@@ -28,8 +38,9 @@ public:
         Copy* copy = nullptr;
     };
     using Index = std::unordered_map<const GameObject*, Owner>;
+    using Listeners = std::vector<std::weak_ptr<PoolListener>>; // shared by a manager's pools
 
-    ObjectPool(Scene& scene, std::string name, Factory factory, Index& index);
+    ObjectPool(Scene& scene, std::string name, Factory factory, Index& index, const Listeners* listeners = nullptr);
     ~ObjectPool(); // its copies stay in the scene as plain objects
     ObjectPool(const ObjectPool&) = delete;
     ObjectPool& operator=(const ObjectPool&) = delete;
@@ -86,11 +97,13 @@ private:
     [[nodiscard]] int LowMark() const;
 
     Copy& Keep(GameObject& object);
+    void Tell(GameObject& copy, bool out) const;
 
     Scene& _scene;
     std::string _name;
     Factory _factory;
     Index& _index;
+    const Listeners* _listeners;
     std::vector<std::unique_ptr<Copy>> _copies; // making order
     // The returned copies, latest made first, so the earliest made (the one reused) is at
     // the back; dead ones are skipped when they come up.

@@ -12,7 +12,7 @@ ObjectPool& PoolManager::CreatePool(const void* key, std::string name, ObjectPoo
     auto& slot = _pools[key];
     if (slot) std::erase(_made, slot.get());
     slot.reset(); // the replaced pool forgets its copies before the new one lists any
-    slot = std::make_unique<ObjectPool>(_world.GetScene(), std::move(name), std::move(factory), _owners);
+    slot = std::make_unique<ObjectPool>(_world.GetScene(), std::move(name), std::move(factory), _owners, &_listeners);
     _made.push_back(slot.get());
     return *slot;
 }
@@ -31,6 +31,11 @@ PoolManager::Owner PoolManager::FindOwner(const GameObject& object) const {
 bool PoolManager::IsSpawned(const GameObject& object) const {
     Owner owner = FindOwner(object);
     return owner.copy && owner.copy->out;
+}
+
+void PoolManager::AddListener(std::weak_ptr<PoolListener> listener) {
+    std::erase_if(_listeners, [](const std::weak_ptr<PoolListener>& l) { return l.expired(); });
+    _listeners.push_back(std::move(listener));
 }
 
 void PoolManager::Despawn(GameObject* object, float delaySeconds) {

@@ -38,6 +38,9 @@ public:
     // Whether a pool handed the object out and has not had it back: one look-up, however
     // many pools and copies there are.
     [[nodiscard]] bool IsSpawned(const GameObject& object) const;
+    // Tells the listener of every copy any of the manager's pools hands out or takes back,
+    // pools made later included, for as long as the listener lives.
+    void AddListener(std::weak_ptr<PoolListener> listener);
 
     void AfterUpdate(World&, float) override;
     void OnSceneUnloading(Scene&) override;
@@ -54,6 +57,7 @@ private:
 
     World& _world;
     ObjectPool::Index _owners; // every pool's copies; declared before the pools, which clear their entries
+    ObjectPool::Listeners _listeners; // declared before the pools, which keep a pointer to it
     std::map<const void*, std::unique_ptr<ObjectPool>> _pools;
     std::vector<ObjectPool*> _made; // the same pools in making order, which is the same in every run
     std::vector<PendingReturn> _pending;

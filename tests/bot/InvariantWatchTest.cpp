@@ -33,9 +33,11 @@ protected:
 };
 } // namespace
 
-// A pooled note is out and shown, or back and hidden. Each way of breaking that from the
-// game's side is seen in the very frame it happens, however long the copies before it
-// have been kept, and counts once until it is mended.
+// A pooled note is out and shown, or back and hidden. Each way of breaking that which the
+// world or the pools tell (a switch-off, a spawn, a return) is seen in the very frame it
+// happens, however long the copies before it have been kept; a copy switched on by other
+// code than its pool is told by nobody and is found by the sweep within a second of
+// frames. Each counts once until it is mended.
 TEST_F(InvariantWatchTest, APooledNoteOutOfStepWithItsPoolIsSeenInTheFrameItHappens) {
     std::vector<GameObject*> notes;
     notes.reserve(20);
@@ -46,27 +48,33 @@ TEST_F(InvariantWatchTest, APooledNoteOutOfStepWithItsPoolIsSeenInTheFrameItHapp
     struct Step {
         const char* what;
         void (*act)(PoolManager&, std::vector<GameObject*>&);
-        int violations; // counted so far after the step's frame
+        int violations; // counted so far after the step
+        unsigned within; // frames the watch may take to see it
     };
+    constexpr unsigned sweep = InvariantWatch::SweepFrames;
     const Step steps[] = {
-        {"switched off while handed out", [](PoolManager&, std::vector<GameObject*>& n) { n[13]->SetActive(false); }, 1},
-        {"still off: the same failure", [](PoolManager&, std::vector<GameObject*>&) {}, 1},
-        {"on again: mended", [](PoolManager&, std::vector<GameObject*>& n) { n[13]->SetActive(true); }, 1},
-        {"returned properly", [](PoolManager& p, std::vector<GameObject*>& n) { p.Despawn(n[5]); }, 1},
+        {"switched off while handed out", [](PoolManager&, std::vector<GameObject*>& n) { n[13]->SetActive(false); }, 1,
+         1},
+        {"still off: the same failure", [](PoolManager&, std::vector<GameObject*>&) {}, 1, 1},
+        {"on again: mended", [](PoolManager&, std::vector<GameObject*>& n) { n[13]->SetActive(true); }, 1, 1},
+        {"returned properly", [](PoolManager& p, std::vector<GameObject*>& n) { p.Despawn(n[5]); }, 1, 1},
         {"switched on while back in its pool", [](PoolManager&, std::vector<GameObject*>& n) { n[5]->SetActive(true); },
-         2},
-        {"off again: mended", [](PoolManager&, std::vector<GameObject*>& n) { n[5]->SetActive(false); }, 2},
+         2, sweep},
+        {"off again: mended", [](PoolManager&, std::vector<GameObject*>& n) { n[5]->SetActive(false); }, 2, 1},
         {"returned and switched on again within the frame",
          [](PoolManager& p, std::vector<GameObject*>& n) {
              p.Despawn(n[17]);
              n[17]->SetActive(true);
          },
-         3},
-        {"off again: mended", [](PoolManager&, std::vector<GameObject*>& n) { n[17]->SetActive(false); }, 3},
+         3, 1},
+        {"off again: mended", [](PoolManager&, std::vector<GameObject*>& n) { n[17]->SetActive(false); }, 3, 1},
     };
     for (const Step& step : steps) {
         step.act(pools, notes);
-        Frame();
+        unsigned frames = 0;
+        do {
+            Frame();
+        } while (++frames < step.within && watch.Violations() < step.violations);
         EXPECT_EQ(watch.Violations(), step.violations) << step.what;
     }
     ASSERT_EQ(watch.FirstFrames().count(InvariantWatch::Pools), 1u);
@@ -76,4 +84,19 @@ TEST_F(InvariantWatchTest, APooledNoteOutOfStepWithItsPoolIsSeenInTheFrameItHapp
     Make("Stray")->AddComponent<MoneyDrop>();
     Frame();
     EXPECT_EQ(watch.Violations(), 4);
+}
+
+// A pool that changes its answer for a copy without a spawn or a return tells nobody: a
+// replaced pool's copies stay in the scene as plain objects, still switched on. The sweep
+// asks about every copy again in turn, so the watch finds it within a second of frames,
+// wherever the copy lies among many kept ones.
+TEST_F(InvariantWatchTest, ACopyThePoolsDropWithoutAReturnIsFoundWithinTheSweep) {
+    pool->Preload(150);
+    for (int i = 0; i < 150; ++i) pool->Spawn(Vector3(static_cast<float>(i), 0, 0), Math::Identity());
+    for (int i = 0; i < 70; ++i) Frame();
+    ASSERT_EQ(watch.Violations(), 0);
+
+    pools.CreatePool(&key, "Money", [](Scene& scene, Transform* parent) { return scene.CreateGameObject("Note", parent); });
+    for (unsigned i = 0; i < InvariantWatch::SweepFrames && watch.Violations() == 0; ++i) Frame();
+    EXPECT_EQ(watch.Violations(), 1);
 }

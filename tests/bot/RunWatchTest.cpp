@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bot/RunWatch.h"
+#include "engine/pool/PoolManager.h"
 #include "game/economy/MoneyDrop.h"
 #include "game/hospital/ReceptionManager.h"
 #include "tests/support/HeadlessWorld.h"
@@ -10,11 +11,6 @@
 namespace {
 class RunWatchTest : public ::testing::Test, public HeadlessWorld {
 protected:
-    GameObject* Note(const std::string& name) {
-        GameObject* note = Make(name);
-        note->AddComponent<MoneyDrop>();
-        return note;
-    }
     void Expect(long dropped, long collected, int loose, const char* step) {
         EXPECT_EQ(watch.notesDropped, dropped) << step;
         EXPECT_EQ(watch.notesCollected, collected) << step;
@@ -27,11 +23,21 @@ protected:
 
 // Each note counts once as dropped for each time it comes out (a pooled copy comes back
 // with the same id) and once as collected while it hangs on the player; another note
-// going from the scene, which moves every later note in the scene's list, counts nothing.
+// going from the scene counts nothing. What the pools and the tree tell is counted at the
+// next look; a note switched on by other code than its pool, which nobody tells, within a
+// second of looks.
 TEST_F(RunWatchTest, NotesCountOncePerDropAndPickupWhateverElseComesAndGoes) {
     GameObject* player = Make("Player");
     player->SetTag("Player");
-    std::vector<GameObject*> notes{Note("A"), Note("B"), Note("C")};
+    int key = 0;
+    ObjectPool& pool = PoolManager::For(world).CreatePool(&key, "Money", [](Scene& scene, Transform* parent) {
+        GameObject* note = scene.CreateGameObject("Note", parent);
+        note->AddComponent<MoneyDrop>();
+        return note;
+    });
+    PoolManager& pools = PoolManager::For(world);
+    const auto drop = [&pool] { return pool.Spawn(Vector3(0.0f), Math::Identity()); };
+    std::vector<GameObject*> notes{drop(), drop(), drop()};
     watch.Observe(world, 0.0);
     Expect(3, 0, 3, "three notes fall");
     watch.Observe(world, 0.1);
@@ -42,11 +48,10 @@ TEST_F(RunWatchTest, NotesCountOncePerDropAndPickupWhateverElseComesAndGoes) {
     watch.Observe(world, 0.3);
     Expect(3, 1, 2, "one hops onto the player");
 
-    notes[1]->SetActive(false); // back in its pool
-    notes[1]->GetTransform().SetParent(nullptr, true);
+    pools.Despawn(notes[1]); // back in its pool, at the root
     watch.Observe(world, 0.4);
     Expect(3, 1, 2, "it is back in its pool");
-    notes[1]->SetActive(true); // spawned again
+    EXPECT_EQ(drop(), notes[1]);
     watch.Observe(world, 0.5);
     Expect(4, 1, 3, "the same copy falls again");
 
@@ -54,7 +59,7 @@ TEST_F(RunWatchTest, NotesCountOncePerDropAndPickupWhateverElseComesAndGoes) {
     Frames(1);
     watch.Observe(world, 0.6);
     Expect(4, 1, 2, "the first note went: the later ones are the same notes");
-    Note("D");
+    drop();
     watch.Observe(world, 0.7);
     Expect(5, 1, 3, "a new note");
 
@@ -67,6 +72,14 @@ TEST_F(RunWatchTest, NotesCountOncePerDropAndPickupWhateverElseComesAndGoes) {
     watch.NewSession();
     watch.Observe(world, 1.0);
     Expect(9, 2, 3, "a new session sees every note afresh");
+
+    // Switched off and on again by hand: the switch-off is told, the switch-on is not.
+    notes[2]->SetActive(false);
+    watch.Observe(world, 1.1);
+    Expect(9, 2, 2, "switched off");
+    notes[2]->SetActive(true);
+    for (size_t i = 0; i < Roster<bool>::SweepLooks && watch.notesDropped == 9; ++i) watch.Observe(world, 1.2);
+    Expect(10, 2, 3, "switched on by hand: found by the sweep");
 }
 
 // Whoever leaves the queue was called: its wait counts once, from the look it joined.

@@ -117,6 +117,41 @@ TEST_F(PoolTest, MisuseIsLoggedAndHarmless) {
     EXPECT_NE(pool->Spawn(Vector3(0), Math::Identity()), pool->Spawn(Vector3(0), Math::Identity()));
 }
 
+// A listener hears every hand-out and take-back, of every pool and of a delayed return,
+// each as it happens and with the copy already switched; a misused return and a listener
+// gone are not told.
+TEST_F(PoolTest, ListenersHearEveryCopyHandedOutAndTakenBackWhileTheyLive) {
+    struct Heard final : PoolListener {
+        void OnCopyMoved(GameObject& copy, bool out) override {
+            EXPECT_EQ(copy.ActiveSelf(), out);
+            moves.emplace_back(&copy, out);
+        }
+        std::vector<std::pair<GameObject*, bool>> moves;
+    };
+    auto heard = std::make_shared<Heard>();
+    pools.AddListener(heard);
+    int otherKey = 0;
+    ObjectPool& other = pools.CreatePool(&otherKey, "Other", [](Scene& scene, Transform* parent) {
+        return scene.CreateGameObject("Other", parent);
+    });
+    pool->Preload(1); // made ready: no hand-out
+    GameObject* a = pool->Spawn(Vector3(0), Math::Identity());
+    GameObject* b = other.Spawn(nullptr, false);
+    pools.Despawn(a);
+    LogCapture log;
+    pools.Despawn(a); // already back: logged, not told
+    pools.Despawn(b, 0.5f);
+    world.RunFor(0.3, kFrame);
+    const std::vector<std::pair<GameObject*, bool>> early{{a, true}, {b, true}, {a, false}};
+    EXPECT_EQ(heard->moves, early);
+    world.RunFor(0.5, kFrame);
+    const std::vector<std::pair<GameObject*, bool>> late{{a, true}, {b, true}, {a, false}, {b, false}};
+    EXPECT_EQ(heard->moves, late);
+
+    heard.reset();
+    pools.Despawn(pool->Spawn(Vector3(0), Math::Identity())); // nobody to tell
+}
+
 TEST_F(PoolTest, PreloadAndCapacity) {
     pool->Preload(3);
     EXPECT_EQ(made, 3);
