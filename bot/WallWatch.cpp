@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 #include "engine/core/GameObject.h"
@@ -117,6 +118,7 @@ bool WallWatch::ScanHolds(const Scene& scene) const {
 }
 
 void WallWatch::Scan(Scene& scene) {
+    if (_scanned != &scene) _outlinesKept = false; // another scene's pieces may share ids and counts
     _scanned = &scene;
     _scannedGeneration = scene.TreeGeneration();
     _wallPieces.clear();
@@ -152,6 +154,116 @@ bool WallWatch::Gather() {
     return true;
 }
 
+namespace {
+// How far beyond an outline's corners the grid lists it: more than the centimetre Overlap
+// allows for rounding, so every outline Overlap can find is among a point's near ones.
+constexpr float GridMargin = 0.02f;
+constexpr float GridCell = 2.0f; // metres: a few walls or pieces a cell
+constexpr int GridMaxSide = 512; // cells; a wider level gets wider cells
+} // namespace
+
+int WallWatch::OutlineGrid::CellX(float x) const {
+    return std::clamp(static_cast<int>(std::floor((x - _minX) / _cell)), 0, _columns - 1);
+}
+int WallWatch::OutlineGrid::CellZ(float z) const {
+    return std::clamp(static_cast<int>(std::floor((z - _minZ) / _cell)), 0, _rows - 1);
+}
+
+void WallWatch::OutlineGrid::Build(const std::vector<FloorRect>& rects) {
+    _columns = _rows = 0;
+    _start.clear();
+    _items.clear();
+    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
+    bool any = false;
+    for (const FloorRect& rect : rects) {
+        if (rect.flat) continue;
+        const float reach = rect.reach + GridMargin;
+        if (!any) {
+            minX = rect.origin.x - reach;
+            minZ = rect.origin.z - reach;
+            maxX = rect.origin.x + reach;
+            maxZ = rect.origin.z + reach;
+            any = true;
+        }
+        minX = std::min(minX, rect.origin.x - reach);
+        minZ = std::min(minZ, rect.origin.z - reach);
+        maxX = std::max(maxX, rect.origin.x + reach);
+        maxZ = std::max(maxZ, rect.origin.z + reach);
+    }
+    if (!any || !std::isfinite(minX + minZ + maxX + maxZ)) return;
+    _minX = minX;
+    _minZ = minZ;
+    _cell = std::max({GridCell, (maxX - minX) / GridMaxSide, (maxZ - minZ) / GridMaxSide});
+    _columns = std::max(1, static_cast<int>(std::ceil((maxX - minX) / _cell)));
+    _rows = std::max(1, static_cast<int>(std::ceil((maxZ - minZ) / _cell)));
+    // Two passes: count each cell's outlines, then place them, so each cell's run is ascending.
+    _start.assign(static_cast<size_t>(_columns) * static_cast<size_t>(_rows) + 1, 0);
+    const auto cells = [this](const FloorRect& rect, auto&& each) {
+        const float reach = rect.reach + GridMargin;
+        const int x0 = CellX(rect.origin.x - reach), x1 = CellX(rect.origin.x + reach);
+        const int z0 = CellZ(rect.origin.z - reach), z1 = CellZ(rect.origin.z + reach);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) each(static_cast<size_t>(z) * static_cast<size_t>(_columns) + static_cast<size_t>(x));
+    };
+    for (const FloorRect& rect : rects)
+        if (!rect.flat) cells(rect, [this](size_t cell) { ++_start[cell + 1]; });
+    for (size_t c = 1; c < _start.size(); ++c) _start[c] += _start[c - 1];
+    _items.resize(_start.back());
+    _fill.assign(_start.begin(), _start.end() - 1);
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (!rects[i].flat) cells(rects[i], [this, i](size_t cell) { _items[_fill[cell]++] = static_cast<unsigned>(i); });
+}
+
+void WallWatch::OutlineGrid::Near(const Vector3& centre, float radius, std::vector<unsigned>& out) const {
+    if (_columns == 0 || !std::isfinite(centre.x + centre.z + radius)) return;
+    const int x0 = CellX(centre.x - radius), x1 = CellX(centre.x + radius);
+    const int z0 = CellZ(centre.z - radius), z1 = CellZ(centre.z + radius);
+    const size_t from = out.size();
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t cell = static_cast<size_t>(z) * static_cast<size_t>(_columns) + static_cast<size_t>(x);
+            out.insert(out.end(), _items.begin() + _start[cell], _items.begin() + _start[cell + 1]);
+        }
+    if (x0 == x1 && z0 == z1) return; // one cell's run is ascending and once each already
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+    out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
+}
+
+bool WallWatch::RefreshOutlines() {
+    bool changed = !_outlinesKept;
+    const auto keep = [&changed](const auto& pieces, std::vector<FloorRect>& rects, std::vector<OutlineKey>& keys,
+                                 auto keyOf, auto rectOf) {
+        if (keys.size() != pieces.size()) changed = true;
+        rects.resize(pieces.size());
+        keys.resize(pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const auto& piece = *pieces[i];
+            OutlineKey key = keyOf(piece);
+            key.changes = piece.GetTransform().ChangeCount();
+            if (keys[i] == key) continue;
+            // The placement is read first and its count taken after, so any later move shows.
+            rects[i] = rectOf(piece);
+            key.changes = piece.GetTransform().ChangeCount();
+            keys[i] = key;
+            changed = true;
+        }
+    };
+    keep(
+        _walls, _wallRects, _wallKeys,
+        [](const Visual& wall) { return OutlineKey{wall.GetInstanceID(), 0, wall.size, wall.offset}; },
+        [](const Visual& wall) { return RectOf(wall); });
+    keep(
+        _furniture, _furnitureRects, _furnitureKeys,
+        [](const NavMeshBox& box) { return OutlineKey{box.GetInstanceID(), 0, box.size, box.center}; },
+        [](const NavMeshBox& box) { return RectOf(box.WorldBox()); });
+    if (changed) {
+        _wallGrid.Build(_wallRects);
+        _furnitureGrid.Build(_furnitureRects);
+    }
+    _outlinesKept = true;
+    return !changed;
+}
+
 const Transform* WallWatch::RestingPlace(const GameObject& figure) {
     const auto* patient = figure.GetComponent<Customer>();
     if (!patient) return nullptr;
@@ -172,6 +284,7 @@ void WallWatch::Observe(World& world) {
     if (_lastSample && time.time >= *_lastSample &&
         time.time + 0.25 * static_cast<double>(time.frameDeltaTime) < *_lastSample + SampleSeconds)
         return;
+    if (_lastSample && time.time < *_lastSample) _outlinesKept = false; // a new session: nothing kept holds
     _lastSample = time.time;
     Scene& scene = world.GetScene();
     if (!ScanHolds(scene) || !Gather()) {
@@ -179,34 +292,44 @@ void WallWatch::Observe(World& world) {
         Scan(scene);
         (void)Gather();
     }
-    // Each outline once a sample, not once per figure.
-    _wallRects.clear();
-    _furnitureRects.clear();
-    for (const Visual* wall : _walls) _wallRects.push_back(RectOf(*wall));
-    for (const NavMeshBox* box : _furniture) _furnitureRects.push_back(RectOf(box->WorldBox()));
+    const bool outlinesSame = RefreshOutlines();
     bool player = false, other = false, playerInFurniture = false, otherInFurniture = false;
+    _seen.Begin();
     for (const Visual* figure : _figures) {
         const Vector3 at = figure->GetTransform().Position();
         const float radius = FootprintRadius(*figure);
+        const int id = figure->GetInstanceID();
+        // Clear at its last sample, where it stands now, among the same outlines: clear still.
+        if (const FigureSeen* before = _seen.Last(id);
+            outlinesSame && before && before->clear && before->at == at && before->radius == radius) {
+            _seen.Set(id, *before);
+            continue;
+        }
+        bool touched = false;
         const GameObject& body = figure->GetGameObject();
         const bool isPlayer = body.CompareTag("Player");
-        for (size_t w = 0; w < _walls.size(); ++w) {
-            const Visual* wall = _walls[w];
+        _near.clear();
+        _wallGrid.Near(at, radius, _near);
+        for (const unsigned w : _near) {
             const float overlap = Overlap(at, radius, _wallRects[w]);
             if (overlap <= 0.0f) continue;
+            touched = true;
             player = player || isPlayer;
             other = other || !isPlayer;
             _deepest = std::max(_deepest, overlap);
             if (_first.empty())
                 _first = "'" + body.Name() + "' " + std::to_string(overlap) + " m into wall '" +
-                         wall->GetGameObject().Name() + "' at " + std::to_string(world.Time().time) + " s";
+                         _walls[w]->GetGameObject().Name() + "' at " + std::to_string(world.Time().time) + " s";
         }
         std::optional<const Transform*> place; // found at the first piece the figure reaches
-        for (size_t f = 0; f < _furniture.size(); ++f) {
+        _near.clear();
+        _furnitureGrid.Near(at, radius, _near);
+        for (const unsigned f : _near) {
             const NavMeshBox* box = _furniture[f];
             const FloorRect& outline = _furnitureRects[f];
             const float overlap = Overlap(at, radius, outline);
             if (overlap <= 0.0f) continue;
+            touched = true; // excused or not: whether it is excused can change where it stands
             if (!place) place = RestingPlace(body);
             if (*place && Overlap((*place)->Position(), 0.0f, outline) > 0.0f) continue; // on its bed, at its table
             playerInFurniture = playerInFurniture || isPlayer;
@@ -217,7 +340,9 @@ void WallWatch::Observe(World& world) {
                                   "' (" + Metres(outline.origin.x) + ", " + Metres(outline.origin.z) + ") at (" +
                                   Metres(at.x) + ", " + Metres(at.z) + ") " + std::to_string(world.Time().time) + " s";
         }
+        _seen.Set(id, {at, radius, !touched});
     }
+    _seen.Commit();
     _playerOverlaps += player ? 1 : 0;
     _otherOverlaps += other ? 1 : 0;
     _playerFurniture += playerInFurniture ? 1 : 0;

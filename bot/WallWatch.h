@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bot/LastLook.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -21,7 +22,10 @@ struct NavBox;
 // the navigation mesh that is not a wall (beds, desks, counters, tables, shelves), sampled
 // every few frames of a run. The furniture outlines are the very boxes the mesh is cut
 // from (`NavMeshBox::WorldBox`), so the watch and the mesh read one set of data; a level
-// test checks that those boxes cover the drawn furniture. Reads the scene only.
+// test checks that those boxes cover the drawn furniture. A sample tests each figure only
+// against the outlines near it (a floor grid, built again when an outline changes) and
+// skips one that stands clear where it stood while no outline changed, so it costs about
+// O(figures that moved). Reads the scene only.
 class WallWatch {
 public:
     void Observe(World& world); // after a frame; samples every SampleSeconds of game time
@@ -77,6 +81,44 @@ private:
     [[nodiscard]] bool ScanHolds(const Scene& scene) const;
     // Fills _walls, _figures and _furniture for this sample; false if a kept piece is gone.
     [[nodiscard]] bool Gather();
+    // Brings _wallRects and _furnitureRects up to this sample, working out again only the
+    // outlines whose piece, placement or shape changed; false if none did (so a figure that
+    // touched nothing at the last sample and stands where it stood still touches nothing).
+    [[nodiscard]] bool RefreshOutlines();
+
+    // Which outlines lie near a point: a uniform grid of the floor, each cell listing (in
+    // ascending order) the outlines whose corners' circle, with a margin, reaches into it.
+    // Built again only when an outline changes, so a sample costs O(figures that moved),
+    // each tested against the few outlines about it instead of every one in the level.
+    class OutlineGrid {
+    public:
+        void Build(const std::vector<FloorRect>& rects);
+        // Appends the outlines that a circle about `centre` of `radius` may reach, ascending, each once.
+        void Near(const Vector3& centre, float radius, std::vector<unsigned>& out) const;
+
+    private:
+        [[nodiscard]] int CellX(float x) const;
+        [[nodiscard]] int CellZ(float z) const;
+        float _minX = 0.0f, _minZ = 0.0f, _cell = 1.0f;
+        int _columns = 0, _rows = 0;
+        std::vector<unsigned> _start; // per cell (row-major) and one past the last: its first item
+        std::vector<unsigned> _items; // outline indices, cell after cell
+        std::vector<unsigned> _fill;  // scratch of Build
+    };
+    // What a piece's outline was worked out from: its placement's change count (read just
+    // after the outline) and its own shape fields.
+    struct OutlineKey {
+        int id = 0;
+        std::uint64_t changes = 0;
+        Vector3 a{0.0f}, b{0.0f}; // a wall's size and offset, or a box's size and centre
+        bool operator==(const OutlineKey&) const = default;
+    };
+    // A figure at its last sample: where it stood, how wide, and whether it touched nothing.
+    struct FigureSeen {
+        Vector3 at{0.0f};
+        float radius = 0.0f;
+        bool clear = false;
+    };
 
     std::optional<double> _lastSample; // game time of the last sample
     int _playerOverlaps = 0;
@@ -94,4 +136,9 @@ private:
     std::vector<const Visual*> _walls, _figures;  // scratch of one sample
     std::vector<const NavMeshBox*> _furniture;   // scratch of one sample
     std::vector<FloorRect> _wallRects, _furnitureRects; // their outlines, in the same order
+    std::vector<OutlineKey> _wallKeys, _furnitureKeys;  // what those outlines were worked out from
+    OutlineGrid _wallGrid, _furnitureGrid;
+    bool _outlinesKept = false;  // the outlines and grids hold a sample's pieces
+    LastLook<FigureSeen> _seen;  // figure (its visual's id) -> its last sample
+    std::vector<unsigned> _near; // scratch: the outlines near one figure
 };

@@ -353,3 +353,85 @@ TEST(WallWatch, FollowsPiecesThatComeGoAndSwitchOnBetweenSamples) {
     EXPECT_EQ(watch.PlayerOverlaps(), 1) << "a figure and a wall that came since";
     EXPECT_EQ(watch.OtherOverlaps(), 1);
 }
+
+// The watch tests a figure only against the outlines about it, and not at all while it
+// stands clear where it stood among outlines that stayed. A walk past many walls and desks
+// at odd turns, with a stop in a wall, a stop clear, a wall moved onto a standing figure and
+// a figure that starts to walk into one, counts exactly what testing every outline at every
+// sample counts.
+TEST(WallWatch, CountsWhatTestingEveryOutlineCountsWhereverFiguresWalkOrStand) {
+    World world;
+    Scene& scene = world.GetScene();
+    GameObject* floor = scene.CreateGameObject("Floor");
+    floor->AddComponent<NavMeshSurface>();
+    std::vector<Visual*> walls;
+    std::vector<NavMeshBox*> desks;
+    for (int i = 0; i < 40; ++i) {
+        const float x = static_cast<float>((i * 7) % 23) * 1.7f - 18.0f, z = static_cast<float>((i * 5) % 17) * 2.3f - 19.0f;
+        const float yaw = static_cast<float>(i * 37 % 180);
+        if (i % 3 == 0)
+            desks.push_back(&AddFurniture(*floor, Vector3(x, 0, z), Vector3(0.4f + 0.1f * static_cast<float>(i % 5), 1.0f, 0.6f), yaw));
+        else
+            walls.push_back(&AddWall(scene, Vector3(x, 0, z), Vector3(0.5f + 0.4f * static_cast<float>(i % 7), 2.2f, 0.3f), yaw));
+    }
+    auto figure = [&scene](const char* name) {
+        GameObject* object = scene.CreateGameObject(name);
+        auto* body = object->AddComponent<Visual>();
+        body->shape = VisualShape::Person;
+        body->size = Vector3(0.6f, 1.7f, 0.4f);
+        return object;
+    };
+    GameObject* walker = figure("Walker");
+    GameObject* stander = figure("Stander");
+    WallWatch watch;
+    int inWalls = 0, furniture = 0;
+    float deepest = 0.0f, deepestFurniture = 0.0f;
+    // One sample of the watch and the same sample worked out against every outline.
+    auto sample = [&] {
+        for (int frame = 0; frame < 6; ++frame) world.Tick(kFrame);
+        watch.Observe(world);
+        bool inWall = false, inFurniture = false;
+        for (const GameObject* who : {walker, stander}) {
+            const Vector3 at = who->GetTransform().Position();
+            for (const Visual* wall : walls) {
+                const float overlap = WallWatch::Overlap(at, 0.3f, *wall);
+                inWall = inWall || overlap > 0.0f;
+                deepest = std::max(deepest, overlap);
+            }
+            for (const NavMeshBox* desk : desks) {
+                const float overlap = WallWatch::Overlap(at, 0.3f, desk->WorldBox());
+                inFurniture = inFurniture || overlap > 0.0f;
+                deepestFurniture = std::max(deepestFurniture, overlap);
+            }
+        }
+        inWalls += inWall ? 1 : 0;
+        furniture += inFurniture ? 1 : 0;
+        return inWall;
+    };
+    stander->GetTransform().SetPosition(walls[3]->GetTransform().Position()); // stands in a wall
+    for (int step = 0; step < 400; ++step) {
+        const float t = static_cast<float>(step) * 0.05f;
+        walker->GetTransform().SetPosition(Vector3(-20.0f + t * 2.0f, 0.0f, 15.0f * std::sin(t * 0.7f)));
+        if (step == 100) stander->GetTransform().SetPosition(desks[2]->WorldBox().center); // then in a desk
+        if (step == 150) stander->GetTransform().SetPosition(Vector3(30.0f, 0, 30.0f)); // steps out, clear
+        if (step == 200) walls[5]->GetTransform().SetPosition(Vector3(30.0f, 0, 30.2f)); // a wall moved onto it
+        if (step == 250) walls[5]->GetTransform().SetPosition(Vector3(0.0f, 0, 40.0f));  // and away
+        if (step >= 300) stander->GetTransform().SetPosition(Vector3(30.0f, 0, 40.0f - 0.05f * static_cast<float>(step - 300)));
+        sample();
+    }
+    ASSERT_GT(inWalls, 20) << "the walk crosses walls";
+    ASSERT_GT(furniture, 50) << "and desks";
+    EXPECT_EQ(watch.OtherOverlaps(), inWalls);
+    EXPECT_EQ(watch.OtherFurnitureOverlaps(), furniture);
+    EXPECT_EQ(watch.DeepestOverlap(), deepest);
+    EXPECT_EQ(watch.DeepestFurnitureOverlap(), deepestFurniture);
+
+    // Standing clear by a wall, then a first step into it: counted at the next sample.
+    walker->GetTransform().SetPosition(walls[0]->GetTransform().Position() + Vector3(0, 0, 3.0f));
+    stander->GetTransform().SetPosition(Vector3(60.0f, 0, 60.0f));
+    const int before = watch.OtherOverlaps();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(sample()) << "clear";
+    walker->GetTransform().SetPosition(walls[0]->GetTransform().Position());
+    EXPECT_TRUE(sample());
+    EXPECT_EQ(watch.OtherOverlaps(), before + 1) << "the step that only just started";
+}
