@@ -1,5 +1,7 @@
 #include "platform/TypedSaveStore.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "platform/SaveStoreLog.h"
 
@@ -30,11 +32,27 @@ void TypedSaveStore::ForgetReads() {
     ++_readEpoch;
 }
 
+namespace {
+// A value every back-end reads back as it was written. Not a NaN or infinity: SQLite keeps a
+// NaN as NULL and the browser's text form has no word for either, so those are read back.
+bool ReadsBackAsWritten(const SaveValue& value) {
+    const double* real = std::get_if<double>(&value);
+    return !real || std::isfinite(*real);
+}
+} // namespace
+
 void TypedSaveStore::SetValue(std::string_view key, const SaveValue& value) {
     ++_calls;
-    // Dropped rather than replaced: what the storage made of the write is read back once.
-    WriteStored(key, value);
-    Forget(key);
+    const std::uint64_t epoch = _readEpoch;
+    const bool taken = WriteStored(key, value);
+    if (!taken || epoch != _readEpoch || !ReadsBackAsWritten(value)) {
+        Forget(key); // what the storage made of it is read back once
+        return;
+    }
+    if (const auto kept = _reads.find(key); kept != _reads.end())
+        kept->second = KeptRead{true, value};
+    else
+        _reads.emplace(std::string(key), KeptRead{true, value});
 }
 
 void TypedSaveStore::DeleteKey(std::string_view key) {

@@ -13,11 +13,13 @@
 // listing calls.
 //
 // Reads are kept: a key the game reads every frame costs a lookup here, not a trip to the
-// storage. Only what the storage itself answered is kept (a value, or that the key is
-// absent; never an unreadable value), and it is dropped by every write or deletion of the
-// key, by a rollback, by a commit that did not keep the change, and whenever the back-end
-// says its storage changed under it (ForgetReads, ChangedElsewhere). So a read answers
-// exactly what a read of the storage would.
+// storage. What is kept is what the storage holds: what it answered a read (a value, or
+// that the key is absent; never an unreadable value), or a value this store wrote that the
+// back-end says the storage took as it is (WriteStored returned true), so the wallet's read
+// of the sum it just wrote is no query. It is dropped by every deletion of the key, by a
+// write the storage did not take, by a rollback, by a commit that did not keep the change,
+// and whenever the back-end says its storage changed under it (ForgetReads,
+// ChangedElsewhere). So a read answers exactly what a read of the storage would.
 class TypedSaveStore : public ISaveStore {
 public:
     void SetInt(std::string_view key, std::int32_t value) final { SetValue(key, SaveValue(value)); }
@@ -66,7 +68,10 @@ protected:
     virtual ReadResult ReadStored(std::string_view key, SaveValue& value, std::string& why) = 0;
     // Whether the storage holds the key, readable or not.
     [[nodiscard]] virtual bool HasStored(std::string_view key) = 0;
-    virtual void WriteStored(std::string_view key, const SaveValue& value) = 0;
+    // True when a read of the key now answers exactly `value` (stored, kept in the open
+    // transaction, or in the copy the store plays on from); false when the write failed or
+    // waits elsewhere, and the key is then read afresh.
+    virtual bool WriteStored(std::string_view key, const SaveValue& value) = 0;
     virtual void DeleteStored(std::string_view key) = 0;
     // Asked before a kept read is used outside a transaction: true when something other
     // than this object may have changed the storage since the last time it said false.

@@ -34,7 +34,7 @@ void MemorySaveStore::RollbackStored() {
     _everWritten = _everWrittenBefore;
 }
 
-void MemorySaveStore::WriteStored(std::string_view key, const SaveValue& value) {
+bool MemorySaveStore::WriteStored(std::string_view key, const SaveValue& value) {
     _everWritten = true;
     NoteWrite();
     auto it = _values.find(key);
@@ -42,6 +42,7 @@ void MemorySaveStore::WriteStored(std::string_view key, const SaveValue& value) 
         it->second = value;
     else
         _values.emplace(std::string(key), value);
+    return true; // a simulated trouble counts the write as not lasting, but reads still answer it
 }
 
 MemorySaveStore::ReadResult MemorySaveStore::ReadStored(std::string_view key, SaveValue& value, std::string&) {

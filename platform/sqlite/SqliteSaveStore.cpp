@@ -522,13 +522,13 @@ void SqliteSaveStore::CopyAsideBeforeOverwrite(std::string_view key) {
                       key, target.string());
 }
 
-void SqliteSaveStore::WriteStored(std::string_view key, const SaveValue& value) {
-    if (HoldBackFromFailedTransaction(key, value)) return;
+bool SqliteSaveStore::WriteStored(std::string_view key, const SaveValue& value) {
+    if (HoldBackFromFailedTransaction(key, value)) return false; // waits for the commit; the file holds the old value
     // Two tries: the second only after a damaged file was moved aside by the first.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!EnsureOpen(true)) {
             NoteWriteFailure(SaveTrouble::Unavailable, _file.string());
-            return;
+            return false;
         }
         CopyAsideBeforeOverwrite(key);
         std::string error;
@@ -542,7 +542,7 @@ void SqliteSaveStore::WriteStored(std::string_view key, const SaveValue& value) 
             } else {
                 NoteSaved();
             }
-            return;
+            return true;
         }
         CheckForCorruption(rc);
         if (InTransaction()) {
@@ -553,7 +553,7 @@ void SqliteSaveStore::WriteStored(std::string_view key, const SaveValue& value) 
                 _transactionCode = rc;
                 _transactionError = error;
             }
-            return;
+            return false;
         }
         WriteFailed(key, rc, error);
         if (_corruptionSeen) {
@@ -564,10 +564,14 @@ void SqliteSaveStore::WriteStored(std::string_view key, const SaveValue& value) 
         std::error_code ec;
         if (IsLastingWriteFailure(rc) && SwitchToMemoryCopy(TroubleOf(rc, fs::exists(_file, ec)), error)) {
             std::string memoryError;
-            if (Upsert(key, value, memoryError) == SQLITE_DONE) _fallbackWritten = true;
+            if (Upsert(key, value, memoryError) == SQLITE_DONE) {
+                _fallbackWritten = true;
+                return true;
+            }
         }
-        return;
+        return false;
     }
+    return false;
 }
 
 bool SqliteSaveStore::HoldBackFromFailedTransaction(std::string_view key, const std::optional<SaveValue>& value) {

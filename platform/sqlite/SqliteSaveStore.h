@@ -67,7 +67,7 @@ private:
     void CheckForCorruption(int code);
     ReadResult ReadStored(std::string_view key, SaveValue& value, std::string& why) override;
     [[nodiscard]] bool HasStored(std::string_view key) override;
-    void WriteStored(std::string_view key, const SaveValue& value) override;
+    bool WriteStored(std::string_view key, const SaveValue& value) override;
     void DeleteStored(std::string_view key) override;
     // True when `key`'s write (or, with no value, its deletion) was kept for the commit
     // because the open transaction already failed.

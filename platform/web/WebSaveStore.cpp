@@ -138,16 +138,21 @@ std::optional<SaveValue> WebSaveStore::DecodeItem(std::string_view item, std::st
     return value;
 }
 
-void WebSaveStore::WriteStored(std::string_view key, const SaveValue& value) {
-    if (InTransaction() || !_unfinished.empty()) {
+bool WebSaveStore::WriteStored(std::string_view key, const SaveValue& value) {
+    if (InTransaction()) {
         _pending.insert_or_assign(std::string(key), value);
-        if (!InTransaction()) (void)CommitStored(); // joins the unfinished journal
-        return;
+        return true; // reads answer from the open transaction
     }
-    if (!StoreItem(key, ItemName(key), EncodeItem(value))) return;
+    if (!_unfinished.empty()) {
+        _pending.insert_or_assign(std::string(key), value);
+        (void)CommitStored(); // joins the unfinished journal
+        return false;         // the journal may or may not have taken it: read it back
+    }
+    if (!StoreItem(key, ItemName(key), EncodeItem(value))) return false;
     MarkWritten();
     if (!WebStorageIsPersistent())
         NoteWriteFailure(Health().Saving() ? SaveTrouble::StorageBlocked : Health().trouble, "page-lifetime storage");
+    return true; // page-lifetime storage still answers it for this page
 }
 
 WebSaveStore::ReadResult WebSaveStore::ReadStored(std::string_view key, SaveValue& value, std::string& why) {

@@ -45,7 +45,7 @@ public:
 private:
     ReadResult ReadStored(std::string_view key, SaveValue& value, std::string& why) override;
     [[nodiscard]] bool HasStored(std::string_view key) override;
-    void WriteStored(std::string_view key, const SaveValue& value) override;
+    bool WriteStored(std::string_view key, const SaveValue& value) override;
     void DeleteStored(std::string_view key) override;
     void BeginStored() override {}
     bool CommitStored() override;

@@ -1,7 +1,10 @@
 // Every save-store back-end keeps the same promises; each test runs once per back-end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -71,6 +74,67 @@ TEST_P(SaveStoreContractTest, UntypedValueKeepsItsOwnType) {
         EXPECT_EQ(TypeOf(*loaded), TypeOf(value)) << key;
     }
     EXPECT_EQ(store->GetInt("int", 0), 7) << "an untyped int is an int for typed reads too";
+}
+
+// A store answers the reads that follow its own writes from what it wrote; that answer must
+// be what the storage itself holds, so the next start of the game reads the very same, odd
+// values (ones the storage cannot hold as written) and values replaced by another type included.
+TEST_P(SaveStoreContractTest, WhatAStoreReadsBackOfItsOwnWritesIsWhatItsNextStartReads) {
+    if (!GetParam().reopen) GTEST_SKIP() << "its values die with the store";
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<std::string, SaveValue>> writes = {
+        {"MONEY", SaveValue(std::int32_t{50})},
+        {"MONEY", SaveValue(std::int32_t{51})}, // the second write of a key
+        {"MIN", SaveValue(std::numeric_limits<std::int32_t>::min())},
+        {"FLAG", SaveValue(false)},
+        {"LIST", SaveValue(std::vector<std::int32_t>{})},
+        {"TEXT", SaveValue(std::string("Gemüse \"quoted\"\n"))},
+        {"REAL", SaveValue(0.1)},
+        {"NEGATIVE_ZERO", SaveValue(-0.0)},
+        {"NAN", SaveValue(kNaN)},
+        {"INFINITE", SaveValue(kInf)},
+        {"TYPE", SaveValue(std::int32_t{3})},
+        {"TYPE", SaveValue(std::vector<std::int32_t>{3, 4})}, // replaced by another type
+    };
+    LogCapture log; // the NaN and the infinity may not be storable as they are
+    std::vector<std::pair<std::string, std::optional<SaveValue>>> readBack;
+    for (const auto& [key, value] : writes) {
+        store->SetValue(key, value);
+        readBack.emplace_back(key, store->GetValue(key));
+    }
+    {
+        SaveTransaction change(*store);
+        store->SetInt("IN_CHANGE", 9);
+        store->SetBool("FLAG", true);
+        readBack.emplace_back("IN_CHANGE", store->GetValue("IN_CHANGE"));
+        EXPECT_TRUE(change.Commit());
+    }
+    readBack.emplace_back("FLAG", store->GetValue("FLAG"));
+    // Kept answers after every write, not only the one just made.
+    for (const auto& [key, value] : writes) readBack.emplace_back(key, store->GetValue(key));
+    store.reset();
+    const std::unique_ptr<ISaveStore> next = GetParam().reopen(folder);
+    std::map<std::string, std::optional<SaveValue>> lastRead;
+    for (const auto& [key, value] : readBack) lastRead[key] = value;
+    for (const auto& [key, value] : lastRead) {
+        const std::optional<SaveValue> reread = next->GetValue(key);
+        ASSERT_EQ(reread.has_value(), value.has_value()) << key;
+        if (!value) continue;
+        EXPECT_EQ(TypeOf(*reread), TypeOf(*value)) << key;
+        if (const double* real = std::get_if<double>(&*value)) {
+            const double again = std::get<double>(*reread);
+            if (std::isnan(*real)) {
+                EXPECT_TRUE(std::isnan(again)) << key;
+                continue;
+            }
+            EXPECT_EQ(std::signbit(again), std::signbit(*real)) << key;
+        }
+        EXPECT_EQ(*reread, *value) << key;
+    }
+    EXPECT_EQ(lastRead["MONEY"], SaveValue(std::int32_t{51}));
+    EXPECT_EQ(lastRead["IN_CHANGE"], SaveValue(std::int32_t{9}));
+    EXPECT_EQ(lastRead["FLAG"], SaveValue(true));
 }
 
 TEST_P(SaveStoreContractTest, WriteReplacesEarlierValueOfAnyType) {

@@ -2,6 +2,8 @@
 // read never answers anything but what the storage holds.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -15,6 +17,7 @@ namespace {
 class CountingStore final : public TypedSaveStore {
 public:
     bool loseCommits = false;
+    bool refuseWrites = false; // a write the storage does not take: nothing changes there
     bool changedElsewhere = false;
     int storageReads = 0;
     std::map<std::string, SaveValue, std::less<>> values;
@@ -50,7 +53,11 @@ private:
         return ReadResult::Found;
     }
     bool HasStored(std::string_view key) override { return values.find(key) != values.end(); }
-    void WriteStored(std::string_view key, const SaveValue& value) override { values[std::string(key)] = value; }
+    bool WriteStored(std::string_view key, const SaveValue& value) override {
+        if (refuseWrites) return false;
+        values[std::string(key)] = value;
+        return true;
+    }
     void DeleteStored(std::string_view key) override {
         if (auto it = values.find(key); it != values.end()) values.erase(it);
     }
@@ -82,6 +89,39 @@ TEST(TypedSaveStoreTest, AKeyReadAgainIsAnsweredWithoutTheStorage) {
         EXPECT_FALSE(store.HasKey("LEVEL"));
     }
     EXPECT_EQ(store.storageReads, reads);
+}
+
+// The wallet writes its sum and reads it back at once, note after note: the read is answered
+// from the write, unless the storage did not take it or cannot hold it as written.
+TEST(TypedSaveStoreTest, AReadAfterAWriteIsAnsweredFromTheWriteTheStorageTook) {
+    struct Case {
+        const char* name;
+        SaveValue value;
+        bool refused;           // the storage does not take the write
+        bool fromStorage;       // the read after it goes to the storage
+        SaveValue expected;     // what that read answers
+    };
+    const Case cases[] = {
+        {"an int", SaveValue(std::int32_t{51}), false, false, SaveValue(std::int32_t{51})},
+        {"a list", SaveValue(std::vector<std::int32_t>{1, 2}), false, false, SaveValue(std::vector<std::int32_t>{1, 2})},
+        {"a refused write", SaveValue(std::int32_t{51}), true, true, SaveValue(std::int32_t{50})},
+        {"a NaN", SaveValue(std::numeric_limits<double>::quiet_NaN()), false, true, SaveValue(0.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingStore store;
+        store.SetInt("MONEY", 50);
+        store.refuseWrites = c.refused;
+        store.SetValue("MONEY", c.value);
+        const int reads = store.storageReads;
+        const std::optional<SaveValue> read = store.GetValue("MONEY");
+        EXPECT_EQ(store.storageReads - reads, c.fromStorage ? 1 : 0);
+        ASSERT_TRUE(read.has_value());
+        if (const double* real = std::get_if<double>(&*read))
+            EXPECT_TRUE(std::isnan(*real));
+        else
+            EXPECT_EQ(*read, c.expected);
+    }
 }
 
 TEST(TypedSaveStoreTest, KeptReadsFollowWritesDeletionsAndTypes) {

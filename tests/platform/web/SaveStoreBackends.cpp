@@ -10,7 +10,8 @@ const std::vector<SaveStoreBackend>& SaveStoreBackends() {
          [](const TempSaveDir&) {
              ClearWebSaveItems();
              return std::make_unique<WebSaveStore>();
-         }},
+         },
+         [](const TempSaveDir&) { return std::make_unique<WebSaveStore>(); }},
     };
     return backends;
 }
