@@ -123,7 +123,7 @@ void PhysicsWorld::Revive(int index) {
     if (state != kSlotDormant) return;
     state = kSlotLive;
     _liveStale = true;
-    GridMove(index, kLiveGrid);
+    GridMove(index, LiveGridOf(_slots[static_cast<size_t>(index)]));
 }
 
 const std::vector<int>& PhysicsWorld::LiveSlots() {
@@ -342,7 +342,7 @@ void PhysicsWorld::RefreshSlots(bool awakeBodiesOnly) {
             slot.changed = false;
             _slotState[static_cast<size_t>(i)] = kSlotDormant;
             _liveStale = true;
-            // A resting trigger stays where trigger searches look; a resting solid moves aside.
+            // A resting trigger stays in the triggers' grid; a resting solid moves aside.
             if (!slot.trigger) GridMove(i, kDormantGrid);
             continue;
         } else {
@@ -368,6 +368,7 @@ void PhysicsWorld::RefreshSlot(Slot& slot, int index) {
     }
     if (c.isTrigger != slot.trigger) {
         slot.trigger = c.isTrigger;
+        GridMove(index, LiveGridOf(slot));
         changed = true;
     }
     const int layer = c.GetGameObject().Layer();
@@ -386,7 +387,7 @@ void PhysicsWorld::RefreshSlot(Slot& slot, int index) {
         slot.shapeChange = change;
         slot.fresh = false;
         GridRemove(index);
-        GridInsert(index);
+        GridInsert(index, LiveGridOf(slot));
         changed = true;
     }
     slot.changed = slot.changed || changed;
@@ -527,7 +528,7 @@ void PhysicsWorld::WakeSleepersNear(const Bounds& area) {
 
 void PhysicsWorld::WakeSleepersTouched(const Bounds& area, const WorldShape& before, const WorldShape& after,
                                        int layer) {
-    GridQuery(area);
+    GridQuery(area, kSearchSolids);
     for (int k : _query) {
         const Slot& slot = _slots[static_cast<size_t>(k)];
         if (!slot.body || !slot.body->_sleeping || slot.trigger || !slot.bounds.Intersects(area)) continue;
@@ -543,8 +544,9 @@ void PhysicsWorld::UpdateTriggers() {
     for (const int i : LiveSlots()) {
         const Slot& a = _slots[static_cast<size_t>(i)];
         if (!a.collider || !a.collider->_moving) continue;
-        // The dormant grid holds no triggers, so only a trigger can meet one of its slots.
-        GridQuery(a.bounds, a.trigger ? kSearchBoth : kSearchLive);
+        // A pair needs a trigger: a solid looks only among the triggers, and finds no
+        // pair of two solids to pass over, resting or not.
+        GridQuery(a.bounds, a.trigger ? kSearchAll : kSearchTriggers);
         for (int k : _query) {
             if (k == i) continue;
             const Slot& b = _slots[static_cast<size_t>(k)];
@@ -629,6 +631,7 @@ void PhysicsWorld::GridQuery(const Bounds& area, unsigned grids) {
     ++_queryMark;
     if (grids & kSearchLive) GridQueryOne(_grids[kLiveGrid], kLiveGrid, area);
     if (grids & kSearchDormant) GridQueryOne(_grids[kDormantGrid], kDormantGrid, area);
+    if (grids & kSearchTriggers) GridQueryOne(_grids[kTriggerGrid], kTriggerGrid, area);
 }
 
 void PhysicsWorld::GridQueryOne(const Grid& grid, unsigned char id, const Bounds& area) {

@@ -98,7 +98,7 @@ private:
         bool fresh = true;            // no shape made yet
         bool changed = false;         // its shape changed in this step
         bool inGrid = false;
-        unsigned char grid = 0;       // which grid lists it: kLiveGrid or kDormantGrid
+        unsigned char grid = 0;       // which grid lists it: kLiveGrid, kDormantGrid or kTriggerGrid
         bool large = false;           // too big for the grid; tested against every query
         int cellX0 = 0, cellZ0 = 0, cellX1 = -1, cellZ1 = -1; // the cells it is listed in
         std::uint32_t queryMark = 0;  // last query that listed it, so one query lists it once
@@ -136,24 +136,32 @@ private:
     [[nodiscard]] bool LayersCollide(int a, int b) const;
     [[nodiscard]] std::vector<Collider*> QueryColliders(int layerMask, TriggerQuery triggers) const;
 
-    // Two grids over the floor plan (x and z; height is not split): one lists the live
-    // slots, the other the dormant ones that are not triggers (resting notes by the
-    // thousand), so the searches that can have nothing to do with a resting body (solids
-    // for a moving body, a non-trigger's trigger contacts) pass over none of them.
-    enum : unsigned char { kLiveGrid = 0, kDormantGrid = 1 };
-    enum : unsigned { kSearchLive = 1u, kSearchDormant = 2u, kSearchBoth = 3u };
+    // Three grids over the floor plan (x and z; height is not split): the live solids,
+    // the dormant solids (resting notes by the thousand) and the triggers, live or not, so
+    // a search passes over all it cannot use: a moving body's solid search reads only the
+    // live solids, a moving solid's trigger search only the triggers.
+    enum : unsigned char { kLiveGrid = 0, kDormantGrid = 1, kTriggerGrid = 2 };
+    enum : unsigned {
+        kSearchLive = 1u,
+        kSearchDormant = 2u,
+        kSearchTriggers = 4u,
+        kSearchSolids = kSearchLive | kSearchDormant,
+        kSearchAll = kSearchLive | kSearchDormant | kSearchTriggers,
+    };
     struct Grid {
         std::unordered_map<std::int64_t, std::vector<int>> cells; // slots listed per cell; emptied cells are kept
         std::vector<int> large;                                   // slots too big for the grid
         int count = 0;                                            // slots listed
     };
-    void GridInsert(int index, unsigned char grid = kLiveGrid);
+    void GridInsert(int index, unsigned char grid);
+    // The grid a live slot belongs in.
+    [[nodiscard]] static unsigned char LiveGridOf(const Slot& slot) { return slot.trigger ? kTriggerGrid : kLiveGrid; }
     void GridRemove(int index);
     // Moves a listed slot to the other grid as it turns dormant or live again.
     void GridMove(int index, unsigned char grid);
     // Registered slots of the searched grids whose cells meet the area (and every large
     // one), each once, into _query.
-    void GridQuery(const Bounds& area, unsigned grids = kSearchBoth);
+    void GridQuery(const Bounds& area, unsigned grids = kSearchAll);
     void GridQueryOne(const Grid& grid, unsigned char id, const Bounds& area);
     [[nodiscard]] static std::int64_t CellKey(int x, int z) {
         return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(z));
@@ -173,7 +181,7 @@ private:
     std::vector<Rigidbody*> _awake; // this step's awake bodies in registration order
     std::vector<Rigidbody*> _stirred; // sleepers to look at in the next step's wake check
     bool _awakeUnsorted = false;    // a body woke after the list was made
-    std::array<Grid, 2> _grids; // kLiveGrid, kDormantGrid
+    std::array<Grid, 3> _grids; // kLiveGrid, kDormantGrid, kTriggerGrid
     std::uint32_t _queryMark = 0;
     std::uint64_t _nextOrder = 1;
     // Scratch, kept between steps so a steady step allocates nothing.

@@ -133,7 +133,24 @@ Contact SegmentInsideBox(const WorldShape& round, const WorldShape& box) {
     return best;
 }
 
+// Clearly apart along one of the box's own axes: the round shape's span there (its core
+// segment's plus the radius) ends this far short of the box's. The exact test below walks
+// the segment some forty times; most pairs its callers hand it (a walker beside a note, a
+// note beside a wall) are told apart here, by more than any rounding of the exact test.
+constexpr float kClearlyApart = 1e-3f;
+
+bool ApartAlongBoxAxes(const WorldShape& round, const WorldShape& box) {
+    const Vector3 a = round.segmentA - box.center, b = round.segmentB - box.center;
+    for (int i = 0; i < 3; ++i) {
+        const float pa = glm::dot(a, box.axes[i]), pb = glm::dot(b, box.axes[i]);
+        const float reach = box.halfExtents[i] + round.radius + kClearlyApart;
+        if (std::min(pa, pb) > reach || std::max(pa, pb) < -reach) return true;
+    }
+    return false;
+}
+
 std::optional<Contact> RoundBox(const WorldShape& round, const WorldShape& box) {
+    if (ApartAlongBoxAxes(round, box)) return std::nullopt;
     const Vector3 p = DeepestSegmentPoint(box, round.segmentA, round.segmentB);
     Vector3 outward;
     const float sd = BoxSignedDistance(box, p, &outward);

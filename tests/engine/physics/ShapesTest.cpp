@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/physics/Shapes.h"
@@ -95,6 +97,35 @@ TEST(ShapeContactTest, RestingOnAFloorPushesStraightUpByTheSinkDepth) {
         EXPECT_NEAR(c->normal.y, 1.0f, 1e-4f);
         EXPECT_NEAR(c->depth, 0.05f, 1e-4f);
     }
+}
+
+// A walker's capsule stepped in 1 cm moves past a turned, banknote-thin box, at every
+// height and heading: it overlaps exactly where some point of its core lies closer to the
+// box than its radius (sampled finely here), so a quick rejection never drops a touch.
+TEST(ShapeContactTest, ACapsuleSweptPastATurnedThinBoxOverlapsWhereItsCoreComesWithinItsRadius) {
+    const WorldShape note = Box({0.0f, 0.03f, 0.0f}, {0.25f, 0.03f, 0.13f}, {0, 37, 0});
+    constexpr float kRadius = 0.3f;
+    int overlaps = 0, checked = 0;
+    for (const float height : {-1.6f, -0.2f, 0.0f, 0.05f, 0.4f})
+        for (const float heading : {0.0f, 0.6f, 1.3f, 2.2f})
+            for (int step = -100; step <= 100; ++step) {
+                const float along = 0.01f * static_cast<float>(step);
+                const Vector3 foot(along * std::cos(heading), height, along * std::sin(heading) + 0.12f);
+                const WorldShape walker = Pill(foot + Vector3(0, kRadius, 0), foot + Vector3(0, 1.7f - kRadius, 0), kRadius);
+                float nearest = 1e9f;
+                for (int k = 0; k <= 400; ++k)
+                    nearest = std::min(nearest, BoxSignedDistance(note, glm::mix(walker.segmentA, walker.segmentB,
+                                                                                 static_cast<float>(k) / 400.0f)));
+                if (std::abs(nearest - kRadius) < 2e-3f) continue; // grazing: either answer is fair
+                ++checked;
+                const bool expected = nearest < kRadius;
+                overlaps += expected ? 1 : 0;
+                EXPECT_EQ(ShapesOverlap(walker, note), expected) << "height " << height << " heading " << heading
+                                                                 << " along " << along;
+                EXPECT_EQ(ShapesOverlap(note, walker), expected);
+            }
+    EXPECT_GT(overlaps, 100);
+    EXPECT_GT(checked - overlaps, 100);
 }
 
 struct RayCase {

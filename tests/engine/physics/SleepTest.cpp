@@ -178,6 +178,44 @@ TEST_F(WalkerTest, AWalkerPassingCloseWithoutTouchingLeavesTheSleeperAsleep) {
     EXPECT_EQ(note->GetTransform().Position(), at);
 }
 
+// A heap of notes in one grid cell, the way a paying patient leaves them: a walker that
+// enters the cell pushes only the notes its path meets, and the player's pickup volume
+// meets every note it covers, asleep or not.
+TEST_F(WalkerTest, AWalkerEnteringACellOfRestingNotesPushesThoseItMeetsAndThePickupMeetsAll) {
+    MakeFloor(0.0f);
+    std::vector<Rigidbody*> notes;
+    for (int i = 0; i < 6; ++i) {
+        const float x = 0.3f + 0.6f * static_cast<float>(i % 3), z = i < 3 ? 0.3f : 1.7f;
+        GameObject* o = Make("Note" + std::to_string(i), Vector3(x, 0.3f, z));
+        o->AddComponent<BoxCollider>()->size = Vector3(0.5f, 0.06f, 0.26f);
+        o->AddComponent<TriggerJournal>(&journal);
+        notes.push_back(o->AddComponent<Rigidbody>());
+    }
+    world.RunFor(2.0);
+    std::vector<Vector3> rested;
+    for (Rigidbody* n : notes) {
+        ASSERT_TRUE(n->IsSleeping());
+        rested.push_back(n->GetTransform().Position());
+    }
+    Walk(0.3f, notes[0]); // along the near row, 1.4 m clear of the far one
+    world.RunFor(2.0);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const float pushed = glm::length(notes[i]->GetTransform().Position() - rested[i]);
+        if (i < 3)
+            EXPECT_GT(pushed, 0.2f) << "note " << i;
+        else
+            EXPECT_EQ(pushed, 0.0f) << "note " << i;
+        EXPECT_TRUE(notes[i]->IsSleeping()) << "note " << i;
+    }
+
+    journal.clear();
+    Rigidbody* pickup = MakeWalker("Pickup", Vector3(0.9f, 0.3f, 1.7f), 0.9f);
+    pickup->GetGameObject().GetComponent<SphereCollider>()->isTrigger = true;
+    Step();
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(Count("Pickup.Enter(Note" + std::to_string(i) + ")"), 1) << i;
+    EXPECT_EQ(Count("Pickup.Enter(Note0)") + Count("Pickup.Enter(Note1)") + Count("Pickup.Enter(Note2)"), 0);
+}
+
 // A note resting on a walker's solid (a cart, a patient's shoulder) falls when it walks away.
 TEST_F(SleepTest, ASleeperOnAWalkerThatLeavesFalls) {
     MakeFloor(0.0f);

@@ -110,6 +110,38 @@ TEST_F(TriggerTest, TwoSolidCollidersRaiseNoTriggerEvents) {
     EXPECT_TRUE(journal.empty());
 }
 
+// A walking solid looks for its contacts among the triggers only, so a collider that turns
+// into a trigger after it was first placed, or back, must be found there and only there;
+// a sleeping body's trigger is met as well.
+TEST_F(TriggerTest, AWalkingSolidMeetsCollidersThatTurnedTriggerAndSleepingBodiesTriggers) {
+    BoxCollider* crate = MakeBoxTrigger("Crate", Vector3(4.0f, 0, 0), Vector3(1.0f));
+    crate->isTrigger = false;
+    BoxCollider* bag = MakeBoxTrigger("Bag", Vector3(8.0f, 0, 0), Vector3(1.0f));
+    auto* bagBody = bag->GetGameObject().AddComponent<Rigidbody>();
+    bagBody->SetUseGravity(false);
+    WalkTo(Vector3(-5.0f, 0, 0));
+    world.RunFor(1.0);
+    ASSERT_TRUE(bagBody->IsSleeping());
+    journal.clear();
+
+    crate->isTrigger = true;
+    WalkTo(Vector3(4.0f, 0, 0));
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Visitor.Enter(Crate)", "Crate.Enter(Visitor)"}));
+    journal.clear();
+    crate->isTrigger = false;
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Visitor.Exit(Crate)", "Crate.Exit(Visitor)"}));
+    journal.clear();
+    Step();
+    EXPECT_TRUE(journal.empty());
+
+    WalkTo(Vector3(8.0f, 0, 0));
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Visitor.Enter(Bag)", "Bag.Enter(Visitor)"}));
+    EXPECT_TRUE(bagBody->IsSleeping()); // a trigger stops nothing, so it is not pushed awake
+}
+
 TEST_F(TriggerTest, DisabledRecipientsAreSkipped) {
     desk->GetComponent<TriggerJournal>()->SetEnabled(false);
     Step();
