@@ -28,7 +28,7 @@ void EmergencyRoom::Describe(FieldList<EmergencyRoom>& f) {
 
 void EmergencyRoom::Start() { CheckSerumCount(); }
 
-bool EmergencyRoom::IsAvailable(bool) const { return HasActive() && isEmpty; }
+bool EmergencyRoom::IsAvailable(bool) const { return isEmpty && HasActive(); }
 
 int EmergencyRoom::SerumCount() const {
     int count = 0;

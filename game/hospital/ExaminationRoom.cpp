@@ -14,8 +14,9 @@ void ExaminationRoom::Describe(FieldList<ExaminationRoom>& f) {
 }
 
 bool ExaminationRoom::IsAvailable(bool forCleaner) const {
-    if (forCleaner) return HasActive() && isEmpty && !IsCleanAllRoomParts();
-    return HasActive() && IsCleanAllRoomParts() && isEmpty;
+    // The field first: the desk asks every frame, and a room in use needs no walk of its children and parts.
+    if (forCleaner) return isEmpty && HasActive() && !IsCleanAllRoomParts();
+    return isEmpty && HasActive() && IsCleanAllRoomParts();
 }
 
 bool ExaminationRoom::IsCleanAllRoomParts() const {

@@ -32,7 +32,18 @@ void GateController::Update() {
     const float step = swingSeconds > 0.0f ? Time().deltaTime / swingSeconds : 1.0f;
     _openness = target > _openness ? std::min(target, _openness + step) : std::max(target, _openness - step);
     // Eased, so a leaf slows into its stop instead of hitting it.
+    // A gate at rest, its leaves where it put them: the same two turns again would change nothing.
+    if (_openness == _shownOpenness && (!leftHinge || leftHinge->LocalRotation() == _leftShown) &&
+        (!rightHinge || rightHinge->LocalRotation() == _rightShown))
+        return;
     const float eased = _openness * _openness * (3.0f - 2.0f * _openness);
-    if (leftHinge) leftHinge->SetLocalEulerAngles({0.0f, -OpenAngle * eased, 0.0f});
-    if (rightHinge) rightHinge->SetLocalEulerAngles({0.0f, OpenAngle * eased, 0.0f});
+    if (leftHinge) {
+        leftHinge->SetLocalEulerAngles({0.0f, -OpenAngle * eased, 0.0f});
+        _leftShown = leftHinge->LocalRotation();
+    }
+    if (rightHinge) {
+        rightHinge->SetLocalEulerAngles({0.0f, OpenAngle * eased, 0.0f});
+        _rightShown = rightHinge->LocalRotation();
+    }
+    _shownOpenness = _openness;
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <limits>
+
+#include "engine/core/Math.h"
 #include "engine/core/Component.h"
 #include "engine/data/FieldReader.h"
 
@@ -31,4 +34,8 @@ private:
 
     Animator* _animator = nullptr; // designer-set, the gate's; not owned
     float _openness = 0.0f;
+    // What the leaves were last turned to; NaN before the first turn.
+    float _shownOpenness = std::numeric_limits<float>::quiet_NaN();
+    Quaternion _leftShown = Math::Identity();
+    Quaternion _rightShown = Math::Identity();
 };

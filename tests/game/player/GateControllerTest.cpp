@@ -89,6 +89,11 @@ TEST_F(GateTest, GateLeavesSwingOpenWhileThePassageIsInUseAndShutAfter) {
     RunSeconds(0.7);
     EXPECT_EQ(gate->Openness(), 0.0f);
     EXPECT_NEAR(yaw(left), 0.0f, 0.01f);
+    // At rest the gate does not turn its leaves again, but one turned by other code goes back.
+    left.SetLocalEulerAngles({0.0f, 30.0f, 0.0f});
+    RunSeconds(0.05);
+    EXPECT_NEAR(yaw(left), 0.0f, 0.01f);
+    EXPECT_NEAR(yaw(right), 0.0f, 0.01f);
 }
 
 } // namespace
