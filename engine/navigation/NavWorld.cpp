@@ -12,6 +12,9 @@
 namespace {
 // Neighbours within this many radii are seen by avoidance (the sample crowd's choice).
 constexpr float kCollisionRangeRadii = 12.0f;
+// An agent that neither avoids nor keeps apart uses its neighbours only to resolve overlaps,
+// which need only those within both radii, plus what either may move in a step.
+constexpr float kOverlapMargin = 0.5f; // metres: 15 m/s closing at 30 steps a second
 // How far ahead, in radii, the path is shortened toward visible corners.
 constexpr float kPathOptimizationRadii = 30.0f;
 // The crowd needs a positive radius for its neighbour queries.
@@ -53,7 +56,12 @@ NavCrowdParams NavWorld::Impl::CrowdParams(const Agent& agent) const {
     params.height = std::max(p.height, kMinRadius);
     params.maxAcceleration = std::max(p.acceleration, 0.0f);
     params.maxSpeed = std::max(p.speed, 0.0f);
+    // The range also sizes the walls the crowd gathers for avoidance, every range/4 metres
+    // walked; without avoidance those walls go unread, and a short range keeps them few. The
+    // neighbours that can overlap the agent are the same, so it moves the same.
     params.collisionQueryRange = params.radius * kCollisionRangeRadii;
+    if ((agent.steering & (kNavObstacleAvoidance | kNavSeparation)) == 0)
+        params.collisionQueryRange = params.radius + std::max(settings.maxAgentRadius, params.radius) + kOverlapMargin;
     params.pathOptimizationRange = params.radius * kPathOptimizationRadii;
     params.separationWeight = kSeparationWeight;
     params.updateFlags = agent.steering;
@@ -68,9 +76,10 @@ void NavWorld::Impl::UpdateSteering(Agent& agent) {
     if (agent.mode == Mode::Velocity) wanted = kPathFlags;
     // Standing still is asked as a zero velocity, so the crowd's desired speed is 0 and every
     // velocity avoidance could sample is 0 too: its answer is the same without the samples
-    // (45 per agent per step, each against every neighbour and wall nearby). Others still
-    // avoid the agent, and collisions still push it.
-    if (agent.mode == Mode::Idle) wanted = kPathFlags | kNavSeparation;
+    // (45 per agent per step, each against every neighbour and wall nearby). Separation's push
+    // is clamped to that same desired speed, so it is 0 as well. Others still avoid the
+    // agent, and collisions still push it.
+    if (agent.mode == Mode::Idle) wanted = kPathFlags;
     // Avoidance counts the mesh border as an obstacle, so near an end at a wall it slows the
     // agent to a crawl; for the last stretch only separation from other agents is kept.
     if (agent.mode == Mode::Destination && !Pending(agent) &&

@@ -21,8 +21,7 @@ struct NavWorld::Impl {
         glm::vec3 velocityRequest{0.0f}; // metres per second, in Velocity mode
         bool arrived = false;            // within stopping distance of target; braking or still
         float yaw = 0.0f;                // degrees
-        unsigned char steering =
-            kNavAnticipateTurns | kNavOptimizeVis | kNavOptimizeTopo | kNavSeparation; // crowd flags in force; idle
+        unsigned char steering = kNavAnticipateTurns | kNavOptimizeVis | kNavOptimizeTopo; // crowd flags in force; idle
     };
 
     NavWorldSettings settings;

@@ -385,6 +385,46 @@ TEST_F(NavWorldTest, TwoAgentsWalkingThroughEachOtherKeepApart) {
     EXPECT_GT(bothArrivedAt, 0);
 }
 
+// Agents that neither avoid nor keep apart (the player's stick, one standing still) look for
+// neighbours only as far as an overlap reaches; running into one must still push, not pass.
+TEST_F(NavWorldTest, AnAgentRunIntoStandsItsGroundOrIsPushedButIsNeverWalkedThrough) {
+    struct Case {
+        const char* what;
+        bool runnerByStick; // else walking to a destination through the other
+        bool standerIdle;   // else arrived at a destination of its own
+    };
+    const Case cases[] = {
+        {"stick into one standing idle", true, true},
+        {"stick into one arrived", true, false},
+        {"walker into one standing idle", false, true},
+    };
+    for (const Case& c : cases) {
+        NavWorld w;
+        ASSERT_TRUE(w.Rebuild(Room()));
+        NavAgentParams runnerParams = Walker();
+        runnerParams.radius = 0.35f;
+        runnerParams.speed = 8.0f; // the player's
+        runnerParams.acceleration = 1000.0f;
+        const NavAgentHandle runner = w.AddAgent({2, 0, -2}, runnerParams);
+        const NavAgentHandle stander = w.AddAgent({6, 0, -2}, Walker());
+        if (!c.standerIdle) {
+            ASSERT_TRUE(w.SetDestination(stander, {6, 0, -2}));
+        }
+        if (c.runnerByStick) {
+            w.SetVelocity(runner, {8, 0, 0});
+        } else {
+            ASSERT_TRUE(w.SetDestination(runner, {9, 0, -2}));
+        }
+        float closest = 100.0f;
+        for (int step = 0; step < 90; ++step) {
+            w.Update(kStep);
+            closest = std::min(closest, glm::distance(w.Position(runner), w.Position(stander)));
+        }
+        // Radii 0.35 and 0.3: the crowd resolves an overlap over a few steps, so some is allowed.
+        EXPECT_GT(closest, 0.45f) << c.what;
+    }
+}
+
 TEST_F(NavWorldTest, TheSameCallsGiveTheSamePositions) {
     const auto run = [] {
         NavWorld w;
