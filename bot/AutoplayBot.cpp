@@ -247,7 +247,7 @@ void AutoplayBot::Walk(InputSystem& input, double time) {
     const Vector3 at = player->GetTransform().Position();
     if (time >= _nextDecision) {
         _nextDecision = time + DecisionSeconds;
-        const BotGoal next = BotGoalPicker().Pick(_world, *player, _putAside);
+        const BotGoal next = BotGoalPicker(_log != nullptr).Pick(_world, *player, _putAside);
         if (next.kind != _goal.kind || next.objectId != _goal.objectId || Flat(next.target, _goal.target) > Retarget) {
             const bool other = next.kind != _goal.kind || next.objectId != _goal.objectId;
             if (other) {
@@ -306,7 +306,7 @@ void AutoplayBot::Plan(const Vector3& from) {
     const auto start = nav.SamplePosition(from, SnapDistance);
     const auto end = nav.SamplePosition(_goal.target, SnapDistance);
     if (!start || !end) return;
-    _path = nav.FindPath(*start, *end);
+    nav.FindPath(*start, *end, _path); // into the kept list: planned twice a second, it keeps its room
     // The last corner is the walkable point nearest the goal; the goal itself comes after it.
     _path.push_back(_goal.target);
 }

@@ -61,8 +61,10 @@ float Distance(const Vector3& a, const Vector3& b) { return glm::length(Vector3(
 // The trigger an object answers through; a designer may set it off the object's origin
 // (the desk's calling spot is behind it).
 BoxCollider* Volume(const GameObject& object) {
-    for (BoxCollider* collider : object.GetComponents<BoxCollider>())
-        if (collider->Enabled() && collider->isTrigger) return collider;
+    for (const auto& component : object.Components())
+        if (auto* collider = dynamic_cast<BoxCollider*>(component.get());
+            collider && !collider->IsDestroyed() && collider->Enabled() && collider->isTrigger)
+            return collider;
     return nullptr;
 }
 
@@ -104,14 +106,14 @@ std::string Metres(float metres) {
     return text + " m";
 }
 
-BotGoal Because(BotGoal goal, std::string reason) {
-    goal.reason = std::move(reason);
-    return goal;
-}
-
 } // namespace
 
 BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::map<int, double>& putAside) const {
+    // The reason is text for the log alone: a silent bot picks four times a second without writing it.
+    auto Because = [this](BotGoal goal, auto&& why) {
+        if (_explain) goal.reason = why();
+        return goal;
+    };
     const Scene& scene = world.GetScene();
     const double now = world.Time().time;
     const Vector3 at = player.GetTransform().Position();
@@ -129,9 +131,10 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     const int serumPlaces = emergency ? static_cast<int>(emergency->serumStackPoints.size()) : 0;
     if (carried > 0 && emergency && emergency->SerumCount() < serumPlaces)
         return Because(Goal(BotGoalKind::EmergencyRoom, emergency->GetGameObject(), false),
-                       "carries " + std::to_string(carried) + " serum for the emergency room");
+                       [&] { return "carries " + std::to_string(carried) + " serum for the emergency room"; });
 
-    auto fetchSerum = [&](const std::string& why) -> std::optional<BotGoal> {
+    // why: the reason's text, built only when the goal is explained.
+    auto fetchSerum = [&](auto&& why) -> std::optional<BotGoal> {
         if (SerumStackManager* shelf = Nearest<SerumStackManager>(
                 scene, at, putAside, now, [](const SerumStackManager& s) { return s.CurrentSerumCount() > 0; }))
             return Because(Goal(BotGoalKind::Shelf, shelf->GetGameObject(), false), why);
@@ -145,7 +148,7 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
             if (!Aside(putAside, serum, now)) {
                 BotGoal goal = Goal(BotGoalKind::Dispenser, serum, false);
                 goal.target = serumAt;
-                return Because(goal, why + "; a serum is out");
+                return Because(goal, [&] { return std::string(why()) + "; a serum is out"; });
             }
             // A serum put out where the player already stands is only taken by walking in
             // again: a step back first.
@@ -155,16 +158,16 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
             BotGoal goal = Goal(BotGoalKind::Dispenser, dispenser->GetGameObject(), true);
             goal.volume = nullptr;
             goal.target = serumAt + away * SerumStepBack;
-            return Because(goal, why + "; steps back to walk into the serum again");
+            return Because(goal, [&] { return std::string(why()) + "; steps back to walk into the serum again"; });
         }
         return Because(Goal(BotGoalKind::Dispenser, dispenser->GetGameObject(), true), why);
     };
     // A patient in the emergency room is treated only with serum there: nothing else waits as badly.
     const bool patientWithoutSerum = emergency && !emergency->isEmpty && emergency->SerumCount() == 0;
     if (patientWithoutSerum && carried < carryLimit)
-        if (auto goal = fetchSerum("an emergency patient waits and the room has no serum")) return *goal;
+        if (auto goal = fetchSerum([] { return "an emergency patient waits and the room has no serum"; }))
+            return *goal;
 
-    const auto notes = scene.FindObjectsOfType<MoneyDrop>();
     auto looseNote = [&](float reach) -> MoneyDrop* {
         return Nearest<MoneyDrop>(scene, at, putAside, now, [&](const MoneyDrop& n) {
             // A note already hopping onto the player rides on it.
@@ -177,7 +180,7 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     // A note a step or two away costs less than coming back for it later.
     if (MoneyDrop* note = looseNote(NoteOnTheWay))
         return Because(Goal(BotGoalKind::Note, note->GetGameObject(), false),
-                       "a loose note " + Metres(Distance(at, note->GetTransform().Position())) + " away, on the way");
+                       [&] { return "a loose note " + Metres(Distance(at, note->GetTransform().Position())) + " away, on the way"; });
 
     // The cheapest pad on show that the wallet pays in full.
     OpenScript* pad = nullptr;
@@ -191,8 +194,10 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     if (pad && (wallet >= pad->priceValue || wallet >= PartPaymentWorthTheWalk)) {
         BotGoal goal = Goal(BotGoalKind::Zone, pad->GetGameObject(), true);
         if (!goal.volume) goal.target = pad->GetTransform().GetChild(0)->Position();
-        return Because(goal, "'" + pad->GetGameObject().Name() + "' costs " + std::to_string(pad->priceValue) +
-                                 ", the wallet holds " + std::to_string(wallet));
+        return Because(goal, [&] {
+            return "'" + pad->GetGameObject().Name() + "' costs " + std::to_string(pad->priceValue) +
+                   ", the wallet holds " + std::to_string(wallet);
+        });
     }
 
     auto* pile = scene.FindObjectOfType<MoneySpawner>();
@@ -204,7 +209,7 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     if (pad && wallet < std::min(pad->priceValue, PartPaymentWorthTheWalk) && pileNotes > 0 &&
         !Aside(putAside, pile->GetGameObject(), now))
         return Because(Goal(BotGoalKind::Pile, pile->GetGameObject(), false),
-                       "short of the next pad; the pile holds " + std::to_string(pileNotes) + " notes");
+                       [&] { return "short of the next pad; the pile holds " + std::to_string(pileNotes) + " notes"; });
 
     // A dirty room takes no patient, so cleaning comes before calling; once a cleaner is
     // hired it cleans, and the notes it walks past are the player's to pick up.
@@ -215,8 +220,10 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     const bool cleaningAsked = missions && missions->Active() && missions->Current().goal == GeneratedGoal::CleanRooms;
     if (dirty && (!cleanerHired || cleaningAsked))
         return Because(Goal(BotGoalKind::RoomPart, dirty->GetGameObject(), true),
-                       cleaningAsked && cleanerHired ? "a room is dirty and the mission asks for clean rooms"
-                                                     : "a room is dirty");
+                       [&] {
+                           return cleaningAsked && cleanerHired ? "a room is dirty and the mission asks for clean rooms"
+                                                                : "a room is dirty";
+                       });
 
     auto* reception = scene.FindObjectOfType<ReceptionManager>();
     auto* rooms = scene.FindObjectOfType<RoomManager>();
@@ -224,35 +231,42 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
     if (reception && rooms && !receptionistWorks && !reception->customers.empty() &&
         rooms->HasAvailableAnyRoom<ExaminationRoom>(false) && !Aside(putAside, reception->GetGameObject(), now))
         return Because(Goal(BotGoalKind::Desk, reception->GetGameObject(), true),
-                       std::to_string(reception->customers.size()) + " patients queue and a room is free");
+                       [&] { return std::to_string(reception->customers.size()) + " patients queue and a room is free"; });
 
     // A bonus on the floor is offered by standing on it.
     if (SpecialItem* item = Nearest<SpecialItem>(
             scene, at, putAside, now, [](const SpecialItem& i) { return i.GetGameObject().ActiveInHierarchy(); }))
         return Because(Goal(BotGoalKind::SpecialItem, item->GetGameObject(), true),
-                       "'" + item->GetGameObject().Name() + "' is on show");
+                       [&] { return "'" + item->GetGameObject().Name() + "' is on show"; });
 
     if (MoneyDrop* note = looseNote(std::numeric_limits<float>::max()))
         return Because(Goal(BotGoalKind::Note, note->GetGameObject(), false),
-                       "a loose note " + Metres(Distance(at, note->GetTransform().Position())) +
-                           " away and nothing more urgent");
+                       [&] {
+                           return "a loose note " + Metres(Distance(at, note->GetTransform().Position())) +
+                                  " away and nothing more urgent";
+                       });
 
     if (dirty)
         return Because(Goal(BotGoalKind::RoomPart, dirty->GetGameObject(), true),
-                       "a room is dirty and nothing more urgent; the cleaner is busy elsewhere");
+                       [] { return "a room is dirty and nothing more urgent; the cleaner is busy elsewhere"; });
 
     if (pileNotes > 0 && !Aside(putAside, pile->GetGameObject(), now))
         return Because(Goal(BotGoalKind::Pile, pile->GetGameObject(), false),
-                       "the pile holds " + std::to_string(pileNotes) + " notes");
+                       [&] { return "the pile holds " + std::to_string(pileNotes) + " notes"; });
 
     if (emergency && carried < carryLimit && emergency->SerumCount() + carried < serumPlaces)
-        if (auto goal = fetchSerum("the emergency room has " + std::to_string(emergency->SerumCount()) + " of " +
-                                   std::to_string(serumPlaces) + " serum places filled"))
+        if (auto goal = fetchSerum([&] {
+                return "the emergency room has " + std::to_string(emergency->SerumCount()) + " of " +
+                       std::to_string(serumPlaces) + " serum places filled";
+            }))
             return *goal;
 
     // Nothing to do: wait at the desk, where the next patient will need calling.
     if (reception && !receptionistWorks)
-        return Because(Goal(BotGoalKind::Idle, reception->GetGameObject(), true), "nothing to do; waits at the desk");
-    if (pile) return Because(Goal(BotGoalKind::Idle, pile->GetGameObject(), true), "nothing to do; waits at the pile");
+        return Because(Goal(BotGoalKind::Idle, reception->GetGameObject(), true),
+                       [] { return "nothing to do; waits at the desk"; });
+    if (pile)
+        return Because(Goal(BotGoalKind::Idle, pile->GetGameObject(), true),
+                       [] { return "nothing to do; waits at the pile"; });
     return {};
 }

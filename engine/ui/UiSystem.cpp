@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -69,6 +70,7 @@ void UiSystem::PlaceCanvases() {
 
 void UiSystem::OnSceneUnloading(Scene&) {
     _canvasCount = 0;
+    _gathered.clear();
     _hitOrder.clear();
     _hits.clear();
     _targetsStale = true;
@@ -87,9 +89,7 @@ void UiSystem::OnTreeChanged(GameObject& object) {
 }
 
 bool UiSystem::Gathered(const Canvas& canvas) const {
-    for (size_t i = 0; i < _canvasCount; ++i)
-        if (_canvases[i].canvas == &canvas) return true;
-    return false;
+    return std::binary_search(_gathered.begin(), _gathered.end(), &canvas, std::less<>());
 }
 
 void UiSystem::RefreshTargets() {
@@ -98,6 +98,7 @@ void UiSystem::RefreshTargets() {
     _canvasCount = 0;
     _catchers.clear();
     _groups.clear();
+    _gathered.clear();
     for (Canvas* canvas : _world.GetScene().ObjectsOfType<Canvas>(true)) {
         if (!canvas->IsScreenSpace() || !canvas->IsRootCanvas()) continue;
         if (_canvasCount == _canvases.size()) _canvases.emplace_back();
@@ -107,7 +108,9 @@ void UiSystem::RefreshTargets() {
         entry.targets.clear();
         _groupsAbove.clear();
         Gather(entry, canvas->GetGameObject(), -1);
+        _gathered.push_back(canvas);
     }
+    std::sort(_gathered.begin(), _gathered.end(), std::less<>());
 }
 
 void UiSystem::Gather(CanvasTargets& entry, GameObject& object, int parent) {

@@ -121,6 +121,9 @@ private:
     Vector2 _screenSize = DefaultScreenSize(); // pixels
     std::vector<CanvasTargets> _canvases;      // the first _canvasCount: screen-space root canvases in creation order
     size_t _canvasCount = 0;                   // the rest keep their lists' room for the next gathering
+    // The gathered canvases by address, for the placing's look-up of each screen canvas: the
+    // flying coin and star icons are each a screen canvas, so there may be dozens.
+    std::vector<const Canvas*> _gathered;
     bool _targetsStale = true;
     std::vector<Catcher> _catchers;                // every target's, each target's side by side
     std::vector<const CanvasGroup*> _groups;       // every target's, each target's side by side

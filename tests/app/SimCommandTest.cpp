@@ -230,6 +230,15 @@ TEST_F(SimCommandTest, TheBotLogComesBeforeTheJsonLine) {
     ASSERT_TRUE(r.last.is_object()) << "the JSON line stays last";
     EXPECT_EQ(r.out.rfind("bot ", 0), 0u) << r.out.substr(0, 200);
     EXPECT_NE(r.out.find("zone ('Zone Room' costs 50"), std::string::npos) << "the first pad, and why";
+
+    // The reasons are written only for the log; a silent bot plays the very same game.
+    const SimRun silent = Sim({"--seconds", "12", "--json"});
+    ASSERT_EQ(silent.code, 0) << silent.err;
+    nlohmann::json logged = r.last;
+    nlohmann::json quiet = silent.last;
+    logged.erase("wall_seconds");
+    quiet.erase("wall_seconds");
+    EXPECT_EQ(logged, quiet);
 }
 
 TEST_F(SimCommandTest, AScriptOrNoBotLeavesTheJoystickToTheScript) {
