@@ -110,6 +110,8 @@ std::string InvariantWatch::CheckRooms(World& world) {
             _holders.push_back(customer->TargetCafeTable());
     }
     std::sort(_holders.begin(), _holders.end());
+    // Nothing held twice (nearly every frame): no room or table to name.
+    if (std::adjacent_find(_holders.begin(), _holders.end()) == _holders.end()) return {};
     auto count = [this](const void* holder) {
         const auto [from, to] = std::equal_range(_holders.begin(), _holders.end(), holder);
         return static_cast<int>(to - from);

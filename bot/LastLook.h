@@ -23,7 +23,15 @@ public:
     // This look becomes the last one; the one it replaces stays readable as Replaced
     // until the next Begin.
     void Commit() {
-        std::sort(_now.begin(), _now.end(), [](const Entry& a, const Entry& b) { return a.first < b.first; });
+        // A look over the scene's objects sets them in creation order, which is most often
+        // ascending ids (the scene file's) or descending ones (made at run time): no sort then.
+        const auto before = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+        if (std::is_sorted(_now.begin(), _now.end(), before)) {
+        } else if (std::is_sorted(_now.begin(), _now.end(), [](const Entry& a, const Entry& b) { return a.first > b.first; })) {
+            std::reverse(_now.begin(), _now.end());
+        } else {
+            std::sort(_now.begin(), _now.end(), before);
+        }
         std::swap(_last, _now);
     }
 

@@ -7,8 +7,8 @@
 
 void PlayCounters::NewSession() {
     _patients.Clear();
-    _roomDirty.clear();
-    _serum.clear();
+    _roomDirty.Clear();
+    _serum.Clear();
 }
 
 void PlayCounters::Observe(World& world) {
@@ -32,27 +32,31 @@ void PlayCounters::Observe(World& world) {
     _patients.Commit();
 
     // Every examination leaves its room dirty; cleaning makes it clean again.
+    _roomDirty.Begin();
     for (ExaminationRoom* room : scene.ObjectsOfType<ExaminationRoom>(true)) {
         const bool dirty = !room->IsCleanAllRoomParts();
-        auto [it, fresh] = _roomDirty.emplace(room->GetInstanceID(), dirty);
-        if (!fresh && dirty != it->second) {
+        const int id = room->GetInstanceID();
+        if (const bool* before = _roomDirty.Last(id); before && dirty != *before) {
             if (dirty)
                 ++examsDone;
             else
                 ++roomsCleaned;
         }
-        it->second = dirty;
+        _roomDirty.Set(id, dirty);
     }
+    _roomDirty.Commit();
     // Serum goes onto the places when it is delivered and one is used up per treatment.
+    _serum.Begin();
     for (EmergencyRoom* room : scene.ObjectsOfType<EmergencyRoom>(true)) {
         const int count = room->SerumCount();
-        auto [it, fresh] = _serum.emplace(room->GetInstanceID(), count);
-        if (!fresh) {
-            if (count > it->second)
-                serumDelivered += count - it->second;
-            else if (count < it->second)
-                emergenciesDone += it->second - count;
+        const int id = room->GetInstanceID();
+        if (const int* before = _serum.Last(id)) {
+            if (count > *before)
+                serumDelivered += count - *before;
+            else if (count < *before)
+                emergenciesDone += *before - count;
         }
-        it->second = count;
+        _serum.Set(id, count);
     }
+    _serum.Commit();
 }

@@ -1,6 +1,4 @@
 #pragma once
-#include <map>
-
 #include "bot/LastLook.h"
 
 class World;
@@ -28,6 +26,6 @@ private:
         bool cafe = false;
     };
     LastLook<Seen> _patients;       // instance id -> what was already counted; alive patients only
-    std::map<int, bool> _roomDirty; // examination room id -> dirty in the last frame
-    std::map<int, int> _serum;      // emergency room id -> serum count in the last frame
+    LastLook<bool> _roomDirty; // examination room id -> dirty in the last frame
+    LastLook<int> _serum;      // emergency room id -> serum count in the last frame
 };

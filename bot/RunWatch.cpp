@@ -117,11 +117,15 @@ void RunWatch::ObservePatients(World& world, double frame) {
     _emergencyWait.Commit();
     _patientsInside = inside;
     _emergencyWaiting = emergency;
+    _scene = &scene;
+}
 
+int RunWatch::DirtyRooms() const {
+    if (!_scene) return 0;
     int dirty = 0;
-    for (const ExaminationRoom* room : scene.ObjectsOfType<ExaminationRoom>())
+    for (const ExaminationRoom* room : _scene->ObjectsOfType<ExaminationRoom>())
         if (!room->IsCleanAllRoomParts()) ++dirty;
-    _dirtyRooms = dirty;
+    return dirty;
 }
 
 void RunWatch::ObserveNotes(World& world) {
@@ -213,10 +217,23 @@ void RunWatch::ObserveStaff(World& world) {
     if (const auto* reception = scene.FindObjectOfType<ReceptionManager>();
         reception && reception->receptionist && reception->receptionist->ActiveInHierarchy()) {
         ++_receptionist.hired;
-        const auto* rooms = scene.FindObjectOfType<RoomManager>();
-        // The receptionist works exactly while the call bar can fill.
-        if (!reception->customers.empty() && rooms && rooms->HasAvailableAnyRoom<ExaminationRoom>(false))
-            ++_receptionist.busy;
+        // The receptionist works exactly while the call bar can fill: a patient queues and
+        // an examination room is free (RoomManager::HasAvailableAnyRoom, with the casts kept).
+        if (const auto* rooms = scene.FindObjectOfType<RoomManager>(); rooms && !reception->customers.empty()) {
+            const bool same = _examRooms.size() == rooms->rooms.size() &&
+                              std::equal(_examRooms.begin(), _examRooms.end(), rooms->rooms.begin(),
+                                         [](const RoomCast& kept, const RoomBase* room) {
+                                             return kept.room == room && (!room || kept.id == room->GetInstanceID());
+                                         });
+            if (!same) {
+                _examRooms.clear();
+                for (RoomBase* room : rooms->rooms)
+                    _examRooms.push_back({room, room ? room->GetInstanceID() : 0, dynamic_cast<ExaminationRoom*>(room)});
+            }
+            if (std::any_of(_examRooms.begin(), _examRooms.end(),
+                            [](const RoomCast& kept) { return kept.exam && kept.exam->IsAvailable(false); }))
+                ++_receptionist.busy;
+        }
     }
     for (const Cleaner* cleaner : scene.ObjectsOfType<Cleaner>()) {
         ++_cleaners.hired;

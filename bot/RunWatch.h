@@ -8,6 +8,7 @@
 #include "bot/LastLook.h"
 #include "engine/core/Component.h"
 
+class ExaminationRoom;
 class GameObject;
 class MoneyDrop;
 class Scene;
@@ -46,7 +47,8 @@ public:
     // What the scene shows now.
     [[nodiscard]] int QueueLength() const { return _queueLength; }
     [[nodiscard]] int PatientsInside() const { return _patientsInside; }
-    [[nodiscard]] int DirtyRooms() const { return _dirtyRooms; }
+    // Worked out when asked (the timeline asks now and then): the scene of the last look.
+    [[nodiscard]] int DirtyRooms() const;
     [[nodiscard]] int LooseNotes() const { return _looseNotes; }
     [[nodiscard]] int EmergencyWaiting() const { return _emergencyWaiting; }
 
@@ -106,7 +108,14 @@ private:
     double _lastZoneCheck = -1.0; // run seconds of the last look at the zones' records
     int _queueLength = 0;
     int _patientsInside = 0;
-    int _dirtyRooms = 0;
+    const Scene* _scene = nullptr; // of the last look, for DirtyRooms
+    // The examination rooms among the room manager's rooms, in its order, as last cast.
+    struct RoomCast {
+        const void* room = nullptr; // compared, never followed
+        int id = 0;
+        const ExaminationRoom* exam = nullptr;
+    };
+    std::vector<RoomCast> _examRooms;
     int _looseNotes = 0;
     int _emergencyWaiting = 0;
 };
