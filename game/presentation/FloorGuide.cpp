@@ -72,29 +72,66 @@ void FloorGuide::Refresh() {
     if (glm::length(Vector3(to.x - from.x, 0.0f, to.z - from.z)) <= arrivedDistance) return Hide();
     const int build = navigation->RebuildCount();
     auto near = [](const Vector3& a, const Vector3& b) { return glm::length(a - b) <= ReplanDistance; };
-    if (!_path.empty() && build == _plannedBuild && near(from, _plannedFrom) && near(to, _plannedTo))
-        return; // the dots already lie on this way
-    const NavWorld& nav = navigation->Nav();
-    const auto start = nav.SamplePosition(from, SnapDistance);
-    const auto end = nav.SamplePosition(to, SnapDistance);
-    if (!start || !end) return Hide();
-    _path = nav.FindPath(*start, *end);
-    if (_path.empty()) return Hide();
-    _plannedFrom = from;
-    _plannedTo = to;
-    _plannedBuild = build;
+    const bool sameWay = !_path.empty() && build == _plannedBuild && near(to, _plannedTo);
+    if (sameWay && near(from, _shownFrom)) return; // the dots already lie on this way
+    // A player walking the shown way is still on the plan; only one who left it, a target
+    // that moved or a rebuilt mesh (a door opened) asks for a new one.
+    if (!sameWay || !WalkOn(from)) {
+        if (!Plan(navigation->Nav(), from, to)) return Hide();
+        _plannedTo = to;
+        _plannedBuild = build;
+        _path = _planned;
+    }
+    _shownFrom = from;
 
-    const std::vector<Vector3> dots = DotsAlong(_path, spacing, startGap, static_cast<int>(_dots.size()));
-    _dotsShown = static_cast<int>(dots.size());
+    DotsAlong(_path, spacing, startGap, static_cast<int>(_dots.size()), _dotPoints);
+    _dotsShown = static_cast<int>(_dotPoints.size());
     for (size_t i = 0; i < _dots.size(); ++i) {
         GameObject* dot = _dots[i];
-        if (i < dots.size()) {
-            dot->GetTransform().SetPosition(dots[i] + Vector3(0.0f, DotHeight, 0.0f));
+        if (i < _dotPoints.size()) {
+            dot->GetTransform().SetPosition(_dotPoints[i] + Vector3(0.0f, DotHeight, 0.0f));
             dot->SetActive(true);
         } else {
             dot->SetActive(false);
         }
     }
+}
+
+bool FloorGuide::Plan(const NavWorld& nav, const Vector3& from, const Vector3& to) {
+    const auto start = nav.SamplePosition(from, SnapDistance);
+    const auto end = nav.SamplePosition(to, SnapDistance);
+    if (!start || !end) return false;
+    ++_plans;
+    nav.FindPath(*start, *end, _planned);
+    return !_planned.empty();
+}
+
+bool FloorGuide::WalkOn(const Vector3& from) {
+    // The nearest point of the plan to the player, seen from above.
+    const Vector2 at(from.x, from.z);
+    float bestDistance = StrayDistance;
+    size_t bestSegment = _planned.size();
+    float bestT = 0.0f;
+    for (size_t i = 1; i < _planned.size(); ++i) {
+        const Vector2 a(_planned[i - 1].x, _planned[i - 1].z);
+        const Vector2 ab = Vector2(_planned[i].x, _planned[i].z) - a;
+        const float lengthSquared = glm::dot(ab, ab);
+        const float t = lengthSquared > 0.0f ? std::clamp(glm::dot(at - a, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+        const float distance = glm::length(at - (a + ab * t));
+        if (distance <= bestDistance) {
+            bestDistance = distance;
+            bestSegment = i;
+            bestT = t;
+        }
+    }
+    if (bestSegment == _planned.size()) return false;
+    // From the player (at the plan's height there) on to the corners still ahead.
+    const Vector3& a = _planned[bestSegment - 1];
+    const float height = a.y + (_planned[bestSegment].y - a.y) * bestT;
+    _path.clear();
+    _path.emplace_back(from.x, height, from.z);
+    _path.insert(_path.end(), _planned.begin() + static_cast<std::ptrdiff_t>(bestSegment), _planned.end());
+    return true;
 }
 
 void FloorGuide::Hide() {
@@ -106,7 +143,14 @@ void FloorGuide::Hide() {
 std::vector<Vector3> FloorGuide::DotsAlong(const std::vector<Vector3>& corners, float spacing, float startGap,
                                            int limit) {
     std::vector<Vector3> dots;
-    if (corners.size() < 2 || spacing <= 0.0f) return dots;
+    DotsAlong(corners, spacing, startGap, limit, dots);
+    return dots;
+}
+
+void FloorGuide::DotsAlong(const std::vector<Vector3>& corners, float spacing, float startGap, int limit,
+                           std::vector<Vector3>& dots) {
+    dots.clear();
+    if (corners.size() < 2 || spacing <= 0.0f) return;
     float nextAt = startGap; // metres along the path of the next dot
     float walked = 0.0f;
     for (size_t i = 1; i < corners.size() && static_cast<int>(dots.size()) < limit; ++i) {
@@ -120,5 +164,4 @@ std::vector<Vector3> FloorGuide::DotsAlong(const std::vector<Vector3>& corners, 
         }
         walked += length;
     }
-    return dots;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/di/LifetimeScope.h"
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/visual/Camera.h"
 #include "game/core/GameSystem.h"
@@ -300,6 +302,60 @@ TEST_F(GuidanceLevel, TheFloorGuideDotsThePathToTheOpenMissionsTarget) {
     player->GetComponent<NavMeshAgent>()->Warp(target);
     Run(0.5);
     EXPECT_EQ(guide->DotsShown(), 0);
+}
+
+// A player walking the dotted way keeps the plan it was drawn from: the dots lie where a
+// fresh plan from each step would put them, and nothing is planned; one who steps off the
+// way gets a fresh plan at once.
+TEST_F(GuidanceLevel, TheFloorGuideWalksOnAlongItsPlanAndPlansAgainOnlyOffIt) {
+    auto* guide = scene().FindObjectOfType<FloorGuide>(true);
+    GameObject* player = scene().FindWithTag("Player");
+    ASSERT_TRUE(guide && player);
+    auto* agent = player->GetComponent<NavMeshAgent>();
+    const NavWorld& nav = host->GetWorld().GetSystem<NavigationSystem>()->Nav();
+    Touch();
+    Run(11.0); // the opening's flights
+    ASSERT_EQ(system->CurrentState(), GameState::Running);
+    ASSERT_GT(guide->DotsShown(), 2);
+    const Vector3 target = missions->OpenMission()->tutorialPoint->GetTransform().Position();
+    auto flat = [](Vector3 a, Vector3 b) { return glm::length(Vector3(a.x - b.x, 0.0f, a.z - b.z)); };
+    // What a fresh plan from where the player stands would show.
+    auto expectDotsOfAFreshPlan = [&](const char* where) {
+        const auto start = nav.SamplePosition(player->GetTransform().Position(), 3.0f);
+        const auto end = nav.SamplePosition(target, 3.0f);
+        ASSERT_TRUE(start && end) << where;
+        const std::vector<Vector3> fresh = FloorGuide::DotsAlong(nav.FindPath(*start, *end), guide->spacing,
+                                                                 guide->startGap, guide->maxDots);
+        ASSERT_EQ(guide->DotsShown(), static_cast<int>(fresh.size())) << where;
+        for (int i = 0; i < guide->DotsShown(); ++i)
+            EXPECT_LT(flat(guide->GetTransform().GetChild(i)->Position(), fresh[static_cast<size_t>(i)]), 0.05f)
+                << where << ", dot " << i;
+    };
+    const std::vector<Vector3> way = guide->Path();
+    ASSERT_GE(way.size(), 2u);
+    const int plans = guide->Plans();
+    // Steps along the way, a bend or two included, stopping short of the target.
+    const std::vector<Vector3> steps = FloorGuide::DotsAlong(way, 0.7f, 0.7f, 12);
+    ASSERT_GE(steps.size(), 6u);
+    for (size_t i = 0; i + 2 < steps.size(); ++i) {
+        agent->Warp(steps[i]);
+        Run(0.25);
+        expectDotsOfAFreshPlan("on the way");
+    }
+    EXPECT_EQ(guide->Plans(), plans) << "a walk along the shown way plans nothing";
+
+    // Two metres across the way's first stretch, on the floor: off the plan.
+    const Vector3 along = glm::normalize(Vector3(way[1].x - way[0].x, 0.0f, way[1].z - way[0].z));
+    std::optional<Vector3> aside;
+    for (float side : {2.0f, -2.0f}) {
+        const auto spot = nav.SamplePosition(steps[1] + Vector3(-along.z, 0.0f, along.x) * side, 0.2f);
+        if (spot && flat(*spot, steps[1] + Vector3(-along.z, 0.0f, along.x) * side) < 0.1f) aside = spot;
+    }
+    ASSERT_TRUE(aside.has_value()) << "the fixture needs floor beside the way";
+    agent->Warp(*aside);
+    Run(0.25);
+    EXPECT_EQ(guide->Plans(), plans + 1);
+    expectDotsOfAFreshPlan("off the way");
 }
 
 TEST(FloorGuideDots, DotsLieEverySpacingAlongTheCornersFromTheGapUpToTheLimit) {
