@@ -42,6 +42,10 @@ constexpr float kWakeMargin = 0.05f;
 constexpr size_t kCellListRoom = 8;
 // Cell indices are clamped so a shape flung far away cannot overflow them.
 constexpr float kMaxCellIndex = 1.0e6f;
+// A grid's block of cells spans at most this many cells each way (a kilometre); a shape
+// beyond goes to the grid's large list. The block grows by this many cells to spare.
+constexpr int kMaxGridSide = 512;
+constexpr int kGridGrowth = 8;
 
 int CellOf(float coordinate) {
     return static_cast<int>(std::clamp(std::floor(coordinate / PhysicsWorld::GridCellSize), -kMaxCellIndex, kMaxCellIndex));
@@ -386,8 +390,7 @@ void PhysicsWorld::RefreshSlot(Slot& slot, int index) {
         slot.bounds = slot.shape.WorldBounds();
         slot.shapeChange = change;
         slot.fresh = false;
-        GridRemove(index);
-        GridInsert(index, LiveGridOf(slot));
+        GridPlace(index, LiveGridOf(slot));
         changed = true;
     }
     slot.changed = slot.changed || changed;
@@ -583,19 +586,33 @@ void PhysicsWorld::GridInsert(int index, unsigned char grid) {
     slot.inGrid = true;
     slot.grid = grid;
     ++g.count;
-    slot.large = !std::isfinite(lo.x + lo.z + hi.x + hi.z) || cells > kMaxCellsPerCollider;
+    slot.large = !std::isfinite(lo.x + lo.z + hi.x + hi.z) || cells > kMaxCellsPerCollider ||
+                 !g.Cover(slot.cellX0, slot.cellZ0, slot.cellX1, slot.cellZ1);
     if (slot.large) {
         g.large.push_back(index);
         return;
     }
     for (int x = slot.cellX0; x <= slot.cellX1; ++x)
         for (int z = slot.cellZ0; z <= slot.cellZ1; ++z) {
-            std::vector<int>& list = g.cells[CellKey(x, z)];
+            std::vector<int>& list = *g.Cell(x, z);
             // A cell that lists anything soon lists several (notes land in heaps): room for
             // a few at once, rather than growing one at a time through the step.
             if (list.capacity() == 0) list.reserve(kCellListRoom);
             list.push_back(index);
         }
+}
+
+void PhysicsWorld::GridPlace(int index, unsigned char grid) {
+    Slot& slot = _slots[static_cast<size_t>(index)];
+    if (slot.inGrid && slot.grid == grid && !slot.large) {
+        // Most moves stay within the cells the slot is listed in already.
+        const Vector3 lo = slot.bounds.Min(), hi = slot.bounds.Max();
+        if (std::isfinite(lo.x + lo.z + hi.x + hi.z) && CellOf(lo.x) == slot.cellX0 && CellOf(lo.z) == slot.cellZ0 &&
+            CellOf(hi.x) == slot.cellX1 && CellOf(hi.z) == slot.cellZ1)
+            return;
+    }
+    GridRemove(index);
+    GridInsert(index, grid);
 }
 
 void PhysicsWorld::GridRemove(int index) {
@@ -616,7 +633,29 @@ void PhysicsWorld::GridRemove(int index) {
     }
     for (int x = slot.cellX0; x <= slot.cellX1; ++x)
         for (int z = slot.cellZ0; z <= slot.cellZ1; ++z)
-            if (auto it = g.cells.find(CellKey(x, z)); it != g.cells.end()) drop(it->second);
+            if (std::vector<int>* list = g.Cell(x, z)) drop(*list);
+}
+
+bool PhysicsWorld::Grid::Cover(int cellX0, int cellZ0, int cellX1, int cellZ1) {
+    if (nx > 0 && cellX0 >= x0 && cellZ0 >= z0 && cellX1 < x0 + nx && cellZ1 < z0 + nz) return true;
+    const long long lowX = nx > 0 ? std::min<long long>(x0, cellX0 - kGridGrowth) : cellX0 - kGridGrowth;
+    const long long lowZ = nz > 0 ? std::min<long long>(z0, cellZ0 - kGridGrowth) : cellZ0 - kGridGrowth;
+    const long long highX = nx > 0 ? std::max<long long>(x0 + nx - 1, cellX1 + kGridGrowth) : cellX1 + kGridGrowth;
+    const long long highZ = nz > 0 ? std::max<long long>(z0 + nz - 1, cellZ1 + kGridGrowth) : cellZ1 + kGridGrowth;
+    if (highX - lowX + 1 > kMaxGridSide || highZ - lowZ + 1 > kMaxGridSide) return false;
+    const int newX0 = static_cast<int>(lowX), newZ0 = static_cast<int>(lowZ);
+    const int newNx = static_cast<int>(highX - lowX + 1), newNz = static_cast<int>(highZ - lowZ + 1);
+    std::vector<std::vector<int>> grown(static_cast<size_t>(newNx) * static_cast<size_t>(newNz));
+    for (int x = 0; x < nx; ++x)
+        for (int z = 0; z < nz; ++z)
+            grown[static_cast<size_t>(x + x0 - newX0) * static_cast<size_t>(newNz) + static_cast<size_t>(z + z0 - newZ0)] =
+                std::move(cells[static_cast<size_t>(x) * static_cast<size_t>(nz) + static_cast<size_t>(z)]);
+    cells.swap(grown);
+    x0 = newX0;
+    z0 = newZ0;
+    nx = newNx;
+    nz = newNz;
+    return true;
 }
 
 void PhysicsWorld::GridMove(int index, unsigned char grid) {
@@ -644,18 +683,21 @@ void PhysicsWorld::GridQueryOne(const Grid& grid, unsigned char id, const Bounds
     };
     for (int k : grid.large) take(k);
     const Vector3 lo = area.Min(), hi = area.Max();
-    const int x0 = CellOf(lo.x), z0 = CellOf(lo.z), x1 = CellOf(hi.x), z1 = CellOf(hi.z);
-    const long long cells = static_cast<long long>(x1 - x0 + 1) * static_cast<long long>(z1 - z0 + 1);
-    if (!std::isfinite(lo.x + lo.z + hi.x + hi.z) || cells > static_cast<long long>(grid.cells.size())) {
-        // Wider than the cells in use: reading every slot is cheaper than every cell.
+    const bool finite = std::isfinite(lo.x + lo.z + hi.x + hi.z);
+    // Cells outside the block list nothing.
+    const int x0 = finite ? std::max(CellOf(lo.x), grid.x0) : 0, z0 = finite ? std::max(CellOf(lo.z), grid.z0) : 0;
+    const int x1 = finite ? std::min(CellOf(hi.x), grid.x0 + grid.nx - 1) : -1;
+    const int z1 = finite ? std::min(CellOf(hi.z), grid.z0 + grid.nz - 1) : -1;
+    const long long cells = x1 < x0 || z1 < z0 ? 0 : static_cast<long long>(x1 - x0 + 1) * static_cast<long long>(z1 - z0 + 1);
+    if (!finite || cells > static_cast<long long>(_slots.size())) {
+        // Wider than there are slots: reading every slot is cheaper than every cell.
         for (size_t k = 0; k < _slots.size(); ++k)
             if (_slots[k].collider && _slots[k].inGrid && _slots[k].grid == id) take(static_cast<int>(k));
         return;
     }
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z)
-            if (auto it = grid.cells.find(CellKey(x, z)); it != grid.cells.end())
-                for (int k : it->second) take(k);
+            for (int k : *grid.Cell(x, z)) take(k);
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {

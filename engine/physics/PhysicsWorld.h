@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/WorldSystem.h"
@@ -148,14 +147,28 @@ private:
         kSearchSolids = kSearchLive | kSearchDormant,
         kSearchAll = kSearchLive | kSearchDormant | kSearchTriggers,
     };
+    // Cells are a dense block over the part of the plan in use, grown (with room to spare)
+    // when a slot is listed outside it, so finding a cell is arithmetic, not a hash look-up.
     struct Grid {
-        std::unordered_map<std::int64_t, std::vector<int>> cells; // slots listed per cell; emptied cells are kept
-        std::vector<int> large;                                   // slots too big for the grid
-        int count = 0;                                            // slots listed
+        std::vector<std::vector<int>> cells; // slots listed per cell, row by row over x; emptied cells are kept
+        int x0 = 0, z0 = 0;                  // the block's first cell
+        int nx = 0, nz = 0;                  // its size in cells
+        std::vector<int> large;              // slots too big for the grid, or too far out for its block
+        int count = 0;                       // slots listed
+
+        [[nodiscard]] std::vector<int>* Cell(int x, int z) {
+            if (x < x0 || z < z0 || x >= x0 + nx || z >= z0 + nz) return nullptr;
+            return &cells[static_cast<size_t>(x - x0) * static_cast<size_t>(nz) + static_cast<size_t>(z - z0)];
+        }
+        [[nodiscard]] const std::vector<int>* Cell(int x, int z) const { return const_cast<Grid*>(this)->Cell(x, z); }
+        // Makes the block cover the cells; false when that would make it too big.
+        bool Cover(int cellX0, int cellZ0, int cellX1, int cellZ1);
     };
     void GridInsert(int index, unsigned char grid);
     // The grid a live slot belongs in.
     [[nodiscard]] static unsigned char LiveGridOf(const Slot& slot) { return slot.trigger ? kTriggerGrid : kLiveGrid; }
+    // Lists the slot in the grid for its present bounds; nothing to do while they stay in its cells.
+    void GridPlace(int index, unsigned char grid);
     void GridRemove(int index);
     // Moves a listed slot to the other grid as it turns dormant or live again.
     void GridMove(int index, unsigned char grid);
@@ -163,9 +176,6 @@ private:
     // one), each once, into _query.
     void GridQuery(const Bounds& area, unsigned grids = kSearchAll);
     void GridQueryOne(const Grid& grid, unsigned char id, const Bounds& area);
-    [[nodiscard]] static std::int64_t CellKey(int x, int z) {
-        return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(z));
-    }
 
     World* _world = nullptr; // the world whose scene queries search; learned from the step or a collider
     std::array<uint32_t, LayerCount> _ignoredLayers{}; // bit b of row a: layers a and b ignore each other

@@ -142,6 +142,28 @@ TEST_F(TriggerTest, AWalkingSolidMeetsCollidersThatTurnedTriggerAndSleepingBodie
     EXPECT_TRUE(bagBody->IsSleeping()); // a trigger stops nothing, so it is not pushed awake
 }
 
+// The grids cover the part of the plan in use and grow as shapes turn up outside it; a
+// shape too far out for them is still met, through the list every search reads.
+TEST_F(TriggerTest, VolumesFarFromTheRestAreMetAsNearOnesAre) {
+    for (const float x : {-30.0f, 150.0f, 900.0f, -4000.0f}) {
+        SCOPED_TRACE(x);
+        const std::string name = "Far" + std::to_string(static_cast<int>(x));
+        MakeBoxTrigger(name, Vector3(x, 0, 3.0f), Vector3(1.0f));
+        WalkTo(Vector3(x, 0, 0));
+        Step();
+        journal.clear();
+        WalkTo(Vector3(x, 0, 3.0f));
+        Step();
+        EXPECT_EQ(Count(name + ".Enter(Visitor)"), 1);
+        WalkTo(Vector3(x, 0, 0));
+        Step();
+        EXPECT_EQ(Count(name + ".Exit(Visitor)"), 1);
+    }
+    WalkTo(Vector3(0.0f));
+    Step();
+    EXPECT_EQ(Count("Desk.Enter(Visitor)"), 1);
+}
+
 TEST_F(TriggerTest, DisabledRecipientsAreSkipped) {
     desk->GetComponent<TriggerJournal>()->SetEnabled(false);
     Step();
