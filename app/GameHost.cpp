@@ -71,6 +71,8 @@ bool GameHost::Start() { return _world->LoadSceneNow(_options.firstScene); }
 void GameHost::Tick(float dt) {
     _world->Tick(dt);
     _sounds.Update(_world->Time().realTime); // the celebrations asked for in this frame take their turn
+    // The store looks for another program's saves here, once a frame, rather than at every read.
+    if (ISaveStore* store = _world->Service<ISaveStore>()) store->OnFrameEnd();
     if (!_failureShown && !_world->FailedScene().empty()) ShowLoadFailure();
     UpdateSaveNotice();
 }

@@ -59,6 +59,11 @@ public:
     // outermost commit then drops them too and returns false).
     virtual void RollbackTransaction() = 0;
 
+    // Called by the host once at the end of every frame. A store whose storage another
+    // program may change (a developer's `clinic saves set`) looks for that change here from
+    // then on, instead of at each read, so a frame's reads cost no clock.
+    virtual void OnFrameEnd() {}
+
     // Whether progress is being saved and, if not, why; and how many writes failed.
     [[nodiscard]] virtual SaveHealth Health() const = 0;
 

@@ -7,7 +7,7 @@
 
 TypedSaveStore::ReadResult TypedSaveStore::Read(std::string_view key, SaveValue& value, std::string& why) {
     ++_calls;
-    if (!InTransaction() && ChangedElsewhere()) ForgetReads();
+    if (!_frameDriven && !InTransaction() && ChangedElsewhere()) ForgetReads();
     if (const auto kept = _reads.find(key); kept != _reads.end()) {
         if (!kept->second.found) return ReadResult::Absent;
         value = kept->second.value;
@@ -21,6 +21,11 @@ TypedSaveStore::ReadResult TypedSaveStore::Read(std::string_view key, SaveValue&
         _reads.emplace(std::string(key), KeptRead{result == ReadResult::Found,
                                                   result == ReadResult::Found ? value : SaveValue()});
     return result;
+}
+
+void TypedSaveStore::OnFrameEnd() {
+    _frameDriven = true;
+    if (!InTransaction() && ChangedElsewhere()) ForgetReads();
 }
 
 void TypedSaveStore::Forget(std::string_view key) {
@@ -63,7 +68,7 @@ void TypedSaveStore::DeleteKey(std::string_view key) {
 
 bool TypedSaveStore::HasKey(std::string_view key) {
     ++_calls;
-    if (!InTransaction() && ChangedElsewhere()) ForgetReads();
+    if (!_frameDriven && !InTransaction() && ChangedElsewhere()) ForgetReads();
     if (const auto kept = _reads.find(key); kept != _reads.end()) return kept->second.found;
     return HasStored(key);
 }

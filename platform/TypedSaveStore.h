@@ -41,6 +41,7 @@ public:
     bool CommitTransaction() final;
     void RollbackTransaction() final;
     [[nodiscard]] SaveHealth Health() const final { return _health; }
+    void OnFrameEnd() final;
 
 protected:
     // The storage's own transaction calls, made only for the outermost level.
@@ -73,8 +74,9 @@ protected:
     // waits elsewhere, and the key is then read afresh.
     virtual bool WriteStored(std::string_view key, const SaveValue& value) = 0;
     virtual void DeleteStored(std::string_view key) = 0;
-    // Asked before a kept read is used outside a transaction: true when something other
-    // than this object may have changed the storage since the last time it said false.
+    // Asked at each frame's end once the host calls OnFrameEnd, else before a kept read is
+    // used outside a transaction: true when something other than this object may have
+    // changed the storage since the last time it said false.
     [[nodiscard]] virtual bool ChangedElsewhere() { return false; }
     // The storage was replaced or changed as a whole (moved aside, copied into memory,
     // a change replayed): nothing read before holds.
@@ -102,5 +104,6 @@ private:
     SaveHealth _health;
     std::unordered_map<std::string, KeptRead, KeyHash, std::equal_to<>> _reads;
     std::uint64_t _readEpoch = 0; // counts ForgetReads: a read that spans one is not kept
+    bool _frameDriven = false;    // OnFrameEnd has been called: reads no longer ask ChangedElsewhere
     int _calls = 0;
 };

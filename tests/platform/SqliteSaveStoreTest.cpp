@@ -97,31 +97,38 @@ TEST(SqliteSaveStoreTest, ValuesSurviveClosingAndReopening) {
 }
 
 // A developer's `clinic saves set` while the game runs: the game's kept reads give way to
-// what another connection committed within a fraction of a second.
+// what another connection committed within a fraction of a second, whether the store looks
+// at its reads (no host) or at the end of each frame (the game's host).
 TEST(SqliteSaveStoreTest, AValueCommittedByAnotherConnectionIsSeenSoon) {
-    TempSaveDir dir;
-    SqliteSaveStore game(dir / "saves.db");
-    EXPECT_EQ(game.GetInt("MONEY", 50), 50) << "no file yet";
-    auto seenWithin = [&](const char* key, std::int32_t wanted) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (game.GetInt(key, 0) != wanted && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return game.GetInt(key, 0) == wanted;
-    };
-    {
-        SqliteSaveStore developer(dir / "saves.db");
-        developer.SetInt("MONEY", 900); // makes the file
+    for (const bool frames : {false, true}) {
+        SCOPED_TRACE(frames ? "frame-driven" : "looking at reads");
+        TempSaveDir dir;
+        SqliteSaveStore game(dir / "saves.db");
+        if (frames) game.OnFrameEnd();
+        EXPECT_EQ(game.GetInt("MONEY", 50), 50) << "no file yet";
+        auto seenWithin = [&](const char* key, std::int32_t wanted) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (game.GetInt(key, 0) != wanted && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (frames) game.OnFrameEnd();
+            }
+            return game.GetInt(key, 0) == wanted;
+        };
+        {
+            SqliteSaveStore developer(dir / "saves.db");
+            developer.SetInt("MONEY", 900); // makes the file
+        }
+        EXPECT_TRUE(seenWithin("MONEY", 900));
+        game.SetInt("STAR", 2);
+        EXPECT_EQ(game.GetInt("STAR", 0), 2);
+        {
+            SqliteSaveStore developer(dir / "saves.db");
+            developer.SetInt("STAR", 40);
+            developer.SetInt("MONEY", 5);
+        }
+        EXPECT_TRUE(seenWithin("STAR", 40));
+        EXPECT_EQ(game.GetInt("MONEY", 50), 5);
     }
-    EXPECT_TRUE(seenWithin("MONEY", 900));
-    game.SetInt("STAR", 2);
-    EXPECT_EQ(game.GetInt("STAR", 0), 2);
-    {
-        SqliteSaveStore developer(dir / "saves.db");
-        developer.SetInt("STAR", 40);
-        developer.SetInt("MONEY", 5);
-    }
-    EXPECT_TRUE(seenWithin("STAR", 40));
-    EXPECT_EQ(game.GetInt("MONEY", 50), 5);
 }
 
 TEST(SqliteSaveStoreTest, UsesAWriteAheadLog) {

@@ -20,6 +20,7 @@ public:
     bool refuseWrites = false; // a write the storage does not take: nothing changes there
     bool changedElsewhere = false;
     int storageReads = 0;
+    int outsideLooks = 0; // ChangedElsewhere asked
     std::map<std::string, SaveValue, std::less<>> values;
 
     // Another writer changes the storage under the store.
@@ -61,7 +62,10 @@ private:
     void DeleteStored(std::string_view key) override {
         if (auto it = values.find(key); it != values.end()) values.erase(it);
     }
-    bool ChangedElsewhere() override { return std::exchange(changedElsewhere, false); }
+    bool ChangedElsewhere() override {
+        ++outsideLooks;
+        return std::exchange(changedElsewhere, false);
+    }
     void BeginStored() override { _before = values; }
     bool CommitStored() override {
         if (!loseCommits) return true;
@@ -223,4 +227,25 @@ TEST(TypedSaveStoreTest, StorageChangedUnderTheStoreIsReadAfresh) {
     store.ReplaceWholeStorage();
     EXPECT_EQ(store.GetInt("MONEY", 50), 50);
     EXPECT_FALSE(store.HasKey("STAR"));
+}
+
+// Once the host ends its frames with OnFrameEnd, the store looks for outside changes there,
+// once a frame, and a frame's reads look for none; what changed is read afresh next frame.
+TEST(TypedSaveStoreTest, AFrameDrivenStoreLooksForOutsideChangesAtEachFrameEndOnly) {
+    CountingStore store;
+    store.SetInt("MONEY", 100);
+    (void)store.GetInt("MONEY", 50);
+    (void)store.HasKey("STAR");
+    EXPECT_EQ(store.outsideLooks, 2) << "without frames each read looks";
+    store.OnFrameEnd();
+    const int looks = store.outsideLooks;
+    for (int read = 0; read < 10; ++read) EXPECT_EQ(store.GetInt("MONEY", 50), 100);
+    EXPECT_FALSE(store.HasKey("STAR"));
+    EXPECT_EQ(store.outsideLooks, looks);
+    store.WriteBehindItsBack("MONEY", 7);
+    store.WriteBehindItsBack("STAR", 3);
+    store.OnFrameEnd();
+    EXPECT_EQ(store.outsideLooks, looks + 1);
+    EXPECT_EQ(store.GetInt("MONEY", 50), 7);
+    EXPECT_TRUE(store.HasKey("STAR"));
 }
