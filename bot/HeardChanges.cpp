@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/pool/PoolManager.h"
 
-HeardChanges::HeardChanges(KindOf kindOf) : _kindOf(kindOf) {}
+HeardChanges::HeardChanges(KindOf kindOf, bool touches) : _kindOf(kindOf), _touches(touches) {}
 
 void HeardChanges::ListenTo(PoolManager& pools) {
     if (_pools == &pools) return;
@@ -16,6 +16,7 @@ void HeardChanges::ListenTo(PoolManager& pools) {
 }
 
 void HeardChanges::Touch(GameObject& object) {
+    if (!_touches) return;
     _events.push_back({Event::Type::Touched, -1, object.GetInstanceID(), &object, nullptr});
 }
 
@@ -27,7 +28,7 @@ void HeardChanges::OnTreeChanged(GameObject& object) {
     // the tree (or the object's end), for which a record found again is no harm.
     const auto& components = object.Components();
     if (components.empty()) return;
-    const Component& last = *components.back();
+    Component& last = *components.back();
     if (last.IsDestroyed()) return;
     if (const int kind = _kindOf(last); kind >= 0)
         _events.push_back({Event::Type::Born, kind, object.GetInstanceID(), &object, &last});

@@ -23,7 +23,9 @@ class HeardChanges : public WorldSystem {
 public:
     // Which watched kind a component is, or -1 for one that is not watched.
     using KindOf = int (*)(const Component&);
-    explicit HeardChanges(KindOf kindOf);
+    // touches: whether objects switched off or moved are told too, or only the watched
+    // components made and freed.
+    explicit HeardChanges(KindOf kindOf, bool touches = true);
 
     struct Event {
         enum class Type : unsigned char {
@@ -35,7 +37,7 @@ public:
         int kind = -1;                     // Born and Gone: the component's kind
         int id = 0;                        // the object's instance id
         GameObject* object = nullptr;      // as heard; followed only through a live record
-        const Component* item = nullptr;   // Born and Gone: the component
+        Component* item = nullptr;         // Born and Gone: the component
     };
 
     // In the order heard since the last Clear.
@@ -62,6 +64,7 @@ private:
     void Touch(GameObject& object);
 
     KindOf _kindOf;
+    bool _touches;
     std::vector<Event> _events;
     bool _lost = false;
     std::shared_ptr<PoolEars> _ears;
@@ -100,7 +103,7 @@ public:
         _sweep = 0;
     }
     // A record for a component found by a walk of the scene (in any order); Sort after.
-    void Add(int kind, GameObject& object, const Component& item) {
+    void Add(int kind, GameObject& object, Component& item) {
         _entries.push_back({IdOf(object), kind, &object, &item, Record{}});
     }
     void Sort() { std::sort(_entries.begin(), _entries.end(), Before); }

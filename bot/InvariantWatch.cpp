@@ -102,10 +102,20 @@ std::string InvariantWatch::CheckWallet(World& world, MoneyLedger& ledger, long 
 
 std::string InvariantWatch::CheckRooms(World& world) {
     Scene& scene = world.GetScene();
-    // Each patient's room (its parent) and table, sorted so that two alike sit together.
+    // The rooms' patient places: a patient's parent counts only when it is one (queued
+    // patients all hang below the reception, which holds no one).
+    auto* rooms = scene.FindObjectOfType<RoomManager>(true);
+    _roomHolders.clear();
+    if (rooms)
+        for (const RoomBase* room : rooms->rooms)
+            if (room && room->customerHolder) _roomHolders.push_back(room->customerHolder);
+    std::sort(_roomHolders.begin(), _roomHolders.end());
+    // Each patient's room and table, sorted so that two alike sit together.
     _holders.clear();
     for (Customer* customer : scene.ObjectsOfType<Customer>()) {
-        if (const Transform* parent = customer->GetTransform().Parent()) _holders.push_back(parent);
+        if (const Transform* parent = customer->GetTransform().Parent();
+            parent && std::binary_search(_roomHolders.begin(), _roomHolders.end(), static_cast<const void*>(parent)))
+            _holders.push_back(parent);
         if (customer->TargetLocation() == LocationType::Cafe && customer->TargetCafeTable())
             _holders.push_back(customer->TargetCafeTable());
     }
@@ -116,7 +126,7 @@ std::string InvariantWatch::CheckRooms(World& world) {
         const auto [from, to] = std::equal_range(_holders.begin(), _holders.end(), holder);
         return static_cast<int>(to - from);
     };
-    if (auto* rooms = scene.FindObjectOfType<RoomManager>(true))
+    if (rooms)
         for (const RoomBase* room : rooms->rooms)
             if (room && room->customerHolder && count(room->customerHolder) > 1)
                 return "room '" + room->Name() + "' holds " + std::to_string(count(room->customerHolder)) +

@@ -74,6 +74,7 @@ private:
     std::vector<int> _failingIds;    // the objects whose copies broke the rule at the last look
 
     std::vector<const void*> _holders;        // scratch: the room or table of each patient, sorted
+    std::vector<const void*> _roomHolders;    // scratch: the rooms' patient places, sorted
     const Scene* _poolScene = nullptr;        // the scene the records were kept for
     std::set<std::string> _failing;           // rules failing in the last frame
     std::map<std::string, long> _firstFrames; // rule -> frame of its first failure

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
+#include "bot/HeardChanges.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -113,21 +116,55 @@ bool FurnitureNow(const NavMeshBox& box) {
 
 bool WallWatch::IsFurniture(const NavMeshBox& box) { return FurnitureNow(box) && FurnitureByTree(box); }
 
-bool WallWatch::ScanHolds(const Scene& scene) const {
-    return _scanned == &scene && _scannedGeneration == scene.TreeGeneration();
+namespace {
+int VisualKind(const Component& component) { return dynamic_cast<const Visual*>(&component) ? 0 : -1; }
+using HeardVisuals = HeardChangesFor<WallWatch>;
+} // namespace
+
+void WallWatch::AddHeardPieces(const HeardChanges& heard) {
+    // The visuals made since and still there (an end would follow its coming in the log),
+    // in the order they came: the newest components, so they go last, as a walk lists them.
+    // A move in the tree tells a kept one again; it stays where it is.
+    _born.clear();
+    for (const HeardChanges::Event& e : heard.Events()) {
+        if (e.type == HeardChanges::Event::Type::Born) {
+            if (std::find(_born.begin(), _born.end(), e.item) == _born.end()) _born.push_back(e.item);
+        } else if (e.type == HeardChanges::Event::Type::Gone) {
+            std::erase(_born, e.item);
+        }
+    }
+    const auto kept = [](const std::vector<Ref<Visual>>& pieces, const Visual* visual) {
+        return std::any_of(pieces.begin(), pieces.end(), [visual](const Ref<Visual>& p) { return p.Get() == visual; });
+    };
+    for (Component* item : _born) {
+        auto* visual = static_cast<Visual*>(item); // the log's only kind
+        // Read now, with its designer data set since it was made.
+        if (visual->cutaway && !kept(_wallPieces, visual)) _wallPieces.emplace_back(visual);
+        if (visual->shape == VisualShape::Person && !kept(_figurePieces, visual)) _figurePieces.emplace_back(visual);
+    }
 }
 
-void WallWatch::Scan(Scene& scene) {
+void WallWatch::DropGonePieces() {
+    const auto gone = [](const auto& piece) { return piece.Get() == nullptr; };
+    std::erase_if(_wallPieces, gone);
+    std::erase_if(_figurePieces, gone);
+    std::erase_if(_boxPieces, gone);
+}
+
+void WallWatch::ScanVisuals(Scene& scene) {
     if (_scanned != &scene) _outlinesKept = false; // another scene's pieces may share ids and counts
     _scanned = &scene;
-    _scannedGeneration = scene.TreeGeneration();
     _wallPieces.clear();
     _figurePieces.clear();
-    _boxPieces.clear();
     for (Visual* visual : scene.ObjectsOfType<Visual>(true)) {
         if (visual->cutaway) _wallPieces.emplace_back(visual);
         if (visual->shape == VisualShape::Person) _figurePieces.emplace_back(visual);
     }
+}
+
+void WallWatch::ScanBoxes(Scene& scene) {
+    _boxesGeneration = scene.TreeGeneration();
+    _boxPieces.clear();
     for (NavMeshBox* box : scene.ObjectsOfType<NavMeshBox>(true))
         if (FurnitureByTree(*box)) _boxPieces.emplace_back(box);
 }
@@ -287,9 +324,21 @@ void WallWatch::Observe(World& world) {
     if (_lastSample && time.time < *_lastSample) _outlinesKept = false; // a new session: nothing kept holds
     _lastSample = time.time;
     Scene& scene = world.GetScene();
-    if (!ScanHolds(scene) || !Gather()) {
-        // A piece kept from an earlier tree has gone: that scene is gone, look afresh.
-        Scan(scene);
+    auto* heard = world.GetSystem<HeardVisuals>();
+    if (!heard) {
+        heard = &world.AddSystem(std::make_unique<HeardVisuals>(&VisualKind, false));
+        _scanned = nullptr; // a new world: nothing kept was heard in it
+    }
+    const bool afresh = _scanned != &scene || heard->Lost();
+    if (afresh)
+        ScanVisuals(scene);
+    else
+        AddHeardPieces(*heard);
+    heard->Clear();
+    if (afresh || _boxesGeneration != scene.TreeGeneration()) ScanBoxes(scene);
+    if (!Gather()) {
+        // A kept piece has gone since: the others stay in their order.
+        DropGonePieces();
         (void)Gather();
     }
     const bool outlinesSame = RefreshOutlines();

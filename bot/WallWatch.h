@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 
 class GameObject;
+class HeardChanges;
 class NavMeshBox;
 class Scene;
 class Transform;
@@ -72,13 +73,20 @@ private:
     [[nodiscard]] static float Overlap(const Vector3& centre, float radius, const FloorRect& rect);
     // The pieces that can be walls, figures or furniture by how the tree stands: visuals
     // marked `cutaway` or shaped as a Person (designer data, set when an object is made),
-    // and obstacle boxes under a navigation surface on an object that is not a wall. Kept
-    // while Scene::TreeGeneration stands (most samples: it moves only when a component
-    // comes or goes or an object changes parent), so a sample reads these few instead of
-    // every visual of the scene; what can change without the tree (switched on or off,
+    // and obstacle boxes under a navigation surface on an object that is not a wall. The
+    // visuals are walked once per scene; after that a wall or figure made since is added
+    // from what the watch's own world system heard (every visual made and freed) and one
+    // freed is dropped: a walk over every visual would cost a sample one read per banknote.
+    // The boxes, a few
+    // hundred at most, are walked again while Scene::TreeGeneration moves (a box's surface
+    // is above it in the tree). What can change without the tree (switched on or off,
     // enabled, the box's area) is read at every sample.
-    void Scan(Scene& scene);
-    [[nodiscard]] bool ScanHolds(const Scene& scene) const;
+    void ScanVisuals(Scene& scene);
+    void ScanBoxes(Scene& scene);
+    // Adds the walls and figures made since the last sample, as a walk would list them.
+    void AddHeardPieces(const HeardChanges& heard);
+    void DropGonePieces(); // forgets the pieces freed since
+
     // Fills _walls, _figures and _furniture for this sample; false if a kept piece is gone.
     [[nodiscard]] bool Gather();
     // Brings _wallRects and _furnitureRects up to this sample, working out again only the
@@ -129,8 +137,9 @@ private:
     int _otherFurniture = 0;
     float _deepestFurniture = 0.0f;
     std::string _firstFurniture;
-    const Scene* _scanned = nullptr;      // the scene the kept pieces belong to
-    std::uint64_t _scannedGeneration = 0; // its TreeGeneration when they were found
+    const Scene* _scanned = nullptr;   // the scene the kept pieces belong to
+    std::uint64_t _boxesGeneration = 0; // its TreeGeneration when the boxes were found
+    std::vector<Component*> _born; // scratch: visuals made since the last sample
     std::vector<Ref<Visual>> _wallPieces, _figurePieces; // in the scene's order of its visuals
     std::vector<Ref<NavMeshBox>> _boxPieces;             // in the scene's order of its boxes
     std::vector<const Visual*> _walls, _figures;  // scratch of one sample

@@ -5,6 +5,8 @@
 #include "bot/InvariantWatch.h"
 #include "engine/pool/PoolManager.h"
 #include "game/economy/MoneyDrop.h"
+#include "game/hospital/Customer.h"
+#include "game/hospital/ExaminationRoom.h"
 #include "game/hospital/RoomManager.h"
 #include "tests/support/HeadlessWorld.h"
 
@@ -99,4 +101,44 @@ TEST_F(InvariantWatchTest, ACopyThePoolsDropWithoutAReturnIsFoundWithinTheSweep)
     pools.CreatePool(&key, "Money", [](Scene& scene, Transform* parent) { return scene.CreateGameObject("Note", parent); });
     for (unsigned i = 0; i < InvariantWatch::SweepFrames && watch.Violations() == 0; ++i) Frame();
     EXPECT_EQ(watch.Violations(), 1);
+}
+
+// No room holds two patients. Queued patients all hang below the reception, which is no
+// room's patient place and so never counts; two below one room's place break the rule
+// until one moves on to another room.
+TEST_F(InvariantWatchTest, TwoPatientsInOneRoomBreakTheRuleButTheQueueBelowTheReceptionDoesNot) {
+    auto* rooms = world.GetScene().FindObjectOfType<RoomManager>(true);
+    std::vector<Transform*> places;
+    for (const char* name : {"Room A", "Room B"}) {
+        auto* room = Add<ExaminationRoom>(name);
+        room->customerHolder = &Make("PatientPlace", &room->GetGameObject())->GetTransform();
+        rooms->rooms.push_back(room);
+        places.push_back(room->customerHolder);
+    }
+    GameObject* reception = Make("Reception");
+    std::vector<GameObject*> patients;
+    for (int i = 0; i < 3; ++i) {
+        patients.push_back(Make("Patient", reception));
+        patients.back()->AddComponent<Customer>();
+    }
+    struct Step {
+        const char* what;
+        int patient;
+        int place; // -1: back below the reception
+        int violations;
+    };
+    const Step steps[] = {
+        {"three queue below the reception", 0, -1, 0},
+        {"one lies in room A", 0, 0, 0},
+        {"a second joins it", 1, 0, 1},
+        {"it moves on to room B", 1, 1, 1},
+        {"a third comes into room B", 2, 1, 2},
+    };
+    for (const Step& step : steps) {
+        Transform* to = step.place < 0 ? &reception->GetTransform() : places[static_cast<size_t>(step.place)];
+        patients[static_cast<size_t>(step.patient)]->GetTransform().SetParent(to, false);
+        Frame();
+        EXPECT_EQ(watch.Violations(), step.violations) << step.what;
+    }
+    EXPECT_EQ(watch.FirstFrames().count(InvariantWatch::RoomOccupancy), 1u);
 }

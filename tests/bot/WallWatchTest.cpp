@@ -348,10 +348,23 @@ TEST(WallWatch, FollowsPiecesThatComeGoAndSwitchOnBetweenSamples) {
     own->shape = VisualShape::Person;
     own->size = Vector3(0.6f, 1.7f, 0.4f);
     player->GetTransform().SetPosition(Vector3(10, 0, 0));
-    AddWall(scene, Vector3(10, 0, 0.3f), Vector3(4.0f, 2.2f, 0.3f));
+    Visual& late = AddWall(scene, Vector3(10, 0, 0.3f), Vector3(4.0f, 2.2f, 0.3f));
     sample();
     EXPECT_EQ(watch.PlayerOverlaps(), 1) << "a figure and a wall that came since";
     EXPECT_EQ(watch.OtherOverlaps(), 1);
+
+    // Visuals that are neither walls nor figures (banknotes, say) come and go without a new walk.
+    for (int i = 0; i < 20; ++i) scene.CreateGameObject("Note")->AddComponent<Visual>();
+    scene.Destroy(&late.GetGameObject());
+    sample();
+    EXPECT_EQ(watch.PlayerOverlaps(), 1) << "the late wall is gone";
+    GameObject* again = scene.CreateGameObject("Wall again");
+    again->GetTransform().SetPosition(Vector3(10, 0, -0.3f));
+    auto* drawn = again->AddComponent<Visual>();
+    drawn->size = Vector3(4.0f, 2.2f, 0.3f);
+    drawn->cutaway = true; // set after it was made, as the loader does
+    sample();
+    EXPECT_EQ(watch.PlayerOverlaps(), 2) << "a wall made among other visuals";
 }
 
 // The watch tests a figure only against the outlines about it, and not at all while it
