@@ -70,40 +70,52 @@ std::optional<Contact> RoundRound(const WorldShape& a, const WorldShape& b) {
     return Contact{DirectionOr(d, dist), depth};
 }
 
+// BoxSignedDistance for a point already in the box's own axes, about its centre.
+float LocalBoxDistance(const Vector3& local, const Vector3& halfExtents) {
+    const Vector3 q = glm::abs(local) - halfExtents;
+    return glm::length(glm::max(q, Vector3(0.0f))) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f);
+}
+
 // The signed distance to a convex box is convex along any segment, so a golden-section
-// search finds the segment's point deepest in (or nearest to) the box.
+// search finds the segment's point deepest in (or nearest to) the box. The segment is
+// taken into the box's axes once, so each of the search's steps is a few additions.
 Vector3 DeepestSegmentPoint(const WorldShape& box, const Vector3& a, const Vector3& b) {
     if (glm::length(b - a) < kTiny) return a;
+    const glm::mat3 toLocal = glm::transpose(box.axes);
+    const Vector3 localA = toLocal * (a - box.center);
+    const Vector3 localStep = toLocal * (b - box.center) - localA;
+    auto at = [&](float t) { return LocalBoxDistance(localA + localStep * t, box.halfExtents); };
     const float ratio = 0.6180339887f;
     float lo = 0.0f, hi = 1.0f;
     float x1 = hi - ratio * (hi - lo), x2 = lo + ratio * (hi - lo);
-    float f1 = BoxSignedDistance(box, a + (b - a) * x1), f2 = BoxSignedDistance(box, a + (b - a) * x2);
+    float f1 = at(x1), f2 = at(x2);
     for (int i = 0; i < kSegmentSearchSteps; ++i) {
         if (f1 <= f2) {
             hi = x2;
             x2 = x1;
             f2 = f1;
             x1 = hi - ratio * (hi - lo);
-            f1 = BoxSignedDistance(box, a + (b - a) * x1);
+            f1 = at(x1);
         } else {
             lo = x1;
             x1 = x2;
             f1 = f2;
             x2 = lo + ratio * (hi - lo);
-            f2 = BoxSignedDistance(box, a + (b - a) * x2);
+            f2 = at(x2);
         }
     }
     const float t = (lo + hi) * 0.5f;
     // The ends themselves: the search never evaluates exactly 0 or 1.
-    const Vector3 mid = a + (b - a) * t;
-    float best = BoxSignedDistance(box, mid);
-    Vector3 point = mid;
-    for (const Vector3& end : {a, b})
-        if (const float d = BoxSignedDistance(box, end); d < best) {
+    float best = at(t);
+    float bestT = t;
+    for (const float end : {0.0f, 1.0f})
+        if (const float d = at(end); d < best) {
             best = d;
-            point = end;
+            bestT = end;
         }
-    return point;
+    if (bestT == 0.0f) return a;
+    if (bestT == 1.0f) return b;
+    return a + (b - a) * bestT;
 }
 
 float ProjectedRadius(const WorldShape& box, const Vector3& axis) {
