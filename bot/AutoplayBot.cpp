@@ -252,7 +252,7 @@ void AutoplayBot::Walk(InputSystem& input, double time) {
             const bool other = next.kind != _goal.kind || next.objectId != _goal.objectId;
             if (other) {
                 LogGoal(next, time);
-                if (_goal.objectId != 0) _lastHeadway[_goal.objectId] = {_headwayTime, _headwayDistance, time};
+                if (_goal.objectId != 0) LeaveGoal(time);
             }
             _goal = next;
             _path.clear();
@@ -261,12 +261,13 @@ void AutoplayBot::Walk(InputSystem& input, double time) {
             _headwayDistance = Flat(at, _goal.target);
             // Two goals that take turns (a note beside a dirty room it cannot be reached from)
             // must not reset each other's clock: one left a moment ago keeps its headway.
-            auto back = _lastHeadway.find(_goal.objectId);
-            if (other && back != _lastHeadway.end() && time - back->second.left < ReturnSeconds) {
-                _headwayTime = back->second.since;
-                _headwayDistance = std::min(_headwayDistance, back->second.distance);
+            auto back = std::find_if(_lastHeadway.begin(), _lastHeadway.end(),
+                                     [&](const GoalHeadway& entry) { return entry.objectId == _goal.objectId; });
+            if (other && back != _lastHeadway.end() && time - back->left < ReturnSeconds) {
+                _headwayTime = back->since;
+                _headwayDistance = std::min(_headwayDistance, back->distance);
             }
-            std::erase_if(_lastHeadway, [&](const auto& entry) { return time - entry.second.left >= ReturnSeconds; });
+            std::erase_if(_lastHeadway, [&](const GoalHeadway& entry) { return time - entry.left >= ReturnSeconds; });
         }
     }
     if (_goal.kind == BotGoalKind::None) {
@@ -298,13 +299,28 @@ void AutoplayBot::Walk(InputSystem& input, double time) {
     CheckHeadway(at, time);
 }
 
+void AutoplayBot::LeaveGoal(double time) {
+    const GoalHeadway left{_goal.objectId, _headwayTime, _headwayDistance, time};
+    for (GoalHeadway& entry : _lastHeadway)
+        if (entry.objectId == left.objectId) {
+            entry = left;
+            return;
+        }
+    _lastHeadway.push_back(left);
+}
+
 void AutoplayBot::Plan(const Vector3& from) {
     _path.clear();
     auto* navigation = _world.GetSystem<NavigationSystem>();
     if (!navigation) return;
     const NavWorld& nav = navigation->Nav();
+    // The goal stays put between plans (a note that moved is a new goal), and the floor
+    // under it stays until the mesh is rebuilt: its nearest floor is looked for once.
+    if (_goalEnd.build != navigation->RebuildCount() || _goalEnd.of != _goal.target) {
+        _goalEnd = {_goal.target, navigation->RebuildCount(), nav.SamplePosition(_goal.target, SnapDistance)};
+    }
     const auto start = nav.SamplePosition(from, SnapDistance);
-    const auto end = nav.SamplePosition(_goal.target, SnapDistance);
+    const std::optional<Vector3>& end = _goalEnd.floor;
     if (!start || !end) return;
     nav.FindPath(*start, *end, _path); // into the kept list: planned twice a second, it keeps its room
     // The last corner is the walkable point nearest the goal; the goal itself comes after it.

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "bot/BotGoal.h"
@@ -57,6 +58,8 @@ private:
     void LogGoal(const BotGoal& goal, double time);
     void LogLine(double time, const std::string& text);
     void Plan(const Vector3& from);
+    // Keeps the headway of the goal being left, for a return to it within ReturnSeconds.
+    void LeaveGoal(double time);
     void CheckHeadway(const Vector3& position, double time);
     [[nodiscard]] GameObject* Player();
 
@@ -75,11 +78,21 @@ private:
     float _headwayDistance = 0.0f;   // metres to the goal at that moment
     std::map<int, double> _putAside; // goal object id -> game seconds it may be chosen again
     struct GoalHeadway {
+        int objectId = 0;      // the goal's object
         double since = 0.0;    // game seconds of the last good progress
         float distance = 0.0f; // metres to the goal then
         double left = 0.0;     // game seconds the goal was last given up for another
     };
-    std::map<int, GoalHeadway> _lastHeadway; // goals left for another just now, by object id
+    // Goals left for another just now, one per object; a handful at most, kept in a list
+    // that keeps its room, since goals change every few seconds.
+    std::vector<GoalHeadway> _lastHeadway;
+    // The walkable point nearest the goal, as found for that target on that build of the mesh.
+    struct GoalEnd {
+        Vector3 of{0.0f};
+        int build = -1;
+        std::optional<Vector3> floor;
+    };
+    GoalEnd _goalEnd;
     int _givenUp = 0;
     Random _choices;              // the bot's own draws: claim or decline an offer
     bool _offerOpen = false;      // the special item panel was up in the last poll

@@ -81,18 +81,18 @@ BotGoal Goal(BotGoalKind kind, const GameObject& object, bool standStill) {
 }
 
 // The nearest active component of type T that `wanted` accepts and that is not put aside.
+// The distance comes first: most candidates (the notes lying about) are farther than the
+// best so far, and the answer is the same whichever test rules one out.
 template <class T, class Wanted>
 T* Nearest(const Scene& scene, const Vector3& from, const std::map<int, double>& putAside, double now, Wanted wanted) {
     T* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (T* candidate : scene.ObjectsOfType<T>()) {
         const GameObject& object = candidate->GetGameObject();
-        if (!candidate->Enabled() || !wanted(*candidate) || Aside(putAside, object, now)) continue;
         const float d = Distance(from, object.GetTransform().Position());
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = candidate;
-        }
+        if (d >= bestDistance || !candidate->Enabled() || !wanted(*candidate) || Aside(putAside, object, now)) continue;
+        bestDistance = d;
+        best = candidate;
     }
     return best;
 }
@@ -168,14 +168,19 @@ BotGoal BotGoalPicker::Pick(World& world, const GameObject& player, const std::m
         if (auto goal = fetchSerum([] { return "an emergency patient waits and the room has no serum"; }))
             return *goal;
 
+    // The nearest loose note, looked for once a pick: the nearest one within any reach is
+    // this one when it lies that near, and none does otherwise.
+    std::optional<MoneyDrop*> nearestNote;
     auto looseNote = [&](float reach) -> MoneyDrop* {
-        return Nearest<MoneyDrop>(scene, at, putAside, now, [&](const MoneyDrop& n) {
-            // A note already hopping onto the player rides on it.
-            // A note that fell through a floor without a collider is out of reach for good.
-            const Vector3 p = n.GetTransform().Position();
-            return !n.GetTransform().IsChildOf(player.GetTransform()) && std::abs(p.y - at.y) < NoteHeight &&
-                   Distance(at, p) < reach;
-        });
+        if (!nearestNote)
+            nearestNote = Nearest<MoneyDrop>(scene, at, putAside, now, [&](const MoneyDrop& n) {
+                // A note already hopping onto the player rides on it.
+                // A note that fell through a floor without a collider is out of reach for good.
+                const Vector3 p = n.GetTransform().Position();
+                return !n.GetTransform().IsChildOf(player.GetTransform()) && std::abs(p.y - at.y) < NoteHeight;
+            });
+        MoneyDrop* note = *nearestNote;
+        return note && Distance(at, note->GetTransform().Position()) < reach ? note : nullptr;
     };
     // A note a step or two away costs less than coming back for it later.
     if (MoneyDrop* note = looseNote(NoteOnTheWay))

@@ -64,6 +64,11 @@ bool InputSystem::WasReleasedThisFrame(int index) const {
     return std::any_of(_released.begin(), _released.end(), [index](const auto& f) { return f->index == index; });
 }
 
+void InputSystem::ForgetReleased() {
+    for (auto& record : _released) _spare.push_back(std::move(record));
+    _released.clear();
+}
+
 bool InputSystem::IsSilent(long id) const { return std::find(_silent.begin(), _silent.end(), id) != _silent.end(); }
 
 void InputSystem::Apply(World& world, const Command& command, bool paused) {
@@ -76,7 +81,15 @@ void InputSystem::Apply(World& world, const Command& command, bool paused) {
             finger->screenPosition = command.position;
             return;
         }
-        auto owned = std::make_unique<Finger>();
+        // A record freed at an earlier step is reused: a bot or a player taps and lifts all game long.
+        std::unique_ptr<Finger> owned;
+        if (_spare.empty()) {
+            owned = std::make_unique<Finger>();
+        } else {
+            owned = std::move(_spare.back());
+            _spare.pop_back();
+            *owned = Finger{};
+        }
         finger = owned.get();
         finger->index = command.index;
         finger->id = ++_lastId;
@@ -136,7 +149,7 @@ void InputSystem::Apply(World& world, const Command& command, bool paused) {
 
 void InputSystem::ProcessInput(World& world) {
     // 1. Forget the fingers lifted last frame and start this frame's bookkeeping.
-    _released.clear();
+    ForgetReleased();
     const float dt = world.Time().frameDeltaTime;
     for (auto& f : _fingers) {
         f->down = false;
@@ -172,7 +185,7 @@ void InputSystem::ProcessInput(World& world) {
 void InputSystem::WhilePaused(World& world) {
     // Game time stands: fingers age no further and no source is asked; queued commands
     // still land, so the fingers' records stay true to the screen, but nobody hears of them.
-    _released.clear();
+    ForgetReleased();
     _applying.swap(_queue);
     for (const Command& command : _applying) Apply(world, command, true);
     _applying.clear();

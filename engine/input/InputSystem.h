@@ -64,6 +64,8 @@ private:
     };
     void Apply(World& world, const Command& command, bool paused);
     [[nodiscard]] bool IsSilent(long id) const;
+    // The records lifted at the last step go to the spares; their pointers are stale from now on.
+    void ForgetReleased();
     Finger* Find(int index);
 
     std::vector<Command> _queue;
@@ -71,7 +73,8 @@ private:
     std::vector<Finger*> _onScreen; // this frame's FingerUpdate round; kept between frames
     std::vector<std::unique_ptr<IFingerSource>> _sources;
     std::vector<std::unique_ptr<Finger>> _fingers;             // on the screen, in touch order
-    std::vector<std::unique_ptr<Finger>> _released;            // lifted in the last input step; freed at the next
+    std::vector<std::unique_ptr<Finger>> _released;            // lifted in the last input step; spare at the next
+    std::vector<std::unique_ptr<Finger>> _spare;               // records for the next touches
     std::vector<std::pair<long, Ref<Button>>> _pressedButtons; // finger id -> the button it touched down on
     std::vector<long> _silent;                            // ids of fingers pressed while paused
     std::vector<std::unique_ptr<Finger>> _liftedInPause; // heard of before the pause, lifted during it

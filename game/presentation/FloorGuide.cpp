@@ -77,7 +77,7 @@ void FloorGuide::Refresh() {
     // A player walking the shown way is still on the plan; only one who left it, a target
     // that moved or a rebuilt mesh (a door opened) asks for a new one.
     if (!sameWay || !WalkOn(from)) {
-        if (!Plan(navigation->Nav(), from, to)) return Hide();
+        if (!Plan(navigation->Nav(), build, from, to)) return Hide();
         _plannedTo = to;
         _plannedBuild = build;
         _path = _planned;
@@ -97,12 +97,18 @@ void FloorGuide::Refresh() {
     }
 }
 
-bool FloorGuide::Plan(const NavWorld& nav, const Vector3& from, const Vector3& to) {
+bool FloorGuide::Plan(const NavWorld& nav, int build, const Vector3& from, const Vector3& to) {
+    // A mission's target stands still while the player walks about: its floor is looked for once.
+    if (build != _endBuild || to != _endOf) {
+        _end = nav.SamplePosition(to, SnapDistance);
+        _endOf = to;
+        _endBuild = build;
+    }
     const auto start = nav.SamplePosition(from, SnapDistance);
-    const auto end = nav.SamplePosition(to, SnapDistance);
-    if (!start || !end) return false;
+    if (!start || !_end) return false;
+    const Vector3 end = *_end;
     ++_plans;
-    nav.FindPath(*start, *end, _planned);
+    nav.FindPath(*start, end, _planned);
     return !_planned.empty();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -53,7 +54,7 @@ private:
     void Refresh();
     void Hide();
     // Plans from the player to the target into _planned; false when there is no way.
-    bool Plan(const NavWorld& nav, const Vector3& from, const Vector3& to);
+    bool Plan(const NavWorld& nav, int build, const Vector3& from, const Vector3& to);
     // The rest of the planned path from the player, who stands within StrayDistance of
     // it, into _path; false when the player has strayed farther.
     bool WalkOn(const Vector3& from);
@@ -67,6 +68,10 @@ private:
     // a player standing at a pad or the desk keeps the same dots, and a walk along them the plan.
     Vector3 _shownFrom{0.0f}, _plannedTo{0.0f};
     int _plannedBuild = -1;
+    // The walkable point nearest the target, as found for that target on that build of the mesh.
+    Vector3 _endOf{0.0f};
+    int _endBuild = -1;
+    std::optional<Vector3> _end;
     int _plans = 0;
     int _dotsShown = 0;
     float _sinceRefresh = 0.0f; // seconds
