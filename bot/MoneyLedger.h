@@ -38,6 +38,7 @@ public:
     void BeginTransaction() override { _inner.BeginTransaction(); }
     bool CommitTransaction() override { return _inner.CommitTransaction(); }
     void RollbackTransaction() override { _inner.RollbackTransaction(); }
+    void OnFrameEnd() override { _inner.OnFrameEnd(); }
     [[nodiscard]] SaveHealth Health() const override { return _inner.Health(); }
     [[nodiscard]] std::string ProductName() const override { return _inner.ProductName(); }
 
