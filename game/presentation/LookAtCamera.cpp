@@ -51,10 +51,17 @@ void LookAtCamera::Update() {
     if (!camera) return;
     Transform& self = GetTransform();
     const Transform& eye = camera->GetTransform();
-    if (_facedCamera.Get() == camera && eye.ChangeCount() == _facedCameraChanges &&
-        self.ChangeCount() == _facedSelfChanges && startRotation == _facedStartRotation)
+    const Transform* stand = self.Parent();
+    if (_facedCamera.Get() == camera && _facedStand == stand && eye.ChangeCount() == _facedCameraChanges &&
+        self.ChangeCount() == _facedSelfChanges && (!stand || stand->ChangeCount() == _facedStandChanges) &&
+        startRotation == _facedStartRotation)
         return; // nothing it is worked out from has moved: the same turn again
-    const Vector3 toCamera = eye.Position() - self.Position();
+    // Where the sign stands, from its stand's placement and its own position: its own turn
+    // never moves it, so its world placement, stale after every turn, is not worked out
+    // again only to be read here.
+    const Vector3 at =
+        stand ? Vector3(stand->LocalToWorldMatrix() * glm::vec4(self.LocalPosition(), 1.0f)) : self.LocalPosition();
+    const Vector3 toCamera = eye.Position() - at;
     if (const std::optional<Quaternion> yaw = YawToward(toCamera)) {
         // Math::Euler is yaw * pitch * roll; the pitch and roll part changes only with startRotation.
         if (startRotation != _pitchRollOf) {
@@ -65,10 +72,13 @@ void LookAtCamera::Update() {
     } else {
         self.SetRotation(FullTurnToward(toCamera, startRotation));
     }
-    // Counts taken from placements just read, so that a later move above either is counted.
-    (void)self.Position();
+    // The camera's and the stand's counts are taken from placements just read, so that a
+    // later move above either is counted. The sign's own count goes up at every change of its
+    // own placement (stale or not), and a move above it shows in the stand's count.
     _facedCamera = _mainCamera;
     _facedCameraChanges = eye.ChangeCount();
+    _facedStand = stand;
+    _facedStandChanges = stand ? stand->ChangeCount() : 0;
     _facedSelfChanges = self.ChangeCount();
     _facedStartRotation = startRotation;
 }

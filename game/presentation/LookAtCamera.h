@@ -33,10 +33,13 @@ public:
 private:
     Ref<Camera> _mainCamera; // the live camera of the last frame
     // What the last turn was worked out from: the facing depends only on where this sign
-    // and that camera stand (Transform::ChangeCount, own or inherited) and on startRotation,
-    // so while none of them changes the turn would come out the same and is skipped.
+    // and that camera stand (Transform::ChangeCount: the camera's own or inherited, the sign's
+    // own and its parent's, own or inherited) and on startRotation, so while none of them
+    // changes the turn would come out the same and is skipped.
     Ref<Camera> _facedCamera;
     std::uint64_t _facedCameraChanges = 0;
+    const Transform* _facedStand = nullptr; // the sign's parent then; null for a sign at the root
+    std::uint64_t _facedStandChanges = 0;
     std::uint64_t _facedSelfChanges = 0;
     Vector3 _facedStartRotation{0.0f};
     // Math::Euler(startRotation.x, 0, startRotation.z), kept for the startRotation it was made from.

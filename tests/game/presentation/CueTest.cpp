@@ -86,7 +86,8 @@ TEST_F(CueTest, SignGoesOnFacingTheCameraThroughEveryKindOfMove) {
     other->GetTransform().SetPosition(Vector3(-9.0f, 4.0f, -3.0f));
     auto* second = other->AddComponent<Camera>();
     second->SetEnabled(false);
-    GameObject* stand = Make("stand");
+    GameObject* base = Make("base");
+    GameObject* stand = Make("stand", base);
     stand->GetTransform().SetPosition(Vector3(1.0f, 0.0f, 1.0f));
     GameObject* sign = Make("sign", stand);
     sign->GetTransform().SetLocalPosition(Vector3(0.5f, 1.0f, 0.0f));
@@ -107,6 +108,10 @@ TEST_F(CueTest, SignGoesOnFacingTheCameraThroughEveryKindOfMove) {
         {"the sign's stand moves", [&] { stand->GetTransform().SetPosition(Vector3(-5.0f, 0.0f, 4.0f)); }},
         {"the sign's stand turns", [&] { stand->GetTransform().SetEulerAngles(Vector3(0.0f, -40.0f, 0.0f)); }},
         {"the stand turns again", [&] { stand->GetTransform().SetEulerAngles(Vector3(0.0f, 25.0f, 0.0f)); }},
+        {"the stand's base moves", [&] { base->GetTransform().SetPosition(Vector3(-3.0f, 0.0f, -6.0f)); }},
+        {"the camera, then the base turns the next frame",
+         [&] { camera->GetTransform().SetLocalPosition(Vector3(-6.0f, 8.0f, 4.0f)); },
+         [&] { base->GetTransform().SetEulerAngles(Vector3(0.0f, 80.0f, 0.0f)); }},
         {"the camera, then the stand the next frame",
          [&] { camera->GetTransform().SetLocalPosition(Vector3(2.0f, 8.0f, 9.0f)); },
          [&] { stand->GetTransform().SetPosition(Vector3(6.0f, 0.0f, 3.0f)); }},
