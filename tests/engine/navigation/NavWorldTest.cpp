@@ -494,3 +494,50 @@ TEST(NavWorldWithBadSettings, AnswersAsNothingWalkableAndRefusesRebuilds) {
     }
     EXPECT_FALSE(log.Lines().empty());
 }
+
+// Walkers meeting head-on in a corridor see each other early enough to step aside and pass
+// with room between them, rather than shouldering past on the crowd's overlap push alone
+// (which leaves exactly their two radii, 0.6 m, between centres). This holds the crowd's
+// settings: a neighbour range of 6 radii shoulders past, and avoidance with fewer samples
+// (30 or 22 velocities instead of 45) stalls in the narrow corridor. A perfectly mirrored
+// meeting (same speed, same line) stalls with the game's settings too, so each case has
+// some difference, as every meeting in play does.
+TEST(NavWorldHeadOn, WalkersMeetingInACorridorStepAsideAndBothArrive) {
+    struct Case {
+        const char* what;
+        float width;          // metres of floor; the walkable part is a radius narrower each side
+        float speedA, speedB; // metres per second: patients 2.25, staff 3
+        float offset;         // metres A starts off the corridor's middle line
+    };
+    const Case cases[] = {
+        {"narrow, patient and staff", 1.6f, 2.25f, 3.0f, 0.0f},
+        {"narrow, two patients a little off line", 1.6f, 2.25f, 2.25f, 0.05f},
+        {"a hospital corridor, patient and staff", 2.4f, 2.25f, 3.0f, 0.0f},
+        {"a hospital corridor, two staff a little off line", 2.4f, 3.0f, 3.0f, 0.1f},
+        {"a hall, two staff", 4.0f, 3.0f, 3.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        NavWorld w;
+        NavMeshGeometry corridor;
+        corridor.AddWalkableBox(Slab({0, 0, 0}, 12.0f, c.width * 0.5f));
+        ASSERT_TRUE(w.Rebuild(corridor));
+        NavAgentParams a = Walker(), b = Walker();
+        a.speed = c.speedA;
+        b.speed = c.speedB;
+        a.acceleration = b.acceleration = 20.0f; // the game's walkers
+        const NavAgentHandle left = w.AddAgent({-10, 0, c.offset}, a);
+        const NavAgentHandle right = w.AddAgent({10, 0, 0}, b);
+        ASSERT_TRUE(w.SetDestination(left, {10, 0, 0}));
+        ASSERT_TRUE(w.SetDestination(right, {-10, 0, 0}));
+        float closest = 100.0f;
+        bool bothArrived = false;
+        // 20 m at the slower speed takes under 9 s; a stall runs out the 15.
+        for (int step = 0; step < 900 && !bothArrived; ++step) {
+            w.Update(kStep);
+            closest = std::min(closest, glm::distance(w.Position(left), w.Position(right)));
+            bothArrived = Arrived(w, left) && Arrived(w, right);
+        }
+        EXPECT_TRUE(bothArrived) << c.what;
+        EXPECT_GT(closest, 0.63f) << c.what;
+    }
+}
