@@ -7,6 +7,7 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <type_traits>
 
 // The desktop's crowd and query: Debian's Detour, linked in.
@@ -55,6 +56,7 @@ public:
         _cornerPolygons.resize(kCorridorPolygons + 2);
         _pathPolygons.resize(kPlannedPolygons);
         _tails.resize(static_cast<size_t>(std::max(_maxAgents, 0)));
+        _lengths.resize(_tails.size());
         for (Tail& tail : _tails) {
             tail.polygons.reserve(kCorridorPolygons);
             tail.vertices.reserve(kCorridorPolygons + 2);
@@ -64,6 +66,7 @@ public:
     [[nodiscard]] bool IsAvailable() const override { return true; }
 
     bool Attach(const NavMeshData& mesh) override {
+        Changed();
         _attached = mesh.Mesh() != nullptr && !dtStatusFailed(_query->init(mesh.Mesh(), kQueryNodes)) &&
                     _crowd->init(_maxAgents, _maxAgentRadius, mesh.Mesh());
         // Polygon references of another mesh may name other polygons here.
@@ -81,6 +84,7 @@ public:
 
     int Place(glm::vec3 position, glm::vec3 velocity, const NavCrowdParams& params) override {
         if (!_attached) return -1;
+        Changed();
         glm::vec3 nearest = position;
         Nearest(position, _searchExtent, nearest);
         const dtCrowdAgentParams detourParams = DetourParams(params);
@@ -94,23 +98,28 @@ public:
     }
 
     void Remove(int slot) override {
+        Changed();
         if (_attached) _crowd->removeAgent(slot);
     }
 
     void SetParams(int slot, const NavCrowdParams& params) override {
         const dtCrowdAgentParams detourParams = DetourParams(params);
+        Changed();
         if (_attached) _crowd->updateAgentParameters(slot, &detourParams);
     }
 
     void RequestTarget(int slot, unsigned int polygonRef, glm::vec3 target) override {
+        Changed();
         if (_attached) _crowd->requestMoveTarget(slot, polygonRef, &target.x);
     }
 
     void RequestVelocity(int slot, glm::vec3 velocity) override {
+        Changed();
         if (_attached) _crowd->requestMoveVelocity(slot, &velocity.x);
     }
 
     void Update(float dt) override {
+        Changed();
         if (_attached) _crowd->update(dt, nullptr);
     }
 
@@ -133,21 +142,14 @@ public:
     [[nodiscard]] float PathLength(int slot) const override {
         const dtCrowdAgent* agent = Agent(slot);
         if (!agent) return 0.0f;
-        const int n = agent->ncorners;
-        const bool reachesEnd = n > 0 && (agent->cornerFlags[n - 1] & DT_STRAIGHTPATH_END);
-        const bool offMesh = n > 0 && (agent->cornerFlags[n - 1] & DT_STRAIGHTPATH_OFFMESH_CONNECTION);
-        // The crowd's own corners: the start of the straight walk, fresh from this step.
-        float distance = 0.0f;
-        glm::vec3 previous = Vec(agent->npos);
-        for (int i = 0; i < n; ++i) {
-            const glm::vec3 corner = Vec(&agent->cornerVerts[static_cast<ptrdiff_t>(i) * 3]);
-            distance += glm::distance(previous, corner);
-            previous = corner;
+        // Asked several times an agent a frame (its arrival, its steering, the game's own
+        // checks and its animator), and the same until the crowd or a request changes it.
+        KeptLength& kept = _lengths[static_cast<size_t>(slot)];
+        if (kept.generation != _generation) {
+            kept.metres = MeasurePathLength(slot, *agent);
+            kept.generation = _generation;
         }
-        if (reachesEnd) return distance;
-        // The rest of the way, kept from the crowd's last corner on.
-        const float tail = n > 0 && !offMesh ? TailLength(slot, *agent) : -1.0f;
-        return tail >= 0.0f ? distance + tail : FreshPathLength(*agent);
+        return kept.metres;
     }
 
     unsigned int Nearest(glm::vec3 point, glm::vec3 halfExtents, glm::vec3& nearest) const override {
@@ -188,6 +190,25 @@ public:
     }
 
 private:
+    // PathLength as the crowd stands now.
+    float MeasurePathLength(int slot, const dtCrowdAgent& agent) const {
+        const int n = agent.ncorners;
+        const bool reachesEnd = n > 0 && (agent.cornerFlags[n - 1] & DT_STRAIGHTPATH_END);
+        const bool offMesh = n > 0 && (agent.cornerFlags[n - 1] & DT_STRAIGHTPATH_OFFMESH_CONNECTION);
+        // The crowd's own corners: the start of the straight walk, fresh from this step.
+        float distance = 0.0f;
+        glm::vec3 previous = Vec(agent.npos);
+        for (int i = 0; i < n; ++i) {
+            const glm::vec3 corner = Vec(&agent.cornerVerts[static_cast<ptrdiff_t>(i) * 3]);
+            distance += glm::distance(previous, corner);
+            previous = corner;
+        }
+        if (reachesEnd) return distance;
+        // The rest of the way, kept from the crowd's last corner on.
+        const float tail = n > 0 && !offMesh ? TailLength(slot, agent) : -1.0f;
+        return tail >= 0.0f ? distance + tail : FreshPathLength(agent);
+    }
+
     // The straight walk on from one of the crowd's corners to the end of the corridor, kept
     // per slot: the corners the crowd holds reach only a few bends ahead, and walking the whole
     // corridor again for the rest, several times a frame for every walker, cost about a third
@@ -291,6 +312,9 @@ private:
 
     [[nodiscard]] const dtCrowdAgent* Agent(int slot) const { return _attached ? _crowd->getAgent(slot) : nullptr; }
 
+    // Every call that can move an agent or change its corridor makes the kept lengths stale.
+    void Changed() { ++_generation; }
+
     static dtCrowdAgentParams DetourParams(const NavCrowdParams& p) {
         dtCrowdAgentParams params{};
         params.radius = p.radius;
@@ -315,6 +339,12 @@ private:
     mutable std::vector<dtPolyRef> _cornerPolygons; // scratch of WalkTail: the polygon each corner enters
     mutable std::vector<dtPolyRef> _pathPolygons;   // scratch of FindPath
     mutable std::vector<Tail> _tails;               // per crowd slot
+    struct KeptLength {
+        std::uint64_t generation = 0; // the _generation it was measured in
+        float metres = 0.0f;
+    };
+    mutable std::vector<KeptLength> _lengths; // per crowd slot
+    std::uint64_t _generation = 1;            // counts the calls that may change a path's length
 };
 } // namespace
 
