@@ -68,6 +68,25 @@ NavCrowdParams NavWorld::Impl::CrowdParams(const Agent& agent) const {
     return params;
 }
 
+bool NavWorld::Impl::Alone(const Agent& agent) const {
+    const glm::vec3 at = CrowdAgent(agent).position;
+    const float range = std::max(agent.params.radius, kMinRadius) * kCollisionRangeRadii;
+    const float height = std::max(agent.params.height, kMinRadius);
+    const auto near = [&](glm::vec3 position, float otherHeight) {
+        const glm::vec3 d = position - at;
+        return std::fabs(d.y) < (height + otherHeight) * 0.5f && d.x * d.x + d.z * d.z <= range * range;
+    };
+    if (placedFresh) {
+        for (const Placed& other : placed)
+            if (other.crowdIndex != agent.crowdIndex && near(other.position, other.height)) return false;
+        return true;
+    }
+    for (const auto& [id, other] : agents)
+        if (&other != &agent && near(CrowdAgent(other).position, std::max(other.params.height, kMinRadius)))
+            return false;
+    return true;
+}
+
 void NavWorld::Impl::UpdateSteering(Agent& agent) {
     constexpr unsigned char kPathFlags = kNavAnticipateTurns | kNavOptimizeVis | kNavOptimizeTopo;
     constexpr unsigned char kAvoid = kNavObstacleAvoidance | kNavSeparation;
@@ -85,6 +104,13 @@ void NavWorld::Impl::UpdateSteering(Agent& agent) {
     if (agent.mode == Mode::Destination && !Pending(agent) &&
         (agent.arrived || Remaining(agent) < kFinalApproachRadii * agent.params.radius))
         wanted = kPathFlags | kNavSeparation;
+    // With nobody within the collision range, separation has no one to keep from and
+    // avoidance only walls, which the mesh already keeps a walker clear of (it is shrunk by the
+    // walkers' radius): its 45 samples would only blur the path's own heading. Most steps of
+    // most walks are alone, and without either the crowd's neighbour range can shrink to what
+    // an overlap needs, its walls going unread. The check is the crowd's own neighbour search,
+    // so one who comes within 12 radii is seen, and avoided, from the next step as before.
+    if (agent.mode == Mode::Destination && Alone(agent)) wanted = kPathFlags;
     if (wanted == agent.steering) return;
     agent.steering = wanted;
     crowd->SetParams(agent.crowdIndex, CrowdParams(agent));
@@ -312,6 +338,11 @@ void NavWorld::Update(float dt) {
     if (!(dt > 0.0f)) return;
     // Plan, steer, avoid and move every agent one step.
     impl.crowd->Update(dt);
+    impl.placed.clear();
+    for (const auto& [id, agent] : impl.agents)
+        impl.placed.push_back({agent.crowdIndex, impl.CrowdAgent(agent).position,
+                               std::max(agent.params.height, kMinRadius)});
+    impl.placedFresh = true;
     for (auto& [id, agent] : impl.agents) {
         // A destination whose plan broke down after it was accepted: stop rather than wander.
         if (agent.mode == Impl::Mode::Destination && impl.CrowdAgent(agent).targetState == kNavTargetFailed) {
@@ -339,4 +370,5 @@ void NavWorld::Update(float dt) {
             agent.yaw = std::remainder(agent.yaw + std::clamp(delta, -step, step), 360.0f);
         }
     }
+    impl.placedFresh = false;
 }

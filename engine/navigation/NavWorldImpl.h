@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 // Internal to the navigation module: NavWorld's state, shared by its agent and query files
 // and by both back-ends, which differ only in the INavCrowd they hand it.
@@ -30,6 +31,15 @@ struct NavWorld::Impl {
     std::unique_ptr<INavCrowd> crowd;      // after mesh: the crowd goes before the mesh it walks on
     std::map<std::uint32_t, Agent> agents; // ordered by id, so every walk over them is repeatable
     std::uint32_t nextId = 1;
+    // Where every agent stood after the crowd's last step, gathered once for the steering
+    // rules of all agents in Update; outside it the crowd is asked afresh.
+    struct Placed {
+        int crowdIndex;
+        glm::vec3 position; // metres
+        float height;       // metres, as the crowd has it
+    };
+    std::vector<Placed> placed;
+    bool placedFresh = false; // placed holds this step's positions (inside Update's walk)
 
     explicit Impl(const NavWorldSettings& s);
 
@@ -39,6 +49,9 @@ struct NavWorld::Impl {
     [[nodiscard]] NavCrowdParams CrowdParams(const Agent& agent) const;
     // Chooses how the crowd steers the agent for what it is doing now.
     void UpdateSteering(Agent& agent);
+    // True when no other agent stands where the crowd's neighbour search for this agent
+    // would find it: centres within its collision range across, bodies overlapping in height.
+    [[nodiscard]] bool Alone(const Agent& agent) const;
     // Adds the agent to the crowd at the mesh point nearest position; false if the crowd is full.
     bool Place(Agent& agent, glm::vec3 position, glm::vec3 velocity);
     // Takes up again what the agent was doing after it was placed anew (a rebuild, a warp).
