@@ -90,6 +90,7 @@ void PhysicsWorld::OnColliderEnabled(Collider& collider) {
     collider._slot = index;
     collider._bodyStale = true;
     collider._moving = true;
+    if (_gathering) _stepSlots.push_back(index);
 }
 
 void PhysicsWorld::OnColliderDisabled(Collider& collider) {
@@ -128,6 +129,7 @@ void PhysicsWorld::Revive(int index) {
     state = kSlotLive;
     _liveStale = true;
     GridMove(index, LiveGridOf(_slots[static_cast<size_t>(index)]));
+    if (_gathering) _stepSlots.push_back(index);
 }
 
 const std::vector<int>& PhysicsWorld::LiveSlots() {
@@ -329,6 +331,21 @@ void PhysicsWorld::UpdateSleep(Rigidbody& b, float dt) {
 }
 
 void PhysicsWorld::RefreshSlots(bool awakeBodiesOnly) {
+    if (awakeBodiesOnly) {
+        for (const int i : _stepSlots) {
+            Slot& slot = _slots[static_cast<size_t>(i)];
+            if (!slot.collider) continue;
+            const Rigidbody* body = slot.body;
+            if (!body || body->_isKinematic || (body->_sleeping && !slot.collider->_bodyStale)) continue;
+            RefreshSlot(slot, i);
+        }
+        return;
+    }
+    // The rest of the step looks only at the slots this pass lists: those with a body, and
+    // those whose shape changed. A static collider that stayed as it was has no contacts to
+    // look for and moves nothing, so the hundreds of walls and fittings are read once.
+    _stepSlots.clear();
+    _gathering = true;
     // By index into the list, which a wake during the pass marks stale but does not change.
     const std::vector<int>& live = LiveSlots();
     // NOLINTNEXTLINE(modernize-loop-convert)
@@ -338,9 +355,7 @@ void PhysicsWorld::RefreshSlots(bool awakeBodiesOnly) {
         if (!slot.collider) continue;
         const Rigidbody* body = slot.body;
         const bool resting = body && body->_sleeping && !slot.collider->_bodyStale;
-        if (awakeBodiesOnly) {
-            if (!body || body->_isKinematic || resting) continue;
-        } else if (resting) {
+        if (resting) {
             // Left alone from now on, until its body wakes.
             slot.collider->_moving = false;
             slot.changed = false;
@@ -349,10 +364,10 @@ void PhysicsWorld::RefreshSlots(bool awakeBodiesOnly) {
             // A resting trigger stays in the triggers' grid; a resting solid moves aside.
             if (!slot.trigger) GridMove(i, kDormantGrid);
             continue;
-        } else {
-            slot.changed = false;
         }
+        slot.changed = false;
         RefreshSlot(slot, i);
+        if (slot.body || slot.changed) _stepSlots.push_back(i);
     }
 }
 
@@ -403,7 +418,7 @@ void PhysicsWorld::RefreshSlot(Slot& slot, int index) {
 
 void PhysicsWorld::GroupOwnColliders() {
     _own.clear();
-    for (const int i : LiveSlots()) {
+    for (const int i : _stepSlots) {
         const Slot& slot = _slots[static_cast<size_t>(i)];
         if (!slot.collider || slot.trigger || !slot.body || slot.body->_isKinematic || slot.body->_sleeping) continue;
         _own.push_back({slot.body->_order, slot.order, i});
@@ -544,7 +559,7 @@ void PhysicsWorld::UpdateTriggers() {
     // Only pairs with a side that moved (or whose body is awake) are looked at; a contact
     // between two resting sides stays as it was.
     _pairs.clear();
-    for (const int i : LiveSlots()) {
+    for (const int i : _stepSlots) {
         const Slot& a = _slots[static_cast<size_t>(i)];
         if (!a.collider || !a.collider->_moving) continue;
         // A pair needs a trigger: a solid looks only among the triggers, and finds no
@@ -568,6 +583,7 @@ void PhysicsWorld::UpdateTriggers() {
     std::sort(_pairs.begin(), _pairs.end(), [](const TriggerTracker::Pair& l, const TriggerTracker::Pair& r) {
         return l.a->_order != r.a->_order ? l.a->_order < r.a->_order : l.b->_order < r.b->_order;
     });
+    _gathering = false;
     _triggers.Step(_pairs);
 }
 

@@ -187,6 +187,10 @@ private:
     enum : unsigned char { kSlotFree = 0, kSlotLive = 1, kSlotDormant = 2 };
     std::vector<unsigned char> _slotState;
     std::vector<int> _live;  // live slots in index order, remade when _liveStale
+    // This step's slots past its first refresh: those with a body or a changed shape, and
+    // any turned live or registered later in the step (listed while _gathering).
+    std::vector<int> _stepSlots;
+    bool _gathering = false;
     bool _liveStale = true;
     std::vector<Rigidbody*> _awake; // this step's awake bodies in registration order
     std::vector<Rigidbody*> _stirred; // sleepers to look at in the next step's wake check

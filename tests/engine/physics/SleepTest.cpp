@@ -261,4 +261,25 @@ TEST_F(SleepTest, ARestingContactWithAStaticTriggerStaysOpenWithoutStays) {
     EXPECT_EQ(Count("Player.Exit(Note)"), 1);
 }
 
+// A volume without a body (a room's zone) that code moves over a resting note meets it in
+// the step it arrives and leaves it in the step it goes, while the walls that stay put are
+// looked at no further.
+TEST_F(SleepTest, AStaticVolumeMovedOverARestingNoteOpensAndClosesTheContact) {
+    BoxCollider* floor = nullptr;
+    BoxCollider* zone = MakeBoxTrigger("Zone", Vector3(6.0f, 0.5f, 0.0f), Vector3(2.0f, 1.0f, 2.0f));
+    Rigidbody* note = RestingNote(floor);
+    ASSERT_TRUE(note->IsSleeping());
+    journal.clear();
+    zone->GetTransform().SetPosition(Vector3(0.0f, 0.5f, 0.0f));
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Zone.Enter(Note)", "Note.Enter(Zone)"}));
+    journal.clear();
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_TRUE(journal.empty());
+    zone->GetTransform().SetPosition(Vector3(6.0f, 0.5f, 0.0f));
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"Zone.Exit(Note)", "Note.Exit(Zone)"}));
+    EXPECT_TRUE(note->IsSleeping());
+}
+
 } // namespace
