@@ -319,10 +319,11 @@ void AutoplayBot::Plan(const Vector3& from) {
     if (_goalEnd.build != navigation->RebuildCount() || _goalEnd.of != _goal.target) {
         _goalEnd = {_goal.target, navigation->RebuildCount(), nav.SamplePosition(_goal.target, SnapDistance)};
     }
-    const auto start = nav.SamplePosition(from, SnapDistance);
     const std::optional<Vector3>& end = _goalEnd.floor;
-    if (!start || !end) return;
-    nav.FindPath(*start, *end, _path); // into the kept list: planned twice a second, it keeps its room
+    if (!end) return;
+    // The player walks on the mesh, so the plan's own snap of its start finds the floor
+    // under it; into the kept list: planned twice a second, it keeps its room.
+    nav.FindPath(from, *end, _path);
     // The last corner is the walkable point nearest the goal; the goal itself comes after it.
     _path.push_back(_goal.target);
 }

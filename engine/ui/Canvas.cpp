@@ -81,7 +81,10 @@ float Canvas::ScaleFactorOn(const Vector2& screen) const {
 }
 
 Vector2 Canvas::Size() const {
-    if (IsRootCanvas() && IsScreenSpace()) return ScreenSize() / ScaleFactor();
+    if (IsRootCanvas() && IsScreenSpace()) {
+        const Vector2 screen = ScreenSize();
+        return screen / ScaleFactorOn(screen); // ScaleFactor of a root screen canvas
+    }
     const auto* rect = GetComponent<RectTransform>();
     return rect ? rect->Size() : Vector2(0.0f);
 }

@@ -44,16 +44,7 @@ const RectTransform::Links& RectTransform::Linked() const {
     return _links;
 }
 
-const Canvas* RectTransform::DrivingCanvas() const { return Linked().driving; }
-
-Vector2 RectTransform::EffectivePivot() const {
-    // A screen canvas is placed by its centre, whatever its own fields say.
-    const Canvas* canvas = DrivingCanvas();
-    return canvas && canvas->IsScreenSpace() ? Vector2(0.5f) : pivot;
-}
-
-UiRect RectTransform::ParentRect() const {
-    const Links& links = Linked();
+UiRect RectTransform::ParentRectOf(const Links& links) {
     if (const RectTransform* rect = links.parentRect) return rect->LocalRect();
     if (const Canvas* canvas = links.parentCanvas) {
         const Vector2 half = canvas->Size() * 0.5f;
@@ -62,21 +53,28 @@ UiRect RectTransform::ParentRect() const {
     return {};
 }
 
-Vector2 RectTransform::Size() const {
-    if (const Canvas* canvas = DrivingCanvas()) {
+Vector2 RectTransform::SizeOf(const Links& links) const {
+    if (const Canvas* canvas = links.driving) {
         // A world-space panel is as big as the designer made it.
         return canvas->IsScreenSpace() ? canvas->Size() : sizeDelta;
     }
-    return SizeInParent(ParentRect().Size());
+    return SizeInParent(ParentRectOf(links).Size());
 }
 
+Vector2 RectTransform::Size() const { return SizeOf(Linked()); }
+
 UiRect RectTransform::LocalRect() const {
-    return RectOfSize(Size(), EffectivePivot());
+    // Read up the parents at every call (the joystick and the bot ask each frame), so the
+    // links are looked at once per level.
+    const Links& links = Linked();
+    const Canvas* canvas = links.driving;
+    return RectOfSize(SizeOf(links), canvas && canvas->IsScreenSpace() ? Vector2(0.5f) : pivot);
 }
 
 Vector2 RectTransform::AnchorReference() const {
-    if (DrivingCanvas()) return Vector2(0.0f);
-    const UiRect parent = ParentRect();
+    const Links& links = Linked();
+    if (links.driving) return Vector2(0.0f);
+    const UiRect parent = ParentRectOf(links);
     const Vector2 low = parent.min + anchorMin * parent.Size();
     const Vector2 high = parent.min + anchorMax * parent.Size();
     return low + (high - low) * pivot;

@@ -58,10 +58,7 @@ public:
     [[nodiscard]] Canvas* GetCanvas() const;
 
 private:
-    [[nodiscard]] UiRect ParentRect() const;       // in the parent's frame; empty at 0 without a UI parent
     [[nodiscard]] Vector2 AnchorReference() const; // in the parent's frame
-    [[nodiscard]] Vector2 EffectivePivot() const;
-    [[nodiscard]] const Canvas* DrivingCanvas() const; // a root canvas on this very object
 
     std::optional<Vector2> _fileAnchoredPosition; // canvas units, waiting for Awake
 
@@ -70,10 +67,13 @@ private:
     // the bot, labels) and each lookup is a component search.
     struct Links {
         std::uint64_t tree = UINT64_MAX;
-        const Canvas* driving = nullptr;            // see DrivingCanvas
+        const Canvas* driving = nullptr;            // a root canvas on this very object
         const RectTransform* parentRect = nullptr;  // on the parent object
         const Canvas* parentCanvas = nullptr;       // on the parent object
     };
     [[nodiscard]] const Links& Linked() const;
+    // In the parent's frame; empty at 0 without a UI parent.
+    [[nodiscard]] static UiRect ParentRectOf(const Links& links);
+    [[nodiscard]] Vector2 SizeOf(const Links& links) const;
     mutable Links _links;
 };

@@ -104,11 +104,10 @@ bool FloorGuide::Plan(const NavWorld& nav, int build, const Vector3& from, const
         _endOf = to;
         _endBuild = build;
     }
-    const auto start = nav.SamplePosition(from, SnapDistance);
-    if (!start || !_end) return false;
-    const Vector3 end = *_end;
+    if (!_end) return false;
     ++_plans;
-    nav.FindPath(*start, end, _planned);
+    // The player walks on the mesh: the plan's own snap of its start finds the floor under it.
+    nav.FindPath(from, *_end, _planned);
     return !_planned.empty();
 }
 
