@@ -80,10 +80,19 @@ void NavMeshAgent::SetSpeed(float metresPerSecond) {
 void NavMeshAgent::SyncFromCrowd() {
     if (!_handle.IsValid()) return;
     NavWorld& nav = _system->Nav();
+    const NavAgentPose pose = nav.Pose(_handle);
     // Speed is a designer value that game code also writes directly every frame.
-    if (nav.Params(_handle).speed != speed) nav.SetSpeed(_handle, speed);
-    GetTransform().SetPosition(nav.Position(_handle));
-    const Vector3 v = nav.Velocity(_handle);
-    if (updateRotation && v.x * v.x + v.z * v.z > 1e-4f)
-        GetTransform().SetRotation(Math::Euler({0.0f, nav.Yaw(_handle), 0.0f}));
+    if (pose.speed != speed) nav.SetSpeed(_handle, speed);
+    GetTransform().SetPosition(pose.position);
+    const Vector3 v = pose.velocity;
+    if (updateRotation && v.x * v.x + v.z * v.z > 1e-4f) {
+        // A walker's facing stays put along each straight stretch: turn it into a rotation
+        // only when it moved.
+        if (pose.yaw != _facedYaw || !_faced) {
+            _facing = Math::Euler({0.0f, pose.yaw, 0.0f});
+            _facedYaw = pose.yaw;
+            _faced = true;
+        }
+        GetTransform().SetRotation(_facing);
+    }
 }

@@ -48,4 +48,7 @@ private:
     [[nodiscard]] NavAgentParams Params() const;
     NavigationSystem* _system = nullptr;
     NavAgentHandle _handle;
+    Quaternion _facing{1.0f, 0.0f, 0.0f, 0.0f}; // Euler of _facedYaw, once _faced
+    float _facedYaw = 0.0f;                     // degrees
+    bool _faced = false;
 };

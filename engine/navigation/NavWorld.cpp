@@ -313,6 +313,18 @@ float NavWorld::Yaw(NavAgentHandle handle) const {
     return agent ? agent->yaw : 0.0f;
 }
 
+NavAgentPose NavWorld::Pose(NavAgentHandle handle) const {
+    NavAgentPose pose;
+    const Impl::Agent* agent = _impl->Find(handle);
+    if (!agent) return pose;
+    const NavSlot slot = _impl->CrowdAgent(*agent);
+    pose.position = slot.position;
+    pose.velocity = slot.velocity;
+    pose.yaw = agent->yaw;
+    pose.speed = agent->params.speed;
+    return pose;
+}
+
 float NavWorld::RemainingDistance(NavAgentHandle handle) const {
     const Impl::Agent* agent = _impl->Find(handle);
     return agent ? _impl->Remaining(*agent) : 0.0f;

@@ -19,6 +19,14 @@ struct NavWorldSettings {
     glm::vec3 searchExtent{2.0f, 2.0f, 2.0f}; // metres, half size of the search box
 };
 
+// What a scene object takes from its agent after each crowd step, read in one look-up.
+struct NavAgentPose {
+    glm::vec3 position{0.0f}; // metres
+    glm::vec3 velocity{0.0f}; // metres per second
+    float yaw = 0.0f;         // degrees, as Yaw
+    float speed = 0.0f;       // metres per second, the speed in force
+};
+
 struct NavRaycastHit {
     bool hit = false;         // false when the straight walk reaches the end point
     glm::vec3 position{0.0f}; // where the walk stops (the end point when nothing is hit)
@@ -64,6 +72,7 @@ public:
     [[nodiscard]] glm::vec3 Velocity(NavAgentHandle agent) const;    // metres per second
     [[nodiscard]] glm::vec3 Destination(NavAgentHandle agent) const; // on the mesh; the position without a path
     [[nodiscard]] float Yaw(NavAgentHandle agent) const; // degrees about +Y, 0 faces +Z, follows the velocity
+    [[nodiscard]] NavAgentPose Pose(NavAgentHandle agent) const; // all zero for an unknown handle
     // Metres along the path's corners to its end; 0 without a path. While the path is
     // still pending it is the straight distance to the destination, never a false 0.
     [[nodiscard]] float RemainingDistance(NavAgentHandle agent) const;
