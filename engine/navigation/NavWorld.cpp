@@ -352,8 +352,8 @@ void NavWorld::Update(float dt) {
     impl.crowd->Update(dt);
     impl.placed.clear();
     for (const auto& [id, agent] : impl.agents)
-        impl.placed.push_back({agent.crowdIndex, impl.CrowdAgent(agent).position,
-                               std::max(agent.params.height, kMinRadius)});
+        impl.placed.push_back(
+            {agent.crowdIndex, impl.CrowdAgent(agent).position, std::max(agent.params.height, kMinRadius)});
     impl.placedFresh = true;
     for (auto& [id, agent] : impl.agents) {
         // A destination whose plan broke down after it was accepted: stop rather than wander.

@@ -71,7 +71,7 @@ public:
     [[nodiscard]] glm::vec3 Position(NavAgentHandle agent) const;
     [[nodiscard]] glm::vec3 Velocity(NavAgentHandle agent) const;    // metres per second
     [[nodiscard]] glm::vec3 Destination(NavAgentHandle agent) const; // on the mesh; the position without a path
-    [[nodiscard]] float Yaw(NavAgentHandle agent) const; // degrees about +Y, 0 faces +Z, follows the velocity
+    [[nodiscard]] float Yaw(NavAgentHandle agent) const;         // degrees about +Y, 0 faces +Z, follows the velocity
     [[nodiscard]] NavAgentPose Pose(NavAgentHandle agent) const; // all zero for an unknown handle
     // Metres along the path's corners to its end; 0 without a path. While the path is
     // still pending it is the straight distance to the destination, never a false 0.
