@@ -13,7 +13,7 @@ class Stack;
 // A room for emergency patients, treated only while it holds serum. The player delivers
 // serum by walking in with a stack; the serums jump onto the room's serum places, and
 // each treatment uses one up at its end. Never gets dirty. Injected through Construct.
-class EmergencyRoom : public RoomBase {
+class EmergencyRoom final : public RoomBase {
 public:
     static void Describe(FieldList<EmergencyRoom>& f);
     void Inject(IObjectResolver& resolver) override;

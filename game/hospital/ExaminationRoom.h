@@ -9,7 +9,7 @@ class RoomPart;
 // A room where ordinary patients are treated. Every treatment dirties all its parts; it
 // takes no patient again until each part is clean. Lies below the RoomManager, whose
 // broker it uses to broadcast DirtyRoom and CleanRoom.
-class ExaminationRoom : public RoomBase {
+class ExaminationRoom final : public RoomBase {
 public:
     static void Describe(FieldList<ExaminationRoom>& f);
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -25,7 +27,7 @@ public:
     // Any room of kind T free for this purpose.
     template <class T> [[nodiscard]] bool HasAvailableAnyRoom(bool forCleaner) const {
         for (RoomBase* room : rooms)
-            if (auto* r = dynamic_cast<T*>(room); r && r->IsAvailable(forCleaner)) return true;
+            if (auto* r = AsKind<T>(room); r && r->IsAvailable(forCleaner)) return true;
         return false;
     }
 
@@ -36,7 +38,7 @@ public:
     template <class T> [[nodiscard]] T* GetAvailableRoom(bool forCleaner) {
         std::vector<T*> available;
         for (RoomBase* room : rooms)
-            if (auto* r = dynamic_cast<T*>(room); r && r->IsAvailable(forCleaner)) available.push_back(r);
+            if (auto* r = AsKind<T>(room); r && r->IsAvailable(forCleaner)) available.push_back(r);
         if (available.empty()) {
             Debug::LogError(kNoRoomMessage);
             return nullptr;
@@ -54,5 +56,14 @@ public:
     std::vector<RoomBase*> rooms; // every room of the hospital, both kinds
 
 private:
+    // The room as a T, or null. A room kind is a final class, so the exact type answers what
+    // dynamic_cast would, without its walk of the class tree: the desk asks every frame.
+    template <class T> [[nodiscard]] static T* AsKind(RoomBase* room) {
+        if constexpr (std::is_final_v<T>)
+            return room && typeid(*room) == typeid(T) ? static_cast<T*>(room) : nullptr;
+        else
+            return dynamic_cast<T*>(room);
+    }
+
     IGameEventStateBroker* _gameEventStateBroker = nullptr;
 };
