@@ -57,15 +57,21 @@ void InvariantWatch::Check(World& world, MoneyLedger* ledger, long frame) {
     }
 
     if (ledger) {
-        const std::string wallet = CheckWallet(world, *ledger, _lastCharged, _lastPaid);
+        const int saved = ledger->Saved(); // one read of the store serves both rules
+        const std::string wallet = CheckWallet(*ledger, saved, _lastCharged, _lastPaid);
         Report(Wallet, !wallet.empty(), frame, wallet);
         std::string shown;
         if (auto* collection = scene.FindObjectOfType<CollectionUpdater>(true); collection && collection->moneyText) {
-            const int saved = ledger->Saved();
             const std::string& label = collection->moneyText->text;
-            // The label shows plain digits after a coin lands and the short form after a payment.
-            if (!label.empty() && label != std::to_string(saved) && label != GlobalFunctions::FormatNumberOrMax(saved))
-                shown = "the wallet shows '" + label + "' but " + std::to_string(saved) + " is saved";
+            // The label shows plain digits after a coin lands and the short form after a payment;
+            // both texts are worked out again only when the label or the balance changed.
+            if (label != _labelSeen || saved != _savedSeen) {
+                _labelSeen = label;
+                _savedSeen = saved;
+                _labelFits = label.empty() || label == std::to_string(saved) ||
+                             label == GlobalFunctions::FormatNumberOrMax(saved);
+            }
+            if (!_labelFits) shown = "the wallet shows '" + label + "' but " + std::to_string(saved) + " is saved";
         }
         Report(SavedBalance, !shown.empty(), frame, shown);
     }
@@ -84,9 +90,8 @@ void InvariantWatch::Check(World& world, MoneyLedger* ledger, long frame) {
     Report(Pools, !pools.empty(), frame, pools);
 }
 
-std::string InvariantWatch::CheckWallet(World& world, MoneyLedger& ledger, long long& lastCharged,
+std::string InvariantWatch::CheckWallet(const MoneyLedger& ledger, int saved, long long& lastCharged,
                                         long long& lastPaid) {
-    (void)world;
     const long long charged = ledger.Charged() - lastCharged;
     const long long paid = ledger.PaidIntoZones() + ledger.PaidForUpgrades() - lastPaid;
     lastCharged = ledger.Charged();
@@ -94,8 +99,8 @@ std::string InvariantWatch::CheckWallet(World& world, MoneyLedger& ledger, long 
     if (charged != paid)
         return "the wallet was charged " + std::to_string(charged) + " but zones and upgrades took " +
                std::to_string(paid);
-    if (ledger.Saved() != ledger.Expected())
-        return "the wallet holds " + std::to_string(ledger.Saved()) + ", its books say " +
+    if (saved != ledger.Expected())
+        return "the wallet holds " + std::to_string(saved) + ", its books say " +
                std::to_string(ledger.Expected());
     return {};
 }

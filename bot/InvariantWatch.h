@@ -57,7 +57,8 @@ public:
 
 private:
     void Report(const std::string& rule, bool failing, long frame, const std::string& detail);
-    [[nodiscard]] static std::string CheckWallet(World& world, MoneyLedger& ledger, long long& lastCharged,
+    // saved: the balance the store holds now.
+    [[nodiscard]] static std::string CheckWallet(const MoneyLedger& ledger, int saved, long long& lastCharged,
                                                  long long& lastPaid);
     [[nodiscard]] std::string CheckRooms(World& world);
     [[nodiscard]] static std::string CheckAgents(World& world);
@@ -79,6 +80,9 @@ private:
     std::set<std::string> _failing;           // rules failing in the last frame
     std::map<std::string, long> _firstFrames; // rule -> frame of its first failure
     int _violations = 0;
+    std::string _labelSeen;    // the wallet's label at the last look
+    int _savedSeen = 0;        // the saved balance at the last look
+    bool _labelFits = true;    // whether that label showed that balance
     long long _lastCharged = 0;
     long long _lastPaid = 0;
 };

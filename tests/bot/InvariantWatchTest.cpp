@@ -4,7 +4,12 @@
 
 #include "bot/InvariantWatch.h"
 #include "engine/pool/PoolManager.h"
+#include "bot/MoneyLedger.h"
+#include "engine/ui/Text.h"
+#include "game/economy/CollectionUpdater.h"
+#include "game/economy/GlobalFunctions.h"
 #include "game/economy/MoneyDrop.h"
+#include "game/save/RDataMoney.h"
 #include "game/hospital/Customer.h"
 #include "game/hospital/ExaminationRoom.h"
 #include "game/hospital/RoomManager.h"
@@ -141,4 +146,40 @@ TEST_F(InvariantWatchTest, TwoPatientsInOneRoomBreakTheRuleButTheQueueBelowTheRe
         EXPECT_EQ(watch.Violations(), step.violations) << step.what;
     }
     EXPECT_EQ(watch.FirstFrames().count(InvariantWatch::RoomOccupancy), 1u);
+}
+
+// The wallet's label shows the saved balance, in plain digits or in the short form; a
+// label left behind by a change of either breaks the rule until they agree again.
+TEST_F(InvariantWatchTest, TheWalletLabelShowsTheSavedBalanceInEitherForm) {
+    store.SetInt(RDataMoney::RData::Money, 2500);
+    MoneyLedger ledger(store);
+    auto* wallet = Add<CollectionUpdater>("Wallet");
+    wallet->moneyText = wallet->GetGameObject().AddComponent<Text>();
+    const auto look = [&] {
+        Frames(1);
+        watch.Check(world, &ledger, ++frame);
+        return watch.Violations();
+    };
+    struct Step {
+        const char* what;
+        const char* label;
+        int saved; // credited through the ledger, so the books agree
+        int violations;
+    };
+    const std::string shortForm = GlobalFunctions::FormatNumberOrMax(2600);
+    const Step steps[] = {
+        {"nothing shown yet", "", 2500, 0},
+        {"plain digits", "2500", 2500, 0},
+        {"a stale label", "2400", 2500, 1},
+        {"still stale while the balance moves", "2400", 2600, 1},
+        {"the short form catches up", shortForm.c_str(), 2600, 1},
+        {"the balance moves past the label", shortForm.c_str(), 2700, 2},
+        {"plain digits again", "2700", 2700, 2},
+    };
+    for (const Step& step : steps) {
+        wallet->moneyText->text = step.label;
+        ledger.SetInt(RDataMoney::RData::Money, step.saved);
+        EXPECT_EQ(look(), step.violations) << step.what;
+    }
+    EXPECT_EQ(watch.FirstFrames().count(InvariantWatch::SavedBalance), 1u);
 }
