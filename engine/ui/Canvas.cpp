@@ -35,6 +35,8 @@ void Canvas::Awake() {
     PlaceOnScreen();
 }
 
+void Canvas::OnEnable() { PlaceOnScreen(); }
+
 float Canvas::ScaleForScreen(const Vector2& screen, const Vector2& reference, float match) {
     const float logWidth = std::log2(screen.x / reference.x);
     const float logHeight = std::log2(screen.y / reference.y);

@@ -40,6 +40,8 @@ public:
     static void Describe(FieldList<Canvas>& f);
 
     void Awake() override;
+    // Placed at once: the frame's placing passes over canvases that are switched off.
+    void OnEnable() override;
 
     [[nodiscard]] float ScaleFactor() const;        // pixels per canvas unit actually in use
     [[nodiscard]] Vector2 Size() const;             // canvas units
@@ -49,7 +51,7 @@ public:
     [[nodiscard]] bool IsScreenSpace() const { return renderMode == RenderMode::ScreenSpace; }
 
     // Puts a screen-space root canvas's transform where the screen needs it; the UiSystem
-    // calls it every frame and when the screen size changes.
+    // calls it every frame while the canvas is on, and when the screen size changes.
     void PlaceOnScreen();
     // The same for a screen-space root canvas on this screen (pixels), for a caller that
     // knows both already. Nothing is written while the screen, the scale and the

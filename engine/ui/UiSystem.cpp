@@ -62,7 +62,9 @@ void UiSystem::PlaceCanvases() {
         // tree, which sends the targets to be gathered again.
         const bool gathered = !_targetsStale && Gathered(*canvas);
         if (!gathered && !canvas->IsRootCanvas()) continue;
-        canvas->PlaceOn(_screenSize);
+        // One switched off is neither drawn nor hit (the pooled coin icons, most of the
+        // screen canvases); it is placed as it comes on again (Canvas::OnEnable).
+        if (canvas->GetGameObject().ActiveInHierarchy()) canvas->PlaceOn(_screenSize);
         // A canvas switched to screen space changes no tree: its targets are gathered at the next test.
         if (!gathered) _targetsStale = true;
     }

@@ -248,4 +248,23 @@ TEST_F(CanvasLayoutTest, PlacingFollowsTheScreenTheScaleAndTheParentAndWritesNot
         EXPECT_EQ(t.ChangeCount(), placed) << step.what << ": placing an unchanged canvas again moves nothing";
     }
 }
+
+// The frame's placing passes over a switched-off canvas (a pooled icon waits so); one that
+// comes on in the middle of a frame is drawn in that frame, so it is placed as it comes on.
+TEST_F(CanvasLayoutTest, ACanvasSwitchedOffMeanwhileIsPlacedForTheScreenAsItComesOn) {
+    GameObject* holder = world.GetScene().CreateGameObject("Holder");
+    Canvas* canvas = MakeCanvas("Icon");
+    canvas->GetTransform().SetParent(&holder->GetTransform(), false);
+    world.Tick(1.0f / 60.0f);
+    holder->SetActive(false);
+    ui.SetScreenSize(540.0f, 960.0f);
+    holder->GetTransform().SetLocalPosition({300.0f, -40.0f, 0.0f});
+    holder->GetTransform().SetLocalScale({2.0f, 2.0f, 1.0f});
+    world.Tick(1.0f / 60.0f);
+    holder->SetActive(true); // no placing step between this and the frame's drawing
+    const Transform& t = canvas->GetTransform();
+    EXPECT_NEAR(t.Position().x, 270.0f, 1e-3f);
+    EXPECT_NEAR(t.Position().y, 480.0f, 1e-3f);
+    EXPECT_NEAR(t.LossyScale().x, canvas->ScaleFactor(), 1e-5f);
+}
 } // namespace
