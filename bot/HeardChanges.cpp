@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/pool/PoolManager.h"
 
-HeardChanges::HeardChanges(KindOf kindOf, bool touches) : _kindOf(kindOf), _touches(touches) {}
+HeardChanges::HeardChanges(KindOf kindOf, unsigned touches) : _kindOf(kindOf), _touches(touches) {}
 
 void HeardChanges::ListenTo(PoolManager& pools) {
     if (_pools == &pools) return;
@@ -16,14 +16,15 @@ void HeardChanges::ListenTo(PoolManager& pools) {
 }
 
 void HeardChanges::Touch(GameObject& object) {
-    if (!_touches) return;
     _events.push_back({Event::Type::Touched, -1, object.GetInstanceID(), &object, nullptr});
 }
 
-void HeardChanges::OnObjectDeactivated(GameObject& object) { Touch(object); }
+void HeardChanges::OnObjectDeactivated(GameObject& object) {
+    if ((_touches & SwitchedOff) != 0) Touch(object);
+}
 
 void HeardChanges::OnTreeChanged(GameObject& object) {
-    Touch(object);
+    if ((_touches & Moved) != 0) Touch(object);
     // A component just added is the object's last one; any other change here is a move in
     // the tree (or the object's end), for which a record found again is no harm.
     const auto& components = object.Components();

@@ -23,9 +23,10 @@ class HeardChanges : public WorldSystem {
 public:
     // Which watched kind a component is, or -1 for one that is not watched.
     using KindOf = int (*)(const Component&);
-    // touches: whether objects switched off or moved are told too, or only the watched
-    // components made and freed.
-    explicit HeardChanges(KindOf kindOf, bool touches = true);
+    // Which touches the watch wants told besides the watched components made and freed
+    // (and the pools' moves, once listening): objects switched off, objects moved in the tree.
+    enum Touches : unsigned { None = 0, SwitchedOff = 1, Moved = 2 };
+    explicit HeardChanges(KindOf kindOf, unsigned touches = SwitchedOff | Moved);
 
     struct Event {
         enum class Type : unsigned char {
@@ -64,7 +65,7 @@ private:
     void Touch(GameObject& object);
 
     KindOf _kindOf;
-    bool _touches;
+    unsigned _touches;
     std::vector<Event> _events;
     bool _lost = false;
     std::shared_ptr<PoolEars> _ears;

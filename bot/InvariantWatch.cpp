@@ -168,8 +168,9 @@ std::string InvariantWatch::CheckPools(World& world) {
     Scene& scene = world.GetScene();
     auto* heard = world.GetSystem<HeardPooled>();
     if (!heard) {
-        // A new world: nothing kept was heard in it.
-        heard = &world.AddSystem(std::make_unique<HeardPooled>(&PooledKind));
+        // A new world: nothing kept was heard in it. A move in the tree changes neither
+        // answer (out of its pool, switched on), so only switch-offs and the pools are told.
+        heard = &world.AddSystem(std::make_unique<HeardPooled>(&PooledKind, HeardChanges::SwitchedOff));
         _poolScene = nullptr;
     }
     heard->ListenTo(*pools);

@@ -326,7 +326,7 @@ void WallWatch::Observe(World& world) {
     Scene& scene = world.GetScene();
     auto* heard = world.GetSystem<HeardVisuals>();
     if (!heard) {
-        heard = &world.AddSystem(std::make_unique<HeardVisuals>(&VisualKind, false));
+        heard = &world.AddSystem(std::make_unique<HeardVisuals>(&VisualKind, HeardChanges::None));
         _scanned = nullptr; // a new world: nothing kept was heard in it
     }
     const bool afresh = _scanned != &scene || heard->Lost();
