@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -28,6 +29,11 @@ public:
         Handle child;                    // nested routine being awaited, owned by the scheduler
         bool startedChild = false;
         std::exception_ptr error; // what the body threw; the scheduler reports it and ends the routine
+
+        // Frames come from free lists by size, so a routine started as often as a walk or a
+        // drop takes the frame of one that ended instead of a new one from the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

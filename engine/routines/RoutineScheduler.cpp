@@ -19,7 +19,14 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     if (!routine.Valid()) return {};
-    auto entry = std::make_unique<Entry>();
+    // An ended routine's entry is taken again, its stack's room kept.
+    std::unique_ptr<Entry> entry;
+    if (_spareEntries.empty()) {
+        entry = std::make_unique<Entry>();
+    } else {
+        entry = std::move(_spareEntries.back());
+        _spareEntries.pop_back();
+    }
     entry->id = _nextId++;
     entry->owner = &owner;
     entry->ownerToken = owner.LifetimeToken();
@@ -137,7 +144,21 @@ void RoutineScheduler::Step(Entry& entry) {
 }
 
 void RoutineScheduler::RemoveFinished() {
-    std::erase_if(_entries, [](const auto& e) { return !e->running && (e->stopped || e->stack.empty()); });
+    // The ones left keep their order; the ended ones are kept for the next starts.
+    size_t kept = 0;
+    for (auto& e : _entries) {
+        if (!e->running && (e->stopped || e->stack.empty())) {
+            e->owner = nullptr;
+            e->ownerToken.reset();
+            e->stack.clear();
+            e->stopped = false;
+            _spareEntries.push_back(std::move(e));
+        } else {
+            if (&_entries[kept] != &e) _entries[kept] = std::move(e);
+            ++kept;
+        }
+    }
+    _entries.resize(kept);
 }
 
 void RoutineScheduler::FixedStep(World&, float) {

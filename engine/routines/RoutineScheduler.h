@@ -61,6 +61,7 @@ private:
 
     World& _world;
     std::vector<std::unique_ptr<Entry>> _entries;
+    std::vector<std::unique_ptr<Entry>> _spareEntries; // ended, ready for the next Start
     std::vector<DelayedCall> _calls;
     long _nextId = 1;
     int _depth = 0; // > 0 while a routine body runs; removal waits until it is 0

@@ -105,6 +105,36 @@ TEST_F(RoutineTest, StopByHandleLeavesOthersRunning) {
     EXPECT_EQ(host->ticks, 3) << "two first runs, then one resume of b";
 }
 
+// Walks and drops start routines all day: one that ends leaves its frame to the next
+// of its size, stopped or run out, nested or not, and each starts from its own beginning.
+TEST_F(RoutineTest, ARoutineStartedAfterOthersEndedRunsInAFrameTheyLeftAndStartsAfresh) {
+    std::vector<const void*> frames;
+    struct Probe {
+        static Routine Record(std::vector<const void*>& seen, int& runs) {
+            int local = ++runs;
+            seen.push_back(&local);
+            co_await NextFrame{};
+            seen.push_back(&local);
+        }
+    };
+    int runs = 0;
+    host->StartRoutine(Probe::Record(frames, runs));
+    world.Tick(kFrame); // runs out
+    RoutineHandle stopped = host->StartRoutine(Probe::Record(frames, runs));
+    host->StopRoutine(stopped);
+    host->StartRoutine(Probe::Record(frames, runs));
+    world.Tick(kFrame);
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(frames[2], frames[0]) << "the second took the first's frame";
+    EXPECT_EQ(frames[3], frames[0]) << "and the third the second's";
+    EXPECT_EQ(world.Routines().RunningCount(), 0);
+    // Nested routines still come back in order with frames of other sizes in the lists.
+    host->StartRoutine(host->Outer());
+    world.RunFor(0.2);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
+}
+
 TEST_F(RoutineTest, StartOnInactiveObjectIsRefused) {
     object->SetActive(false);
     LogCapture log;
