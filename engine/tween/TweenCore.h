@@ -1,8 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/routines/BlockPool.h"
 #include "engine/tween/Ease.h"
 
 class Transform;
@@ -20,6 +22,10 @@ enum class LoopType {
 class TweenCore {
 public:
     virtual ~TweenCore() = default;
+    // Tweens are made and freed by the dozen a second (a collected note hops with four):
+    // their memory is kept for the next ones.
+    static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+    static void operator delete(void* tween, std::size_t size) noexcept { BlockPool::GiveBack(tween, size); }
 
     long id = 0;
     long createdFrame = 0;       // frame it was made in; it first advances in the next frame's Animate

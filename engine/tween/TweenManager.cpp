@@ -20,14 +20,15 @@ TweenCore& TweenManager::Add(std::unique_ptr<TweenCore> tween, const GameTime& t
     tween->id = _nextId++;
     tween->createdFrame = time.frameCount;
     TweenCore& ref = *tween;
-    _byId[ref.id] = &ref;
     _tweens.push_back(std::move(tween));
     return ref;
 }
 
 TweenCore* TweenManager::Get(long id) const {
-    const auto it = _byId.find(id);
-    return it == _byId.end() || it->second->dead ? nullptr : it->second;
+    // Ids are handed out in creation order, the order the list keeps.
+    const auto it = std::lower_bound(_tweens.begin(), _tweens.end(), id,
+                                     [](const std::unique_ptr<TweenCore>& t, long wanted) { return t->id < wanted; });
+    return it == _tweens.end() || (*it)->id != id || (*it)->dead ? nullptr : it->get();
 }
 
 void TweenManager::FireComplete(TweenCore& tween) {
@@ -135,9 +136,5 @@ void TweenManager::RemoveFinished() {
             for (auto& item : static_cast<SequenceCore*>(t)->items)
                 if (item.tween) stack.push_back(item.tween);
     }
-    std::erase_if(_tweens, [this](const std::unique_ptr<TweenCore>& t) {
-        if (!t->dead) return false;
-        _byId.erase(t->id);
-        return true;
-    });
+    std::erase_if(_tweens, [](const std::unique_ptr<TweenCore>& t) { return t->dead; });
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/WorldSystem.h"
@@ -56,8 +55,7 @@ private:
     void Complete(TweenCore& tween);
     void RemoveFinished();
 
-    std::vector<std::unique_ptr<TweenCore>> _tweens; // creation order
-    std::unordered_map<long, TweenCore*> _byId;
+    std::vector<std::unique_ptr<TweenCore>> _tweens; // creation order, so by id too
     long _nextId = 1;
     int _depth = 0; // > 0 while tweens advance; freeing waits until the pass is over
     std::vector<TweenCore*> _removeScratch; // kept between frames so a steady frame allocates nothing

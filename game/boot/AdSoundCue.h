@@ -16,7 +16,7 @@ public:
 
 private:
     void Follow(World& world) {
-        const bool shown = _ads.GetShownAd().has_value();
+        const bool shown = _ads.IsShowingAd();
         if (shown == _shown) return;
         _shown = shown;
         if (ISoundEffects* sounds = world.Service<ISoundEffects>()) sounds->SetMusicDucked(shown);

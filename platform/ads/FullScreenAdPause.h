@@ -19,7 +19,7 @@ public:
 
 private:
     void Follow(World& world) {
-        const bool shown = _ads.GetShownAd().has_value();
+        const bool shown = _ads.IsShowingAd();
         if (shown == _holding) return;
         _holding = shown;
         if (shown)

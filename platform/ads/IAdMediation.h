@@ -99,6 +99,9 @@ public:
 
     // What the renderer draws and input acts on.
     [[nodiscard]] virtual std::optional<ShownAd> GetShownAd() const = 0;
+    // Whether an ad is on screen, for those that follow it every frame (the pause, the
+    // music): no copy of the ad's names.
+    [[nodiscard]] virtual bool IsShowingAd() const { return GetShownAd().has_value(); }
     // The close control; false (nothing happens) when no ad is shown or it cannot be closed yet.
     virtual bool CloseShownAd() = 0;
     // A tap on the shown ad itself.

@@ -62,6 +62,7 @@ public:
     void Unsubscribe(AdSubscriptionId id) override;
 
     [[nodiscard]] std::optional<ShownAd> GetShownAd() const override;
+    [[nodiscard]] bool IsShowingAd() const override { return _showing.has_value(); }
     bool CloseShownAd() override;
     void ClickShownAd() override;
     [[nodiscard]] std::vector<BannerView> GetBanners() const override;

@@ -169,6 +169,27 @@ TEST_F(TweenTest, KillStopsQuietlyAndKillWithCompleteFinishesAtOnce) {
     EXPECT_EQ(calls, 1);
 }
 
+// A tween's memory goes to the next tween once it is freed; the old handle still reads
+// as ended and cannot reach the new tween in its place.
+TEST_F(TweenTest, AHandleOfAFreedTweenStaysEndedWhenANewTweenTakesItsPlace) {
+    std::vector<Tween> ended;
+    for (int i = 0; i < 3; ++i) {
+        ended.push_back(Tween::LocalMove(box, {1.0f, 0.0f, 0.0f}, 0.1f));
+        Frames(10);
+    }
+    int calls = 0;
+    Tween live = Tween::LocalMove(box, {5.0f, 0.0f, 0.0f}, 1.0f).OnComplete([&] { ++calls; });
+    for (Tween& t : ended) {
+        EXPECT_FALSE(t.IsActive());
+        t.Kill(true);
+    }
+    EXPECT_TRUE(live.IsActive());
+    EXPECT_EQ(calls, 0);
+    Frames(70);
+    EXPECT_EQ(box.LocalPosition().x, 5.0f);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(TweenTest, KillTweensOfTargetLeavesOtherObjectsAlone) {
     Transform& other = Make("other");
     Tween::LocalMove(box, {1.0f, 0.0f, 0.0f}, 1.0f);

@@ -130,6 +130,7 @@ TEST_F(AdMediationTest, AnInterstitialIsAStateUntilClosedAndPaysOnce) {
     EXPECT_FALSE(ads->IsInterstitialReady(kUnit)) << "showing uses the ad up";
     std::optional<ShownAd> shown = ads->GetShownAd();
     ASSERT_TRUE(shown);
+    EXPECT_TRUE(ads->IsShowingAd());
     EXPECT_EQ(shown->format, AdFormat::Interstitial);
     EXPECT_EQ(shown->adUnit, kUnit);
     EXPECT_DOUBLE_EQ(shown->secondsLeft, 5.0);
@@ -152,6 +153,7 @@ TEST_F(AdMediationTest, AnInterstitialIsAStateUntilClosedAndPaysOnce) {
     ads->ClickShownAd();
     EXPECT_TRUE(ads->CloseShownAd());
     EXPECT_FALSE(ads->GetShownAd());
+    EXPECT_FALSE(ads->IsShowingAd());
     At(10.0);
     EXPECT_EQ(heard, (std::vector<std::string>{"displayed", "revenue", "clicked", "hidden"}));
     EXPECT_EQ(Events("displayed"), (std::vector<std::string>{"interstitial"}));

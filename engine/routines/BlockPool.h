@@ -1,0 +1,14 @@
+#pragma once
+#include <cstddef>
+
+// Memory for what the game makes and frees all day (routine frames, tweens): a freed
+// block of up to 2 KB is kept by its size and handed out again for the next of that
+// size, so a steady stream of them takes nothing new from the heap once as many have
+// lived at once; larger blocks come from the heap as usual. One list per thread, no
+// locks: each world runs on one thread. The sanitized build poisons a kept block until
+// it is handed out again, so a use after its owner freed it still shows.
+namespace BlockPool {
+[[nodiscard]] void* Take(std::size_t size);
+// `size` as asked of Take.
+void GiveBack(void* block, std::size_t size) noexcept;
+} // namespace BlockPool
