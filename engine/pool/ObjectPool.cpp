@@ -109,7 +109,7 @@ ObjectPool::Copy* ObjectPool::Take(Transform* parent, bool worldPositionStays, b
         copy = &Keep(*object);
         if (!atRoot && worldPositionStays) object->GetTransform().SetParent(parent, true);
     }
-    copy->out = true;
+    SetOut(*copy, true);
     copy->generation++;
     return copy;
 }
@@ -123,13 +123,19 @@ ObjectPool::Copy& ObjectPool::Keep(GameObject& object) {
     made->localScale = object.GetTransform().LocalScale();
     made->made = _nextMade++;
     Copy& copy = *made;
-    _index[&object] = {this, &copy}; // a freed copy's address may come back as a new object
+    _index[&object] = {this, &copy, object.GetInstanceID(), false}; // a freed copy's address may come back as a new object
     _copies.push_back(std::move(made));
     return copy;
 }
 
+void ObjectPool::SetOut(Copy& copy, bool out) {
+    copy.out = out;
+    const auto it = _index.find(copy.object);
+    if (it != _index.end() && it->second.copy == &copy) it->second.out = out;
+}
+
 void ObjectPool::Return(Copy& copy) {
-    copy.out = false;
+    SetOut(copy, false);
     copy.object->SetActive(false);
     // Kept at the root, so destroying the holder's object does not take the copy along.
     copy.object->GetTransform().SetParent(nullptr, true);

@@ -36,6 +36,11 @@ public:
     struct Owner {
         ObjectPool* pool = nullptr;
         Copy* copy = nullptr;
+        // The copy's object's instance id and whether it is out, kept beside the look-up so
+        // that asking about a copy reads the index alone: an entry left by a freed copy at
+        // the same address has another id than the live object asked about.
+        int id = 0;
+        bool out = false;
     };
     using Index = std::unordered_map<const GameObject*, Owner>;
     using Listeners = std::vector<std::weak_ptr<PoolListener>>; // shared by a manager's pools
@@ -97,6 +102,7 @@ private:
     [[nodiscard]] int LowMark() const;
 
     Copy& Keep(GameObject& object);
+    void SetOut(Copy& copy, bool out); // the copy's and its index entry's
     void Tell(GameObject& copy, bool out) const;
 
     Scene& _scene;

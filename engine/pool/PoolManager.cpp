@@ -24,13 +24,15 @@ ObjectPool* PoolManager::FindPool(const void* key) const {
 
 PoolManager::Owner PoolManager::FindOwner(const GameObject& object) const {
     auto it = _owners.find(&object);
-    if (it == _owners.end() || it->second.copy->alive.expired()) return {};
+    // The object is alive (the caller holds it), so the entry is its own exactly when the
+    // ids agree; one left by a freed copy at the same address has another id.
+    if (it == _owners.end() || it->second.id != object.GetInstanceID()) return {};
     return it->second;
 }
 
 bool PoolManager::IsSpawned(const GameObject& object) const {
-    Owner owner = FindOwner(object);
-    return owner.copy && owner.copy->out;
+    // The index's own record: a look-up in the pools reads no copy.
+    return FindOwner(object).out;
 }
 
 void PoolManager::AddListener(std::weak_ptr<PoolListener> listener) {
