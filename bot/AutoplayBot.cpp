@@ -102,7 +102,7 @@ GameObject* AutoplayBot::Player() {
 
 bool AutoplayBot::AdOnScreen() const {
     const IAdMediation* ads = _world.Service<IAdMediation>();
-    return ads && ads->GetShownAd().has_value();
+    return ads && ads->IsShowingAd();
 }
 
 void AutoplayBot::LogLine(double time, const std::string& text) {
