@@ -259,7 +259,8 @@ void WallWatch::OutlineGrid::Near(const Vector3& centre, float radius, std::vect
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
             const size_t cell = static_cast<size_t>(z) * static_cast<size_t>(_columns) + static_cast<size_t>(x);
-            out.insert(out.end(), _items.begin() + _start[cell], _items.begin() + _start[cell + 1]);
+            out.insert(out.end(), _items.begin() + static_cast<std::ptrdiff_t>(_start[cell]),
+                       _items.begin() + static_cast<std::ptrdiff_t>(_start[cell + 1]));
         }
     if (x0 == x1 && z0 == z1) return; // one cell's run is ascending and once each already
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
