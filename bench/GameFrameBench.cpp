@@ -83,6 +83,16 @@ bool TraceWanted() {
     return flag && *flag && *flag != '0';
 }
 
+// CLINIC_MINUTE_MARKS=1 prints when each bot minute starts on the monotonic clock, so a profile
+// recorded with `perf record -k CLOCK_MONOTONIC` can be cut to one minute with `perf report --time`.
+void MarkMinute(int minute) {
+    const char* flag = std::getenv("CLINIC_MINUTE_MARKS");
+    if (!flag || !*flag || *flag == '0') return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "minute %d starts at %ld.%09ld\n", minute, static_cast<long>(now.tv_sec), now.tv_nsec);
+}
+
 void StartTrace() {
     if (!TraceWanted()) return;
     void* warm[1];
@@ -289,12 +299,14 @@ void BM_LateGameFrameBotMinutes(benchmark::State& state) {
         for (int minute = 0; minute < kMinutes; ++minute) {
             const long allocsBefore = gAllocations.load(std::memory_order_relaxed);
             if (minute == kMinutes - 1) StartTrace();
+            MarkMinute(minute);
             const double before = ThreadCpuSeconds();
             for (int frame = 0; frame < 3600; ++frame) host->Tick(kFrame);
             if (minute == kMinutes - 1) PrintTrace("bot minute 30", 3600);
             perMinute[static_cast<size_t>(minute)] = (ThreadCpuSeconds() - before) / 3600.0;
             allocsPerMinute[static_cast<size_t>(minute)] = gAllocations.load(std::memory_order_relaxed) - allocsBefore;
         }
+        MarkMinute(kMinutes);
         state.counters["minute1_us"] = perMinute[1] * 1e6;
         state.counters["minute10_us"] = perMinute[10] * 1e6;
         state.counters["minute30_us"] = perMinute[30] * 1e6;
