@@ -23,6 +23,13 @@ constexpr float kMinRadius = 0.05f; // metres
 constexpr float kTurnMinSpeed = 0.1f; // metres per second
 constexpr float kSeparationWeight = 2.0f;
 
+// The live agent with this id in the id-ordered list, or its end.
+template <typename Entries> auto Locate(Entries& agents, std::uint32_t id) {
+    const auto it = std::lower_bound(agents.begin(), agents.end(), id,
+                                     [](const auto& entry, std::uint32_t wanted) { return entry.id < wanted; });
+    return it != agents.end() && it->id == id ? it : agents.end();
+}
+
 // A NaN from a broken scene value would travel through Detour silently; stop it here.
 bool Finite(glm::vec3 v, const char* what, std::uint32_t id) {
     if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
@@ -35,18 +42,22 @@ constexpr float kSlowDownRadii = 2.0f;
 constexpr float kFinalApproachRadii = 4.0f;
 } // namespace
 
-NavWorld::Impl::Impl(const NavWorldSettings& s) : settings(s), builder(s.mesh), crowd(MakeNavCrowd(s)) {}
+NavWorld::Impl::Impl(const NavWorldSettings& s) : settings(s), builder(s.mesh), crowd(MakeNavCrowd(s)) {
+    // The crowd refuses an agent beyond its slots, so the list never outgrows this room.
+    agents.reserve(static_cast<size_t>(std::max(s.maxAgents, 0)));
+    placed.reserve(agents.capacity());
+}
 
 NavWorld::Impl::Agent* NavWorld::Impl::Find(NavAgentHandle handle, const char* action) {
-    const auto it = agents.find(handle.id);
-    if (it != agents.end()) return &it->second;
+    const auto it = Locate(agents, handle.id);
+    if (it != agents.end()) return &it->agent;
     Debug::LogError("NavWorld: {} on agent {}, which does not exist (removed, or never added)", action, handle.id);
     return nullptr;
 }
 
 const NavWorld::Impl::Agent* NavWorld::Impl::Find(NavAgentHandle handle) const {
-    const auto it = agents.find(handle.id);
-    return it == agents.end() ? nullptr : &it->second;
+    const auto it = Locate(agents, handle.id);
+    return it == agents.end() ? nullptr : &it->agent;
 }
 
 NavCrowdParams NavWorld::Impl::CrowdParams(const Agent& agent) const {
@@ -190,10 +201,11 @@ bool NavWorld::Rebuild(const NavMeshGeometry& geometry) {
     struct Snapshot {
         glm::vec3 position, velocity;
     };
-    std::map<std::uint32_t, Snapshot> snapshots;
+    std::vector<Snapshot> snapshots; // in the agents' order
+    snapshots.reserve(impl.agents.size());
     for (const auto& [id, agent] : impl.agents) {
         const NavSlot crowdAgent = impl.CrowdAgent(agent);
-        snapshots[id] = {crowdAgent.position, crowdAgent.velocity};
+        snapshots.push_back({crowdAgent.position, crowdAgent.velocity});
     }
     // The crowd and the query point at the mesh, so they move over before the old one goes.
     const bool attached = impl.crowd->Attach(*next);
@@ -203,8 +215,9 @@ bool NavWorld::Rebuild(const NavMeshGeometry& geometry) {
         Debug::LogError("NavWorld: the crowd could not start on the new navigation mesh; agents keep the previous one");
         impl.crowd->Attach(*impl.mesh);
     }
-    for (auto& [id, agent] : impl.agents) {
-        impl.Place(agent, snapshots[id].position, snapshots[id].velocity);
+    for (size_t i = 0; i < impl.agents.size(); ++i) {
+        auto& [id, agent] = impl.agents[i];
+        impl.Place(agent, snapshots[i].position, snapshots[i].velocity);
         impl.Resume(id, agent);
     }
     return attached;
@@ -223,14 +236,15 @@ NavAgentHandle NavWorld::AddAgent(glm::vec3 position, const NavAgentParams& para
         return {};
     }
     const NavAgentHandle handle{impl.nextId++};
-    impl.agents.emplace(handle.id, agent);
+    impl.agents.push_back({handle.id, agent});
     return handle;
 }
 
 void NavWorld::RemoveAgent(NavAgentHandle handle) {
-    if (Impl::Agent* agent = _impl->Find(handle, "RemoveAgent")) {
-        _impl->crowd->Remove(agent->crowdIndex);
-        _impl->agents.erase(handle.id);
+    Impl& impl = *_impl;
+    if (Impl::Agent* agent = impl.Find(handle, "RemoveAgent")) {
+        impl.crowd->Remove(agent->crowdIndex);
+        impl.agents.erase(Locate(impl.agents, handle.id));
     }
 }
 

@@ -4,7 +4,6 @@
 #include "engine/navigation/NavWorld.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -27,9 +26,17 @@ struct NavWorld::Impl {
 
     NavWorldSettings settings;
     NavMeshBuilder builder;
-    std::unique_ptr<NavMeshData> mesh;     // never null once the world is made
-    std::unique_ptr<INavCrowd> crowd;      // after mesh: the crowd goes before the mesh it walks on
-    std::map<std::uint32_t, Agent> agents; // ordered by id, so every walk over them is repeatable
+    std::unique_ptr<NavMeshData> mesh; // never null once the world is made
+    std::unique_ptr<INavCrowd> crowd;  // after mesh: the crowd goes before the mesh it walks on
+    struct Entry {
+        std::uint32_t id;
+        Agent agent;
+    };
+    // Live agents in id order, so every walk over them is repeatable. Ids only grow, so a new
+    // agent goes last, and a removed one closes up its place: with room for the crowd's slots
+    // kept from the start, adding and removing agents takes no memory (patients switch their
+    // agent on and off for every walk).
+    std::vector<Entry> agents;
     std::uint32_t nextId = 1;
     // Where every agent stood after the crowd's last step, gathered once for the steering
     // rules of all agents in Update; outside it the crowd is asked afresh.

@@ -6,12 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 
 using namespace navfixture;
+
+// Every heap allocation this test binary makes, for the tests that must make none.
+namespace {
+std::atomic<long> gAllocations{0};
+}
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -457,6 +472,49 @@ TEST_F(NavWorldTest, StaleHandlesAreReportedNotFollowed) {
     EXPECT_EQ(world.RemainingDistance(agent), 0.0f);
     const NavAgentHandle next = world.AddAgent({-5, 0, -3}, Walker());
     EXPECT_NE(next, agent);
+}
+
+TEST_F(NavWorldTest, AgentsComingAndGoingKeepTheirOwnHandlesAndTakeNoMemory) {
+    // Patients switch their agent on for every walk and off again at its end, so agents come
+    // and go from the middle of the list all day.
+    const auto at = [](int i) {
+        const int row = i / 8;
+        return glm::vec3{-8.0f + static_cast<float>(i % 8), 0.0f, -4.0f + static_cast<float>(row)};
+    };
+    std::vector<NavAgentHandle> live;
+    std::vector<int> spot;
+    live.reserve(64);
+    spot.reserve(64);
+    const auto churn = [&](int round) {
+        for (int i = 0; i < 24; ++i) {
+            live.push_back(world.AddAgent(at(i), Walker()));
+            spot.push_back(i);
+        }
+        // Every third, the first and the last.
+        const size_t count = live.size();
+        for (size_t i = count; i-- > 0;)
+            if (i % 3 == static_cast<size_t>(round) % 3 || i == 0 || i + 1 == count) {
+                world.RemoveAgent(live[i]);
+                live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+                spot.erase(spot.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+    };
+    churn(0);
+    for (int round = 1; round < 4; ++round) churn(round);
+    const long before = gAllocations.load();
+    for (int round = 4; round < 40; ++round) {
+        churn(round);
+        while (live.size() > 40) {
+            world.RemoveAgent(live.front());
+            live.erase(live.begin());
+            spot.erase(spot.begin());
+        }
+    }
+    EXPECT_EQ(gAllocations.load() - before, 0);
+    for (size_t i = 0; i < live.size(); ++i) {
+        ASSERT_TRUE(world.HasAgent(live[i]));
+        EXPECT_LT(glm::distance(world.Position(live[i]), at(spot[i])), 0.05f) << "agent " << live[i].id;
+    }
 }
 
 TEST_F(NavWorldTest, NonFiniteVectorsAreRefusedAndTheAgentCarriesOn) {
