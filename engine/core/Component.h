@@ -47,9 +47,10 @@ public:
     virtual void LateUpdate() { _unusedHooks |= kLateUpdateHook; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
+    // The trigger hooks' bases say so too: the physics step then stops calling that hook.
+    virtual void OnTriggerEnter(Collider& /*other*/) { _unusedHooks |= kTriggerEnterHook; }
+    virtual void OnTriggerStay(Collider& /*other*/) { _unusedHooks |= kTriggerStayHook; }
+    virtual void OnTriggerExit(Collider& /*other*/) { _unusedHooks |= kTriggerExitHook; }
 
     // The component's injection method: overriders call resolver.Invoke(this, &T::Construct).
     virtual void Inject(IObjectResolver& /*resolver*/) {}
@@ -102,6 +103,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class TriggerTracker;
     GameObject* _gameObject = nullptr;
     int _instanceId = 0;
     bool _enabled = true;
@@ -110,6 +112,7 @@ private:
     bool _destroyed = false; // Destroy was called; freed at the end of the frame
     bool _wasActive = false; // last state notified through OnEnable / OnDisable
     static constexpr unsigned char kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
+    static constexpr unsigned char kTriggerEnterHook = 8, kTriggerStayHook = 16, kTriggerExitHook = 32;
     unsigned char _unusedHooks = 0; // hooks found not overridden (their base ran)
     unsigned char _pausedHooks = 0; // hooks the component asked to be left out of
     unsigned char _listedHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook; // in the scene's hook lists

@@ -18,6 +18,8 @@ public:
     Vector3 center{0.0f}; // metres, in the object's local space
 
     // The nearest body at or above this object (a child collider belongs to its parent's body).
+    // Kept while the scene's tree stays as it was (no component came or went, no object
+    // changed parent), so a walker asked every step does not walk up its parents each time.
     [[nodiscard]] Rigidbody* AttachedRigidbody() const;
     [[nodiscard]] ::Bounds Bounds() const { return ComputeWorldShape().WorldBounds(); }
     [[nodiscard]] virtual WorldShape ComputeWorldShape() const = 0;
@@ -33,4 +35,6 @@ private:
     int _slot = -1;            // its entry in the physics world, -1 while not registered
     bool _moving = false;      // the last step looked for its contacts (it moved or its body is awake)
     bool _bodyStale = true;    // its attached body must be looked up again
+    mutable Rigidbody* _attached = nullptr; // AttachedRigidbody's answer, as of _attachedTree
+    mutable std::uint64_t _attachedTree = ~std::uint64_t{0}; // the scene's tree generation it was found at
 };

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -8,7 +9,16 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
-Rigidbody* Collider::AttachedRigidbody() const { return GetGameObject().GetComponentInParent<Rigidbody>(true); }
+Rigidbody* Collider::AttachedRigidbody() const {
+    // A body comes, goes or changes owner only through a component added or freed or a
+    // parent changed, each of which moves the tree generation on.
+    const std::uint64_t tree = GetScene().TreeGeneration();
+    if (tree != _attachedTree) {
+        _attached = GetGameObject().GetComponentInParent<Rigidbody>(true);
+        _attachedTree = tree;
+    }
+    return _attached;
+}
 
 void Collider::OnEnable() {
     if (auto* physics = GetWorld().GetSystem<PhysicsWorld>()) physics->OnColliderEnabled(*this);

@@ -18,11 +18,16 @@ bool TriggerTracker::Resting(const Pair& p) { return !p.a->_moving && !p.b->_mov
 void TriggerTracker::NotifyObject(GameObject& object, Collider& other, Event event) {
     // Only the components there when the event started are told: a handler may add
     // components (appended), and removal waits for the end of the frame.
+    // A component whose base hook ran once has no handler for that event: it is passed
+    // over without a call.
+    const unsigned char hook = event == Event::Enter  ? Component::kTriggerEnterHook
+                               : event == Event::Stay ? Component::kTriggerStayHook
+                                                      : Component::kTriggerExitHook;
     const auto& components = object.Components();
     const size_t count = components.size();
     for (size_t i = 0; i < count && i < components.size(); ++i) {
         Component* c = components[i].get();
-        if (!c->IsActiveAndEnabled()) continue;
+        if ((c->_unusedHooks & hook) != 0 || !c->IsActiveAndEnabled()) continue;
         switch (event) {
         case Event::Enter: GuardedHook(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); }); break;
         case Event::Stay: GuardedHook(*c, "OnTriggerStay", [&] { c->OnTriggerStay(other); }); break;

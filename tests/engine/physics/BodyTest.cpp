@@ -213,6 +213,33 @@ TEST_F(BodyTest, ChildColliderCarriesItsParentsBody) {
     EXPECT_TRUE(body->IsGrounded());
 }
 
+// The attached body is kept between asks: every change of the tree that can give a
+// collider another body must be seen at the next ask.
+TEST_F(BodyTest, AttachedBodyFollowsTheTreeAsItChanges) {
+    GameObject* cart = Make("Cart", Vector3(0.0f));
+    GameObject* tray = Make("Tray", Vector3(0.0f), cart);
+    GameObject* cup = Make("Cup", Vector3(0.0f), tray);
+    auto* ball = cup->AddComponent<SphereCollider>();
+    GameObject* trolley = Make("Trolley", Vector3(3.0f, 0.0f, 0.0f));
+    auto* trolleyBody = trolley->AddComponent<Rigidbody>();
+    EXPECT_EQ(ball->AttachedRigidbody(), nullptr);
+    Rigidbody* cartBody = cart->AddComponent<Rigidbody>(); // a body appears above
+    EXPECT_EQ(ball->AttachedRigidbody(), cartBody);
+    Rigidbody* trayBody = tray->AddComponent<Rigidbody>(); // a nearer one
+    EXPECT_EQ(ball->AttachedRigidbody(), trayBody);
+    tray->GetTransform().SetParent(&trolley->GetTransform()); // the middle of the chain moves
+    EXPECT_EQ(ball->AttachedRigidbody(), trayBody);
+    scene.Destroy(trayBody);
+    world.Tick(kFrame);
+    EXPECT_EQ(ball->AttachedRigidbody(), trolleyBody); // the nearer one is gone
+    cup->GetTransform().SetParent(&cart->GetTransform()); // the collider itself moves
+    EXPECT_EQ(ball->AttachedRigidbody(), cartBody);
+    cup->GetTransform().SetParent(nullptr);
+    EXPECT_EQ(ball->AttachedRigidbody(), nullptr);
+    Rigidbody* own = cup->AddComponent<Rigidbody>();
+    EXPECT_EQ(ball->AttachedRigidbody(), own);
+}
+
 TEST_F(BodyTest, SameSeedSameRun) {
     auto run = [](uint32_t seed) {
         World w(seed);

@@ -265,3 +265,31 @@ TEST_F(TriggerTest, AThrowingHandlerIsDisabledAndTheOthersStillHearTheEvent) {
 }
 
 } // namespace
+
+namespace {
+
+// Hears only exits: the enters and stays reach its base hooks, which must not stop the
+// exits it does handle from arriving, contact after contact.
+class ExitsOnly : public Component {
+public:
+    int exits = 0;
+    void OnTriggerExit(Collider&) override { ++exits; }
+};
+
+TEST_F(TriggerTest, AComponentHandlingOneHookStillHearsItAfterTheOthersWerePassedOver) {
+    auto* exitsOnly = desk->GetGameObject().AddComponent<ExitsOnly>();
+    for (int visit = 1; visit <= 3; ++visit) {
+        WalkTo(Vector3(0.0f));
+        Step();
+        Step();
+        WalkTo(Vector3(5.0f, 0.0f, 0.0f));
+        Step();
+        EXPECT_EQ(exitsOnly->exits, visit);
+    }
+    // The journal beside it, overriding all three, heard every event.
+    EXPECT_EQ(Count("Desk.Enter(Visitor)"), 3);
+    EXPECT_EQ(Count("Desk.Stay(Visitor)"), 3);
+    EXPECT_EQ(Count("Desk.Exit(Visitor)"), 3);
+}
+
+} // namespace
