@@ -125,16 +125,21 @@ void CollectionUpdater::Fly(PoolsEnum icon, Transform& collectItem, GameObject* 
     Transform& flier =
         spawned->GetTransform().ChildCount() > 0 ? *spawned->GetTransform().GetChild(0) : spawned->GetTransform();
     flier.SetPosition(start);
-    World* world = &GetWorld();
-    Ref<GameObject> iconRef(spawned);
-    Ref<CollectionUpdater> self(this);
-    Tween::Move(flier, target->GetTransform().Position(), collectDuration)
-        .SetEase(Ease::InOutQuad)
-        .OnComplete([world, iconRef, self, showBalanceOnArrival] {
-            if (GameObject* arrived = iconRef.Get()) PoolManager::For(*world).Despawn(arrived);
-            if (showBalanceOnArrival && self)
-                SetLabel(self->moneyText, GlobalFunctions::FormatNumberOrMax(self->_rDataMoney->GetMoneyValue()));
-        });
+    // The flight ends with the icon (its target is the icon or its child) or with this
+    // updater, so the completion holds both as plain pointers: small enough to live inside
+    // the callback instead of on the heap, for a coin a note.
+    Tween flight = Tween::Move(flier, target->GetTransform().Position(), collectDuration)
+                       .SetEase(Ease::InOutQuad)
+                       .SetLink(*this);
+    if (showBalanceOnArrival)
+        flight.OnComplete([this, spawned] { Arrived(*spawned, true); });
+    else
+        flight.OnComplete([this, spawned] { Arrived(*spawned, false); });
+}
+
+void CollectionUpdater::Arrived(GameObject& icon, bool showBalance) {
+    PoolManager::For(GetWorld()).Despawn(&icon);
+    if (showBalance) SetLabel(moneyText, GlobalFunctions::FormatNumberOrMax(_rDataMoney->GetMoneyValue()));
 }
 
 void CollectionUpdater::SetLabel(Text* label, const std::string& text) {

@@ -61,6 +61,7 @@ private:
     void EaseStarBar(float from, float to, std::function<void()> then);
     [[nodiscard]] int GoalForLevel(int level) const;
     void Fly(PoolsEnum icon, Transform& collectItem, GameObject* target, bool showBalanceOnArrival);
+    void Arrived(GameObject& icon, bool showBalance); // the icon goes back to its pool
     static void SetLabel(Text* label, const std::string& text);
 
     IPoolFactory* _poolFactory = nullptr;

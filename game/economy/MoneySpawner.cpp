@@ -76,12 +76,11 @@ void MoneySpawner::SpawnSingleMoney(const Vector3& position) {
     t.SetRotation(Math::Identity());
     constexpr float hopHeight = 2.0f; // the game's rule: a note lands 2 m above its grid cell
     Transform* pile = &GetTransform();
-    Ref<GameObject> noteRef(note);
+    // The jump ends with the note (its target) or with the pile (its link), so the completion
+    // holds both as plain pointers, small enough to live inside the callback.
     Tween::Jump(t, Vector3(position.x, position.y + hopHeight, position.z), 1.0f, 1, animationTime)
         .SetLink(*this)
-        .OnComplete([pile, noteRef] {
-            if (GameObject* landed = noteRef.Get()) landed->GetTransform().SetParent(pile, true);
-        });
+        .OnComplete([pile, &t] { t.SetParent(pile, true); });
 }
 
 void MoneySpawner::StopTransfer() {

@@ -1,6 +1,5 @@
 #include "game/economy/PlayerTakeMoney.h"
 
-#include <memory>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -66,15 +65,12 @@ void PlayerTakeMoney::CollectPile() {
     if (_collectionUpdater) _collectionUpdater->CollectEarnWithoutUI(notes * moneyValue);
     ShowEarned(notes * moneyValue);
 
-    // Shared by the notes' completions: the pile opens again when the last one lands.
-    auto remaining = std::make_shared<int>(notes);
-    Ref<MoneySpawner> pileRef(&pile);
-    const std::vector<Transform*> children = pileTransform.Children();
-    // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot build std::views::reverse on libstdc++ 12
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        HopOntoPlayer((*it)->GetGameObject(), [remaining, pileRef] {
-            if (--*remaining == 0 && pileRef) pileRef->ResetMoneyStack();
-        });
+    const std::vector<Transform*>& children = pileTransform.Children();
+    // Each hop takes its note off the end of the pile's child list: walk from the end down.
+    for (int i = notes - 1; i >= 0; --i) {
+        ++_pileNotesHopping;
+        HopOntoPlayer(children[static_cast<size_t>(i)]->GetGameObject(), true);
+    }
 }
 
 void PlayerTakeMoney::CollectLooseNote(GameObject& note) {
@@ -84,7 +80,7 @@ void PlayerTakeMoney::CollectLooseNote(GameObject& note) {
         body->SetVelocity(Vector3(0.0f));
         body->SetAngularVelocity(Vector3(0.0f));
     }
-    HopOntoPlayer(note, {});
+    HopOntoPlayer(note, false);
     if (_collectionUpdater) _collectionUpdater->CollectEarnWithoutUI(moneyValue);
     ShowEarned(moneyValue);
 }
@@ -105,22 +101,30 @@ void PlayerTakeMoney::FlyCoinToWallet() {
     _collectionUpdater->CollectEarnWithUI(GetTransform());
 }
 
-void PlayerTakeMoney::HopOntoPlayer(GameObject& note, const std::function<void()>& onLanded) {
+void PlayerTakeMoney::HopOntoPlayer(GameObject& note, bool fromPile) {
     Random& rng = GetWorld().Rng();
     const float duration = rng.Range(animationTimeMin, animationTimeMax);
     Transform& t = note.GetTransform();
     t.SetParent(&GetTransform(), true);
-    World* world = &GetWorld();
-    Ref<GameObject> noteRef(&note);
-    Ref<PlayerTakeMoney> self(this);
-    Tween::LocalJump(t, Vector3(0.0f, 1.0f, 0.0f), 1.0f, 1, duration).OnComplete([world, noteRef, self, onLanded] {
-        if (GameObject* landed = noteRef.Get()) PoolManager::For(*world).Despawn(landed);
-        // The clink when the note lands, so a pile taken at once is a quick run of them.
-        PlaySoundCue(*world, SoundEffect::CoinPickup);
-        if (self) self->FlyCoinToWallet();
-        if (onLanded) onLanded();
-    });
+    // The hop ends with the note (its target) or with this pickup, so its completion holds
+    // both as plain pointers: a capture that small lives inside the callback, not on the
+    // heap, and a pile taken at once is dozens of them.
+    GameObject* hopping = &note;
+    Tween hop = Tween::LocalJump(t, Vector3(0.0f, 1.0f, 0.0f), 1.0f, 1, duration).SetLink(*this);
+    if (fromPile)
+        hop.OnComplete([this, hopping] { NoteLanded(*hopping, true); });
+    else
+        hop.OnComplete([this, hopping] { NoteLanded(*hopping, false); });
     const float turn = rng.Range(0.0f, 360.0f); // degrees about the vertical
     Tween::LocalRotate(t, Vector3(0.0f, turn, 0.0f), duration);
     Tween::Scale(t, 0.5f, duration);
+}
+
+void PlayerTakeMoney::NoteLanded(GameObject& note, bool fromPile) {
+    World& world = GetWorld();
+    PoolManager::For(world).Despawn(&note);
+    // The clink when the note lands, so a pile taken at once is a quick run of them.
+    PlaySoundCue(world, SoundEffect::CoinPickup);
+    FlyCoinToWallet();
+    if (fromPile && --_pileNotesHopping == 0 && _moneySpawner) _moneySpawner->ResetMoneyStack();
 }

@@ -43,12 +43,15 @@ private:
     void CollectPile();
     void CollectLooseNote(GameObject& note);
     // Re-parents the note to the player and plays its hop, turn and shrink; the note goes
-    // back to its pool when the hop ends, then `onLanded` runs.
-    void HopOntoPlayer(GameObject& note, const std::function<void()>& onLanded);
+    // back to its pool when the hop ends. The pile opens again once the last of its notes
+    // has landed.
+    void HopOntoPlayer(GameObject& note, bool fromPile);
+    void NoteLanded(GameObject& note, bool fromPile);
     void ShowEarned(int amount); // "+N" over the player
     void FlyCoinToWallet();      // a landed note's coin icon, at most one per CoinIconGapSeconds
 
     MoneySpawner* _moneySpawner = nullptr;
     CollectionUpdater* _collectionUpdater = nullptr;
     double _lastCoinIconAt = -1.0; // game seconds of the last coin icon sent; -1 before the first
+    int _pileNotesHopping = 0;     // notes taken from the pile and not yet landed
 };
