@@ -30,6 +30,10 @@ public:
                                                        const std::vector<std::int32_t>& defaultValue) override {
         return _inner.GetIntList(key, defaultValue);
     }
+    void ReadIntList(std::string_view key, const std::vector<std::int32_t>& defaultValue,
+                     std::vector<std::int32_t>& out) override {
+        _inner.ReadIntList(key, defaultValue, out);
+    }
     [[nodiscard]] std::optional<SaveValue> GetValue(std::string_view key) override { return _inner.GetValue(key); }
     [[nodiscard]] bool HasKey(std::string_view key) override { return _inner.HasKey(key); }
     [[nodiscard]] bool SaveFileExists() override { return _inner.SaveFileExists(); }
@@ -39,6 +43,7 @@ public:
     bool CommitTransaction() override { return _inner.CommitTransaction(); }
     void RollbackTransaction() override { _inner.RollbackTransaction(); }
     void OnFrameEnd() override { _inner.OnFrameEnd(); }
+    [[nodiscard]] std::uint64_t Revision() override { return _inner.Revision(); }
     [[nodiscard]] SaveHealth Health() const override { return _inner.Health(); }
     [[nodiscard]] std::string ProductName() const override { return _inner.ProductName(); }
 

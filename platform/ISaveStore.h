@@ -34,6 +34,10 @@ public:
     [[nodiscard]] virtual bool GetBool(std::string_view key, bool defaultValue) = 0;
     [[nodiscard]] virtual std::vector<std::int32_t> GetIntList(std::string_view key,
                                                                const std::vector<std::int32_t>& defaultValue) = 0;
+    // The same answer as GetIntList, copied into `out` so a list read every frame reuses
+    // the memory of the last one.
+    virtual void ReadIntList(std::string_view key, const std::vector<std::int32_t>& defaultValue,
+                             std::vector<std::int32_t>& out) = 0;
     // The value as stored, or nullopt when the key is absent or unreadable.
     [[nodiscard]] virtual std::optional<SaveValue> GetValue(std::string_view key) = 0;
 
@@ -63,6 +67,11 @@ public:
     // program may change (a developer's `clinic saves set`) looks for that change here from
     // then on, instead of at each read, so a frame's reads cost no clock.
     virtual void OnFrameEnd() {}
+
+    // Moves on with every change a read may see: a write, a deletion, a dropped transaction,
+    // a change made from outside. An answer worked out from the store's values holds while
+    // this stays the same.
+    [[nodiscard]] virtual std::uint64_t Revision() = 0;
 
     // Whether progress is being saved and, if not, why; and how many writes failed.
     [[nodiscard]] virtual SaveHealth Health() const = 0;

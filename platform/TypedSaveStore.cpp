@@ -35,6 +35,13 @@ void TypedSaveStore::Forget(std::string_view key) {
 void TypedSaveStore::ForgetReads() {
     _reads.clear();
     ++_readEpoch;
+    ++_revision;
+}
+
+std::uint64_t TypedSaveStore::Revision() {
+    // Before the host drives the frames a change from outside is looked for here, as a read would.
+    if (!_frameDriven && !InTransaction() && ChangedElsewhere()) ForgetReads();
+    return _revision;
 }
 
 namespace {
@@ -48,6 +55,7 @@ bool ReadsBackAsWritten(const SaveValue& value) {
 
 void TypedSaveStore::SetValue(std::string_view key, const SaveValue& value) {
     ++_calls;
+    ++_revision;
     const std::uint64_t epoch = _readEpoch;
     const bool taken = WriteStored(key, value);
     if (!taken || epoch != _readEpoch || !ReadsBackAsWritten(value)) {
@@ -62,6 +70,7 @@ void TypedSaveStore::SetValue(std::string_view key, const SaveValue& value) {
 
 void TypedSaveStore::DeleteKey(std::string_view key) {
     ++_calls;
+    ++_revision;
     DeleteStored(key);
     Forget(key);
 }
@@ -100,7 +109,30 @@ bool TypedSaveStore::GetBool(std::string_view key, bool defaultValue) {
 
 std::vector<std::int32_t> TypedSaveStore::GetIntList(std::string_view key,
                                                      const std::vector<std::int32_t>& defaultValue) {
-    return GetTyped(key, defaultValue, SaveValueType::IntList);
+    std::vector<std::int32_t> list;
+    ReadIntList(key, defaultValue, list);
+    return list;
+}
+
+void TypedSaveStore::ReadIntList(std::string_view key, const std::vector<std::int32_t>& defaultValue,
+                                 std::vector<std::int32_t>& out) {
+    std::string why;
+    switch (Read(key, _listRead, why)) {
+    case ReadResult::Absent: out = defaultValue; return;
+    case ReadResult::Unreadable: {
+        const SaveValue fallback(defaultValue);
+        LogSaveUnreadable(key, why, &fallback);
+        out = defaultValue;
+        return;
+    }
+    case ReadResult::Found: break;
+    }
+    if (const auto* list = std::get_if<std::vector<std::int32_t>>(&_listRead)) {
+        out = *list;
+        return;
+    }
+    LogSaveTypeMismatch(key, TypeOf(_listRead), SaveValueType::IntList, SaveValue(defaultValue));
+    out = defaultValue;
 }
 
 std::optional<SaveValue> TypedSaveStore::GetValue(std::string_view key) {

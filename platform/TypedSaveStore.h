@@ -34,6 +34,8 @@ public:
     [[nodiscard]] bool GetBool(std::string_view key, bool defaultValue) final;
     [[nodiscard]] std::vector<std::int32_t> GetIntList(std::string_view key,
                                                        const std::vector<std::int32_t>& defaultValue) final;
+    void ReadIntList(std::string_view key, const std::vector<std::int32_t>& defaultValue,
+                     std::vector<std::int32_t>& out) final;
     [[nodiscard]] std::optional<SaveValue> GetValue(std::string_view key) final;
     [[nodiscard]] bool HasKey(std::string_view key) final;
 
@@ -42,6 +44,7 @@ public:
     void RollbackTransaction() final;
     [[nodiscard]] SaveHealth Health() const final { return _health; }
     void OnFrameEnd() final;
+    [[nodiscard]] std::uint64_t Revision() final;
 
 protected:
     // The storage's own transaction calls, made only for the outermost level.
@@ -104,6 +107,8 @@ private:
     SaveHealth _health;
     std::unordered_map<std::string, KeptRead, KeyHash, std::equal_to<>> _reads;
     std::uint64_t _readEpoch = 0; // counts ForgetReads: a read that spans one is not kept
+    std::uint64_t _revision = 0;  // writes, deletions and ForgetReads; see Revision
+    SaveValue _listRead;          // ReadIntList's copy of a kept list; holding one, it reuses its memory
     bool _frameDriven = false;    // OnFrameEnd has been called: reads no longer ask ChangedElsewhere
     int _calls = 0;
 };

@@ -86,23 +86,47 @@ const std::vector<UpgradeLevel>* Upgrades::Levels(UpgradeKind kind) const {
 
 ISaveStore* Upgrades::Store() const { return GetWorld().Service<ISaveStore>(); }
 
-std::vector<ExaminationRoom*> Upgrades::Rooms() const {
-    return GetWorld().GetScene().FindObjectsOfType<ExaminationRoom>(true);
+bool Upgrades::RoomsChanged() const {
+    size_t i = 0;
+    for (ExaminationRoom* room : GetWorld().GetScene().ObjectsOfType<ExaminationRoom>(true))
+        if (i >= _rooms.size() || _rooms[i++] != room) return true;
+    return i != _rooms.size();
 }
 
-std::vector<int> Upgrades::RoomLevels() const {
-    const size_t rooms = Rooms().size();
-    std::vector<int> levels = Store() ? Store()->GetIntList(kRoomFeeKey, {}) : std::vector<int>{};
-    levels.resize(rooms, 0);
-    for (int& level : levels) level = std::clamp(level, 0, MaxLevel(UpgradeKind::RoomFee));
-    return levels;
+void Upgrades::RefreshKept() const {
+    ISaveStore* store = Store();
+    if (_keptValid && (!store || store->Revision() == _keptRevision) && !RoomsChanged()) return;
+    _rooms.clear();
+    for (ExaminationRoom* room : GetWorld().GetScene().ObjectsOfType<ExaminationRoom>(true)) _rooms.push_back(room);
+    if (store)
+        store->ReadIntList(kRoomFeeKey, {}, _savedRoomLevels);
+    else
+        _savedRoomLevels.clear();
+    _roomLevels.assign(_rooms.size(), 0);
+    const int max = MaxLevel(UpgradeKind::RoomFee);
+    for (size_t i = 0; i < _roomLevels.size() && i < _savedRoomLevels.size(); ++i)
+        _roomLevels[i] = std::clamp(static_cast<int>(_savedRoomLevels[i]), 0, max);
+    // Read after the reads: one of them may have found a change from outside.
+    _keptRevision = store ? store->Revision() : 0;
+    _keptValid = true;
+    _cheapestKnown = false;
+}
+
+const std::vector<ExaminationRoom*>& Upgrades::Rooms() const {
+    RefreshKept();
+    return _rooms;
+}
+
+const std::vector<int>& Upgrades::RoomLevels() const {
+    RefreshKept();
+    return _roomLevels;
 }
 
 int Upgrades::MaxLevel(UpgradeKind kind) const { return static_cast<int>(Levels(kind)->size()); }
 
 int Upgrades::Level(UpgradeKind kind) const {
     if (kind == UpgradeKind::RoomFee) {
-        const std::vector<int> levels = RoomLevels();
+        const std::vector<int>& levels = RoomLevels();
         return levels.empty() ? 0 : *std::min_element(levels.begin(), levels.end());
     }
     ISaveStore* store = Store();
@@ -129,6 +153,7 @@ bool Upgrades::CanBuy(UpgradeKind kind) const {
 
 bool Upgrades::CanBuyAny() const {
     const bool afterLastZone = AfterLastZone();
+    RefreshKept();
     if (!_cheapestKnown || afterLastZone != _cheapestAfterLastZone) {
         _cheapest.reset();
         for (UpgradeKind kind : {UpgradeKind::WalkingSpeed, UpgradeKind::Carrying, UpgradeKind::RoomFee})
@@ -146,8 +171,8 @@ bool Upgrades::AfterLastZone() const {
 }
 
 ExaminationRoom* Upgrades::NextFeeRoom() const {
-    const std::vector<ExaminationRoom*> rooms = Rooms();
-    const std::vector<int> levels = RoomLevels();
+    const std::vector<ExaminationRoom*>& rooms = Rooms();
+    const std::vector<int>& levels = RoomLevels();
     ExaminationRoom* best = nullptr;
     int bestLevel = std::numeric_limits<int>::max();
     for (size_t i = 0; i < rooms.size(); ++i)
@@ -159,8 +184,8 @@ ExaminationRoom* Upgrades::NextFeeRoom() const {
 }
 
 int Upgrades::RoomFeeLevel(const ExaminationRoom& room) const {
-    const std::vector<ExaminationRoom*> rooms = Rooms();
-    const std::vector<int> levels = RoomLevels();
+    const std::vector<ExaminationRoom*>& rooms = Rooms();
+    const std::vector<int>& levels = RoomLevels();
     for (size_t i = 0; i < rooms.size(); ++i)
         if (rooms[i] == &room) return levels[i];
     return 0;
@@ -186,8 +211,8 @@ BuyResult Upgrades::Buy(UpgradeKind kind) {
         _collectionUpdater->DropMoneyWithAnimation(*price);
         store->SetInt(kSpentKey, store->GetInt(kSpentKey, 0) + *price);
         if (kind == UpgradeKind::RoomFee) {
-            const std::vector<ExaminationRoom*> rooms = Rooms();
-            std::vector<int> levels = RoomLevels();
+            const std::vector<ExaminationRoom*>& rooms = Rooms();
+            std::vector<int> levels = RoomLevels(); // a copy: the write below drops the kept one
             const auto at = std::find(rooms.begin(), rooms.end(), room) - rooms.begin();
             levels[static_cast<size_t>(at)] += 1;
             store->SetIntList(kRoomFeeKey, levels);
@@ -198,6 +223,7 @@ BuyResult Upgrades::Buy(UpgradeKind kind) {
         purchase.Commit();
     }
     // The session goes by what the store holds: a purchase it could not keep did not happen.
+    // The write dropped the kept answers already; the cheapest goes with them.
     _cheapestKnown = false;
     _collectionUpdater->Init();
     Apply();
@@ -250,5 +276,7 @@ void Upgrades::Apply() {
                     sphere->radius = carry && carry->noteReach > 0.0f ? carry->noteReach : _sceneNoteReach;
         }
     }
-    for (ExaminationRoom* room : Rooms()) room->feeLevelNotes = FeeNotes(*room);
+    const std::vector<ExaminationRoom*>& rooms = Rooms();
+    // NOLINTNEXTLINE(modernize-loop-convert): each FeeNotes looks at the kept list again
+    for (size_t i = 0; i < rooms.size(); ++i) rooms[i]->feeLevelNotes = FeeNotes(*rooms[i]);
 }

@@ -79,8 +79,14 @@ public:
 private:
     [[nodiscard]] const std::vector<UpgradeLevel>* Levels(UpgradeKind kind) const;
     [[nodiscard]] ISaveStore* Store() const;
-    [[nodiscard]] std::vector<ExaminationRoom*> Rooms() const;
-    [[nodiscard]] std::vector<int> RoomLevels() const; // saved, one per room, clamped to the table
+    // The examination rooms in scene order and their saved fee levels (one per room, clamped
+    // to the table), kept: the HUD and the bot ask for prices every frame.
+    [[nodiscard]] const std::vector<ExaminationRoom*>& Rooms() const;
+    [[nodiscard]] const std::vector<int>& RoomLevels() const;
+    // Works the kept answers out again when the store has changed since (a purchase, an
+    // earning, a change from outside) or the scene's rooms are not the kept ones.
+    void RefreshKept() const;
+    [[nodiscard]] bool RoomsChanged() const;
     void Apply();
     void CheckPricesRise() const;
 
@@ -89,8 +95,15 @@ private:
     IGameStateBroker* _gameStateBroker = nullptr;
     float _sceneNoteReach = 0.0f; // metres; the pickup sphere's radius as the scene set it
     int _sceneCarry = 0;          // serums; as the scene set it
+    // Answers worked out from the store and the scene, and the store's revision they were
+    // read at. The store is the one truth: any change to it drops them.
+    mutable bool _keptValid = false;
+    mutable std::uint64_t _keptRevision = 0;
+    mutable std::vector<ExaminationRoom*> _rooms;
+    mutable std::vector<std::int32_t> _savedRoomLevels; // as stored
+    mutable std::vector<int> _roomLevels;               // one per room, clamped
     // The cheapest next level on sale (none when all are at the top), and the last-zone
-    // state it was found in; cleared by every purchase and by Start.
+    // state it was found in; cleared with the kept answers and by Start.
     mutable bool _cheapestKnown = false;
     mutable std::optional<int> _cheapest;
     mutable bool _cheapestAfterLastZone = false;

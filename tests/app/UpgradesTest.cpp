@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/GameHost.h"
 #include "bot/MoneyLedger.h"
 #include "engine/input/InputSystem.h"
@@ -19,6 +22,7 @@
 #include "game/save/RDataMoney.h"
 #include "game/save/RDataOpen.h"
 #include "game/save/RDataStar.h"
+#include "platform/sqlite/SqliteSaveStore.h"
 #include "tests/support/HeadlessGame.h"
 #include "tests/support/TempSaveDir.h"
 
@@ -218,3 +222,60 @@ TEST_F(UpgradesTest, APurchaseTheStoreCannotKeepNeitherChargesNorGivesTheLevel) 
 }
 
 } // namespace
+
+// The room levels and the cheapest price are kept for the HUD's every-frame look; each of their
+// sources drops them: a purchase, the save changed by another program, a room gone from the scene.
+TEST_F(UpgradesTest, KeptRoomLevelsAndPricesFollowEverySourceTheyAreWorkedOutFrom) {
+    OpenEveryZone();
+    auto host = Start(100000);
+    Upgrades& shop = Shop(*host);
+    Scene& scene = host->GetWorld().GetScene();
+    const auto rooms = scene.FindObjectsOfType<ExaminationRoom>(true);
+    ASSERT_GE(rooms.size(), 3u);
+    const int top = shop.MaxLevel(UpgradeKind::RoomFee);
+    ASSERT_GE(top, 2);
+    SqliteSaveStore outside(dir / "saves.db"); // `clinic saves set` while the game runs
+    const auto levels = [&rooms](int first, int rest) {
+        std::vector<std::int32_t> list(rooms.size(), rest);
+        list[0] = first;
+        return list;
+    };
+    ASSERT_EQ(shop.NextFeeRoom(), rooms[0]);
+    ASSERT_TRUE(shop.CanBuyAny());
+
+    EXPECT_EQ(shop.Buy(UpgradeKind::RoomFee), BuyResult::Bought);
+    EXPECT_EQ(shop.RoomFeeLevel(*rooms[0]), 1) << "a purchase";
+    EXPECT_EQ(shop.NextFeeRoom(), rooms[1]);
+
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> saved; // the room levels another program writes
+        int speedAndCarry;               // the levels it writes for the nurse
+        ExaminationRoom* next;           // then the room the next fee level goes to
+        int lowest;                      // and Level(RoomFee)
+        bool canBuyAny;
+    };
+    const Case cases[] = {
+        {"every room but the first at the top", levels(1, top), 0, rooms[0], 1, true},
+        {"every level at the top", levels(top, top), 0, nullptr, top, true},
+        {"and the nurse's too", levels(top, top), 99, nullptr, top, false},
+        {"the first room back to none", levels(0, top), 99, rooms[0], 0, true},
+    };
+    for (const Case& c : cases) {
+        outside.SetIntList(Upgrades::kRoomFeeKey, c.saved);
+        outside.SetInt(Upgrades::kSpeedKey, c.speedAndCarry);
+        outside.SetInt(Upgrades::kCarryKey, c.speedAndCarry);
+        // The game's store looks for another program's commits a few times a second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        HeadlessGame::RunSeconds(*host, 0.05);
+        EXPECT_EQ(shop.NextFeeRoom(), c.next) << c.what;
+        EXPECT_EQ(shop.Level(UpgradeKind::RoomFee), c.lowest) << c.what;
+        EXPECT_EQ(shop.CanBuyAny(), c.canBuyAny) << c.what;
+    }
+
+    // The first room leaves the scene: the saved list goes by the rooms there are.
+    scene.Destroy(&rooms[0]->GetGameObject());
+    HeadlessGame::RunSeconds(*host, 0.05);
+    EXPECT_EQ(shop.NextFeeRoom(), rooms[1]) << "the saved 0 is now the second room's";
+    EXPECT_EQ(shop.Level(UpgradeKind::RoomFee), 0);
+}

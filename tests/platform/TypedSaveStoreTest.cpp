@@ -249,3 +249,76 @@ TEST(TypedSaveStoreTest, AFrameDrivenStoreLooksForOutsideChangesAtEachFrameEndOn
     EXPECT_EQ(store.GetInt("MONEY", 50), 7);
     EXPECT_TRUE(store.HasKey("STAR"));
 }
+
+// A list read into a kept vector answers what GetIntList answers, in the vector's own memory.
+TEST(TypedSaveStoreTest, AListReadIntoAKeptVectorAnswersAsGetIntListAndReusesItsMemory) {
+    CountingStore store;
+    store.SetIntList("LIST", {1, 2, 3});
+    store.SetInt("NUMBER", 4);
+    store.values["BROKEN"] = std::string("garbage");
+    const std::vector<std::int32_t> fallback{9};
+    LogCapture log;
+    for (const char* key : {"LIST", "ABSENT", "NUMBER", "BROKEN"}) {
+        std::vector<std::int32_t> into{7, 7, 7, 7, 7};
+        store.ReadIntList(key, fallback, into);
+        EXPECT_EQ(into, store.GetIntList(key, fallback)) << key;
+    }
+    EXPECT_EQ(log.Lines().size(), 4u) << "another type and an unreadable value each log every read";
+    std::vector<std::int32_t> kept;
+    store.ReadIntList("LIST", {}, kept);
+    const std::int32_t* memory = kept.data();
+    for (int frame = 0; frame < 3; ++frame) store.ReadIntList("LIST", {}, kept);
+    EXPECT_EQ(kept.data(), memory);
+    EXPECT_EQ(kept, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+// Answers worked out from the store hold while its revision stays: every change a read could
+// see moves it on, and reads leave it.
+TEST(TypedSaveStoreTest, TheRevisionMovesWithEveryChangeAReadCouldSeeAndOnlyThen) {
+    struct Case {
+        const char* what;
+        void (*act)(CountingStore&);
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a write", [](CountingStore& s) { s.SetInt("MONEY", 8); }, true},
+        {"a list write", [](CountingStore& s) { s.SetIntList("LIST", {2}); }, true},
+        {"a deletion", [](CountingStore& s) { s.DeleteKey("MONEY"); }, true},
+        {"a write the storage refused",
+         [](CountingStore& s) {
+             s.refuseWrites = true;
+             s.SetInt("MONEY", 9);
+         },
+         true},
+        {"a rolled-back change",
+         [](CountingStore& s) {
+             s.BeginTransaction();
+             s.RollbackTransaction();
+         },
+         true},
+        {"a change made from outside", [](CountingStore& s) { s.WriteBehindItsBack("MONEY", 3); }, true},
+        {"the storage replaced", [](CountingStore& s) { s.ReplaceWholeStorage(); }, true},
+        {"reads",
+         [](CountingStore& s) {
+             (void)s.GetInt("MONEY", 0);
+             (void)s.HasKey("STAR");
+             std::vector<std::int32_t> list;
+             s.ReadIntList("LIST", {}, list);
+         },
+         false},
+        {"a kept commit of nothing",
+         [](CountingStore& s) {
+             s.BeginTransaction();
+             (void)s.CommitTransaction();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        CountingStore store;
+        store.SetInt("MONEY", 7);
+        store.SetIntList("LIST", {1});
+        const std::uint64_t before = store.Revision();
+        c.act(store);
+        EXPECT_EQ(store.Revision() != before, c.moves) << c.what;
+    }
+}
