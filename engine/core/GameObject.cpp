@@ -61,6 +61,12 @@ void GameObject::NotifyActivation(bool active) {
     // NOLINTNEXTLINE(modernize-loop-convert)
     for (size_t i = 0; i < _components.size(); ++i) ApplyComponentState(*_components[i]);
     if (!active) _scene.GetWorld().NotifyObjectDeactivated(*this);
-    std::vector<Transform*> children = _transform.Children();
-    for (Transform* child : children) child->GetGameObject().RefreshHierarchyActivation();
+    // The children as they are now (a hook below may re-parent), kept on the scene's stack:
+    // the deeper levels go above them and leave it as they found it.
+    std::vector<Transform*>& walk = _scene._activationWalk;
+    const size_t from = walk.size();
+    walk.insert(walk.end(), _transform.Children().begin(), _transform.Children().end());
+    const size_t to = walk.size();
+    for (size_t i = from; i < to; ++i) walk[i]->GetGameObject().RefreshHierarchyActivation();
+    walk.resize(from);
 }

@@ -204,4 +204,7 @@ private:
     std::vector<PendingDestroy> _destroyQueue;
     int _nextRuntimeId = -1;
     bool _needsCompact = false;
+    // GameObject::NotifyActivation's children to pass the change on to, every level of the
+    // walk above the last: a pooled copy's switch reaches each descendant without a copy.
+    std::vector<Transform*> _activationWalk;
 };

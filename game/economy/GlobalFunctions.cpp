@@ -5,13 +5,28 @@
 #include <limits>
 
 std::string GlobalFunctions::FormatNumberOrMax(int value) {
-    if (value < 1000) return std::to_string(value);
-    const int thousands = value / 1000;
-    const int rest = value % 1000;
+    std::string text;
+    AppendNumberOrMax(text, value);
+    return text;
+}
+
+void GlobalFunctions::AppendNumberOrMax(std::string& out, int value) {
+    const auto append = [&out](int number) {
+        char digits[12]; // an int's sign and ten digits
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        out.append(digits, end);
+    };
+    if (value < 1000) {
+        append(value);
+        return;
+    }
+    append(value / 1000);
     // One truncated digit, and none when it is 0: 1050 reads "1 K" like 1000, not "1.0 K".
-    const int tenth = rest / 100;
-    if (tenth == 0) return std::to_string(thousands) + " K";
-    return std::to_string(thousands) + "." + std::to_string(tenth) + " K";
+    if (const int tenth = value % 1000 / 100; tenth != 0) {
+        out += '.';
+        append(tenth);
+    }
+    out += " K";
 }
 
 std::string GlobalFunctions::FormatNumberOrMax(std::string_view text) {

@@ -12,6 +12,9 @@ public:
     // "12 K" for whole thousands, else "12.3 K" with one truncated digit of the rest.
     // There is no larger unit: one million reads "1000 K".
     [[nodiscard]] static std::string FormatNumberOrMax(int value);
+    // The same text added to the end of `out`, which keeps its memory: for labels written
+    // many times a minute.
+    static void AppendNumberOrMax(std::string& out, int value);
     // The same for a value given as text; text that is not a 32-bit integer reads "0K".
     [[nodiscard]] static std::string FormatNumberOrMax(std::string_view text);
 

@@ -58,19 +58,30 @@ void EmergencyRoom::OnTriggerEnter(Collider& other) {
     if (!body.CompareTag(Tags::PLAYER)) return;
     auto* carrier = body.GetComponentInParent<PlayerTakeStack>();
     if (!carrier || !carrier->stackPoint) return;
-    std::vector<Ref<Stack>> stacks;
-    for (Stack* stack : carrier->stackPoint->GetComponentsInChildren<Stack>()) stacks.emplace_back(stack);
-    if (stacks.empty()) return;
+    // The carried serums, depth first from the stack point, active ones only.
+    _found.clear();
+    _walk.assign(1, &carrier->stackPoint->GetTransform());
+    while (!_walk.empty()) {
+        Transform* at = _walk.back();
+        _walk.pop_back();
+        if (!at->GetGameObject().ActiveInHierarchy()) continue;
+        if (Stack* stack = at->GetGameObject().GetComponent<Stack>()) _found.push_back(stack);
+        const std::vector<Transform*>& children = at->Children();
+        _walk.insert(_walk.end(), children.rbegin(), children.rend());
+    }
+    if (_found.empty()) return;
+    // A delivery under way stops; its serums not yet moved are still carried, so found again.
     if (IsRunning(_moveStacksRoutine)) StopRoutine(_moveStacksRoutine);
-    _moveStacksRoutine = StartRoutine(MoveStacks(std::move(stacks)));
+    _delivered.assign(_found.begin(), _found.end());
+    _moveStacksRoutine = StartRoutine(MoveStacks());
     if (_gameEventStateBroker) _gameEventStateBroker->SetGameEventState(GameEventState::GiveSerum);
     PlaySoundCue(GetWorld(), SoundEffect::SerumDelivered);
 }
 
-Routine EmergencyRoom::MoveStacks(std::vector<Ref<Stack>> stacks) {
-    // NOLINTNEXTLINE(modernize-loop-convert): clang 14 cannot build std::views::reverse on libstdc++ 12
-    for (auto it = stacks.rbegin(); it != stacks.rend(); ++it) {
-        Stack* stack = it->Get();
+Routine EmergencyRoom::MoveStacks() {
+    // By index: a new delivery refills the list only after stopping this routine.
+    for (size_t i = _delivered.size(); i-- > 0;) {
+        Stack* stack = _delivered[i].Get();
         if (!stack) continue;
         Transform* free = nullptr;
         for (auto place = serumStackPoints.rbegin(); place != serumStackPoints.rend() && !free; ++place)

@@ -35,9 +35,14 @@ public:
     ProgressBarController* serumProgressBar = nullptr; // the no-serum sign; never filled
 
 private:
-    // Moves the carried serums, top first, onto free places, last place first.
-    Routine MoveStacks(std::vector<Ref<Stack>> stacks);
+    // Moves the delivered serums, top first, onto free places, last place first.
+    Routine MoveStacks();
 
     IGameEventStateBroker* _gameEventStateBroker = nullptr;
     RoutineHandle _moveStacksRoutine;
+    // The serums of the last delivery, bottom first, and the walk that found them; kept, so
+    // a delivery takes no memory.
+    std::vector<Ref<Stack>> _delivered;
+    std::vector<Stack*> _found;
+    std::vector<Transform*> _walk;
 };

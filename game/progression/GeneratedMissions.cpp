@@ -1,6 +1,7 @@
 #include "game/progression/GeneratedMissions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -28,6 +29,12 @@ std::uint32_t Mix(std::uint32_t seed, int index) {
     return static_cast<std::uint32_t>((z ^ (z >> 31)) & 0xFFFFFFFFu);
 }
 
+void AppendInt(std::string& out, int value) {
+    char digits[12]; // an int's sign and ten digits
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
 int Grown(int first, int growth, int index) {
     const long long value = static_cast<long long>(first) + static_cast<long long>(growth) * index;
     return static_cast<int>(std::clamp<long long>(value, 1, std::numeric_limits<int>::max()));
@@ -36,12 +43,28 @@ int Grown(int first, int growth, int index) {
 } // namespace
 
 std::string GeneratedMission::Text() const {
+    std::string text;
+    AppendText(text);
+    return text;
+}
+
+void GeneratedMission::AppendText(std::string& out) const {
     switch (goal) {
-    case GeneratedGoal::TreatPatients: return "Treat " + std::to_string(target) + (target == 1 ? " patient" : " patients");
-    case GeneratedGoal::EarnMoney: return "Earn " + GlobalFunctions::FormatNumberOrMax(target);
-    case GeneratedGoal::CleanRooms: return "Clean " + std::to_string(target) + (target == 1 ? " room" : " rooms");
+    case GeneratedGoal::TreatPatients:
+        out += "Treat ";
+        AppendInt(out, target);
+        out += target == 1 ? " patient" : " patients";
+        return;
+    case GeneratedGoal::EarnMoney:
+        out += "Earn ";
+        GlobalFunctions::AppendNumberOrMax(out, target);
+        return;
+    case GeneratedGoal::CleanRooms:
+        out += "Clean ";
+        AppendInt(out, target);
+        out += target == 1 ? " room" : " rooms";
+        return;
     }
-    return {};
 }
 
 void GeneratedMissions::Describe(FieldList<GeneratedMissions>& f) {
@@ -85,13 +108,21 @@ int GeneratedMissions::CompletedCount() const {
     return store ? std::max(0, store->GetInt(kIndexKey, 0)) : 0;
 }
 
-std::string GeneratedMissions::PanelText() const {
+const std::string& GeneratedMissions::PanelText() const {
     const int shown = std::min(_progress, _current.target);
-    const std::string progress = _current.goal == GeneratedGoal::EarnMoney
-                                     ? GlobalFunctions::FormatNumberOrMax(shown) + "/" +
-                                           GlobalFunctions::FormatNumberOrMax(_current.target)
-                                     : std::to_string(shown) + "/" + std::to_string(_current.target);
-    return _current.Text() + ": " + progress;
+    _panelText.clear();
+    _current.AppendText(_panelText);
+    _panelText += ": ";
+    if (_current.goal == GeneratedGoal::EarnMoney) {
+        GlobalFunctions::AppendNumberOrMax(_panelText, shown);
+        _panelText += '/';
+        GlobalFunctions::AppendNumberOrMax(_panelText, _current.target);
+    } else {
+        AppendInt(_panelText, shown);
+        _panelText += '/';
+        AppendInt(_panelText, _current.target);
+    }
+    return _panelText;
 }
 
 bool GeneratedMissions::ReadyToBegin() {

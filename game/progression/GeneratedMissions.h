@@ -25,6 +25,7 @@ struct GeneratedMission {
 
     // "Treat 12 patients", "Earn 1 500", "Clean 9 rooms".
     [[nodiscard]] std::string Text() const;
+    void AppendText(std::string& out) const; // the same, added to the end of `out`
 };
 
 // Missions that keep coming once every zone is open and the designed list is through:
@@ -70,8 +71,9 @@ public:
     [[nodiscard]] int Progress() const { return _progress; }
     [[nodiscard]] int CompletedCount() const; // saved: generated missions done, ever
     [[nodiscard]] int CompletedThisRun() const { return _completedThisRun; }
-    // "Treat 12 patients: 3/12", as the panel shows it.
-    [[nodiscard]] std::string PanelText() const;
+    // "Treat 12 patients: 3/12", as the panel shows it; written into a kept string, since
+    // an earning mission's panel changes with every note.
+    [[nodiscard]] const std::string& PanelText() const;
 
 private:
     [[nodiscard]] bool ReadyToBegin();
@@ -94,4 +96,5 @@ private:
     float _readyFor = 0.0f;     // seconds the designed list has been through with every zone open
     int _completedThisRun = 0;
     Tween _panelTween;
+    mutable std::string _panelText; // the last PanelText
 };
