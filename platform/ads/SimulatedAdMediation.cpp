@@ -93,11 +93,8 @@ void SimulatedAdMediation::Deliver(const std::string& adUnit, const std::functio
     }
 }
 
-void SimulatedAdMediation::WriteLine(std::string_view event, AdFormat format, const std::string& adUnit,
-                                     const nlohmann::json& extra) {
-    nlohmann::json line = {{"event", event}, {"format", ToString(format)}, {"adUnit", adUnit}};
-    if (extra.is_object()) line.update(extra);
-    _log.Write(std::move(line));
+void SimulatedAdMediation::WriteLine(std::string_view event, AdFormat format, const std::string& adUnit) {
+    WriteLine(event, format, adUnit, [](JsonLine&) {});
 }
 
 // ---- The simulated network -----------------------------------------------------------
@@ -145,7 +142,7 @@ void SimulatedAdMediation::CompleteLoad(const UnitKey& key) {
     if (!RollFill()) {
         unit.state = UnitState::Empty;
         const AdError error{kNoFill, "No fill"};
-        WriteLine("load_failed", format, adUnit, {{"code", error.code}});
+        WriteLine("load_failed", format, adUnit, [&error](JsonLine& line) { line.Add("code", error.code); });
         Deliver(adUnit, [&](const AdCallbacks& c) {
             if (c.onLoadFailed) c.onLoadFailed(adUnit, error);
         });
@@ -153,7 +150,7 @@ void SimulatedAdMediation::CompleteLoad(const UnitKey& key) {
     }
     unit.state = UnitState::Ready;
     unit.ad = FillAd(format, adUnit);
-    WriteLine("loaded", format, adUnit, {{"network", unit.ad.network}});
+    WriteLine("loaded", format, adUnit, [&unit](JsonLine& line) { line.Add("network", unit.ad.network); });
     const AdInfo ad = unit.ad;
     Deliver(adUnit, [&](const AdCallbacks& c) {
         if (c.onLoaded) c.onLoaded(ad);
@@ -167,7 +164,7 @@ bool SimulatedAdMediation::IsReady(AdFormat format, const std::string& adUnit) c
 
 void SimulatedAdMediation::Show(AdFormat format, const std::string& adUnit) {
     auto failDisplay = [&](AdError error) {
-        WriteLine("display_failed", format, adUnit, {{"code", error.code}});
+        WriteLine("display_failed", format, adUnit, [&error](JsonLine& line) { line.Add("code", error.code); });
         const AdInfo ad{adUnit, "", std::string(ToString(format)), 0.0};
         Notify(adUnit, [ad, error](const AdCallbacks& c) {
             if (c.onDisplayFailed) c.onDisplayFailed(ad, error);
@@ -191,8 +188,9 @@ void SimulatedAdMediation::Show(AdFormat format, const std::string& adUnit) {
     _showing = showing;
 
     const AdInfo ad = showing.ad;
-    WriteLine("displayed", format, adUnit,
-              {{"network", ad.network}, {"placement", ad.placement}, {"revenue", ad.revenue}});
+    WriteLine("displayed", format, adUnit, [&ad](JsonLine& line) {
+        line.Add("network", ad.network).Add("placement", ad.placement).Add("revenue", ad.revenue);
+    });
     Notify(adUnit, [ad](const AdCallbacks& c) {
         if (c.onDisplayed) c.onDisplayed(ad);
     });
@@ -209,7 +207,8 @@ void SimulatedAdMediation::FinishPlaying(long generation) {
     if (_showing->format == AdFormat::Rewarded) {
         const AdInfo ad = _showing->ad;
         const AdReward reward{"reward", 1};
-        WriteLine("reward_received", AdFormat::Rewarded, ad.adUnit, {{"network", ad.network}});
+        WriteLine("reward_received", AdFormat::Rewarded, ad.adUnit,
+                  [&ad](JsonLine& line) { line.Add("network", ad.network); });
         Deliver(ad.adUnit, [&](const AdCallbacks& c) {
             if (c.onRewardReceived) c.onRewardReceived(ad, reward);
         });
@@ -235,7 +234,7 @@ bool SimulatedAdMediation::CloseShownAd() {
     if (!shown || !shown->canClose) return false;
     const AdInfo ad = _showing->ad;
     const AdFormat format = _showing->format;
-    WriteLine("hidden", format, ad.adUnit, {{"playedToEnd", _showing->finished}});
+    WriteLine("hidden", format, ad.adUnit, [this](JsonLine& line) { line.Add("playedToEnd", _showing->finished); });
     _showing.reset();
     Notify(ad.adUnit, [ad](const AdCallbacks& c) {
         if (c.onHidden) c.onHidden(ad);
@@ -297,8 +296,9 @@ void SimulatedAdMediation::BannerCycle(const std::string& adUnit, long generatio
         it->second.filled = true;
         AdInfo ad = FillAd(AdFormat::Banner, adUnit);
         ad.revenue = _options.bannerRevenue;
-        WriteLine("displayed", AdFormat::Banner, adUnit,
-                  {{"network", ad.network}, {"placement", ad.placement}, {"revenue", ad.revenue}});
+        WriteLine("displayed", AdFormat::Banner, adUnit, [&ad](JsonLine& line) {
+            line.Add("network", ad.network).Add("placement", ad.placement).Add("revenue", ad.revenue);
+        });
         Deliver(adUnit, [&](const AdCallbacks& c) {
             if (c.onLoaded) c.onLoaded(ad);
         });
@@ -308,7 +308,7 @@ void SimulatedAdMediation::BannerCycle(const std::string& adUnit, long generatio
     } else {
         // A banner that is not refilled keeps showing its last ad, or its background.
         const AdError error{kNoFill, "No fill"};
-        WriteLine("load_failed", AdFormat::Banner, adUnit, {{"code", error.code}});
+        WriteLine("load_failed", AdFormat::Banner, adUnit, [&error](JsonLine& line) { line.Add("code", error.code); });
         Deliver(adUnit, [&](const AdCallbacks& c) {
             if (c.onLoadFailed) c.onLoadFailed(adUnit, error);
         });

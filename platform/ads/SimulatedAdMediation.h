@@ -117,8 +117,15 @@ private:
     void Notify(const std::string& adUnit, std::function<void(const AdCallbacks&)> call);
     // Runs `call` now for every subscriber of the unit still subscribed when its turn comes.
     void Deliver(const std::string& adUnit, const std::function<void(const AdCallbacks&)>& call);
-    void WriteLine(std::string_view event, AdFormat format, const std::string& adUnit,
-                   const nlohmann::json& extra = {});
+    // One line of the log: the event, the format and the unit, and the fields extra(JsonLine&) adds.
+    template <class Extra>
+    void WriteLine(std::string_view event, AdFormat format, const std::string& adUnit, Extra&& extra) {
+        _log.Write([&](JsonLine& line) {
+            line.Add("event", event).Add("format", ToString(format)).Add("adUnit", adUnit);
+            extra(line);
+        });
+    }
+    void WriteLine(std::string_view event, AdFormat format, const std::string& adUnit);
 
     PlatformScheduler& _scheduler;
     SimulatedAdOptions _options;

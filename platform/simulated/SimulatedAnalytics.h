@@ -31,10 +31,11 @@ public:
 
     void TrackAdRevenue(const AdRevenueRecord& record) override;
 
-    [[nodiscard]] const std::vector<AdRevenueRecord>& Records() const { return _records; }
+    // The records tracked by this object, in order, read back from its lines when asked for.
+    [[nodiscard]] const std::vector<AdRevenueRecord>& Records() const;
     [[nodiscard]] const JsonLinesLog& Log() const { return _log; }
 
 private:
     JsonLinesLog _log;
-    std::vector<AdRevenueRecord> _records;
+    mutable std::vector<AdRevenueRecord> _records; // the first lines read back so far
 };

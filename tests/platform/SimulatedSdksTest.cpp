@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/PlatformServices.h"
@@ -155,4 +156,100 @@ TEST(PlatformServicesTest, InMemoryServicesWriteNoFile) {
     EXPECT_EQ(services->saveStore->GetInt("MONEY", 50), 60);
     EXPECT_TRUE(fs::is_empty(dir.Path()));
     EXPECT_TRUE(services->saveDirectory.empty());
+}
+
+// The lines are read by tools as they were when each was the dump() of a JSON object: the
+// writer must give the same bytes, keys in byte order, numbers and escapes as dump() has them.
+TEST(JsonLinesLogTest, EachLineIsByteForByteTheDumpOfTheSameObject) {
+    struct Case {
+        const char* what;
+        void (*fill)(JsonLine&);
+        json object;
+    };
+    const Case cases[] = {
+        {"keys named out of order",
+         [](JsonLine& l) { l.Add("format", "banner").Add("adUnit", "2f1c").Add("event", "create"); },
+         {{"format", "banner"}, {"adUnit", "2f1c"}, {"event", "create"}}},
+        {"keys differing in case and length",
+         [](JsonLine& l) { l.Add("ab", 1).Add("a", 2).Add("B", 3).Add("_", 4); },
+         {{"ab", 1}, {"a", 2}, {"B", 3}, {"_", 4}}},
+        {"numbers",
+         [](JsonLine& l) {
+             l.Add("half", 0.0125).Add("whole", 2.0).Add("big", 1e20).Add("tiny", 1.5e-7).Add("negZero", -0.0);
+             l.Add("third", 1.0 / 3.0).Add("clock", 3.0166668239980936).Add("int", -2147483647 - 1);
+             l.Add("long", 9007199254740993LL).Add("code", 204);
+         },
+         {{"half", 0.0125},
+          {"whole", 2.0},
+          {"big", 1e20},
+          {"tiny", 1.5e-7},
+          {"negZero", -0.0},
+          {"third", 1.0 / 3.0},
+          {"clock", 3.0166668239980936},
+          {"int", -2147483647 - 1},
+          {"long", 9007199254740993LL},
+          {"code", 204}}},
+        {"not numbers",
+         [](JsonLine& l) { l.Add("nan", std::nan("")).Add("inf", HUGE_VAL); },
+         {{"nan", std::nan("")}, {"inf", HUGE_VAL}}},
+        {"flags", [](JsonLine& l) { l.Add("yes", true).Add("no", false); }, {{"yes", true}, {"no", false}}},
+        {"escapes",
+         [](JsonLine& l) {
+             l.Add("quote", "say \"hi\"\\").Add("controls", std::string_view("\b\f\n\r\t\x01\x1f\0", 8));
+             l.Add("unicode", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8F\xA5").Add("empty", "").Add("del", "\x7f");
+             l.Add("a\"key", "v");
+         },
+         {{"quote", "say \"hi\"\\"},
+          {"controls", std::string("\b\f\n\r\t\x01\x1f\0", 8)},
+          {"unicode", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8F\xA5"},
+          {"empty", ""},
+          {"del", "\x7f"},
+          {"a\"key", "v"}}},
+        {"a key named again keeps its last value",
+         [](JsonLine& l) { l.Add("t", 1).Add("x", "a").Add("t", 2.5); },
+         {{"t", 2.5}, {"x", "a"}}},
+        {"no fields", [](JsonLine&) {}, json::object()},
+    };
+    JsonLine line; // one line reused, as the log reuses it
+    for (const Case& c : cases) {
+        line.Clear();
+        c.fill(line);
+        std::string text;
+        line.AppendTo(text);
+        EXPECT_EQ(text, c.object.dump()) << c.what;
+    }
+}
+
+TEST(JsonLinesLogTest, ABrokenCharacterIsWrittenAsTheReplacementCharacterAndTheLineStillParses) {
+    JsonLinesLog log({}, nullptr);
+    log.Write([](JsonLine& l) {
+        l.Add("event", "a\xFF"
+                       "b\xC3");
+    });
+    log.Write([](JsonLine& l) { l.Add("event", "\xE0\x80\xAF\xED\xA0\x80"); }); // overlong, surrogate
+    ASSERT_EQ(log.LineCount(), 2u);
+    EXPECT_EQ(log.LineText(0), "{\"event\":\"a\xEF\xBF\xBD"
+                               "b\xEF\xBF\xBD\"}");
+    std::string sixReplaced;
+    for (int i = 0; i < 6; ++i) sixReplaced += "\xEF\xBF\xBD"; // each byte that starts no character
+    EXPECT_EQ(log.Lines()[1]["event"], sixReplaced);
+}
+
+TEST(JsonLinesLogTest, TheFileHoldsExactlyTheLinesKeptInMemory) {
+    TempSaveDir dir;
+    PlatformScheduler scheduler;
+    JsonLinesLog log(dir / "sdk" / "lines.jsonl", &scheduler);
+    for (int i = 0; i < 50; ++i) {
+        scheduler.Update(0.1);
+        log.Write([i](JsonLine& l) { l.Add("n", i).Add("call", "x"); });
+    }
+    std::ifstream in(dir / "sdk" / "lines.jsonl");
+    std::size_t index = 0;
+    for (std::string text; std::getline(in, text); ++index) {
+        ASSERT_LT(index, log.LineCount());
+        EXPECT_EQ(text, log.LineText(index));
+        EXPECT_EQ(json::parse(text), log.Lines()[index]);
+    }
+    EXPECT_EQ(index, 50u);
+    EXPECT_EQ(log.Lines()[49]["t"], scheduler.Now());
 }
