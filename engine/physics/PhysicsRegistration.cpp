@@ -5,6 +5,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerCollisionRule.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -74,9 +76,26 @@ void CapsuleCollider::Describe(FieldList<CapsuleCollider>& fields) {
     fields.Field("direction", &CapsuleCollider::direction);
 }
 
+void LayerCollisionRule::Describe(FieldList<LayerCollisionRule>& fields) {
+    auto layer = [&fields](const std::string& name, int LayerCollisionRule::*member) {
+        fields.Custom(name, [member](LayerCollisionRule& rule, const nlohmann::json& j, LoadContext& ctx) {
+            int v = 0;
+            FieldReader<int>::Read(j, ctx, v);
+            if (v < 0 || v >= PhysicsWorld::LayerCount)
+                FieldDetail::Fail("layers run from 0 to " + std::to_string(PhysicsWorld::LayerCount - 1) + ", found " +
+                                  std::to_string(v));
+            rule.*member = v;
+        });
+    };
+    layer("layerA", &LayerCollisionRule::layerA);
+    layer("layerB", &LayerCollisionRule::layerB);
+    fields.Field("collide", &LayerCollisionRule::collide);
+}
+
 void RegisterPhysicsComponents(ComponentRegistry& registry) {
     registry.Register<Rigidbody>("Rigidbody");
     registry.Register<BoxCollider>("BoxCollider");
     registry.Register<SphereCollider>("SphereCollider");
     registry.Register<CapsuleCollider>("CapsuleCollider");
+    registry.Register<LayerCollisionRule>("LayerCollisionRule");
 }

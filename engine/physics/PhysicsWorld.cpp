@@ -99,7 +99,7 @@ void PhysicsWorld::OnColliderDisabled(Collider& collider) {
     const Slot& slot = _slots[static_cast<size_t>(collider._slot)];
     // What rested on a solid that goes away falls.
     if (!slot.fresh && !slot.trigger && (!slot.body || slot.body->_isKinematic))
-        WakeSleepersNear(Grown(slot.bounds, kWakeMargin));
+        WakeSleepersNear(Grown(slot.bounds, kWakeMargin), slot.layer);
     ReleaseSlot(collider._slot);
 }
 
@@ -391,9 +391,16 @@ void PhysicsWorld::RefreshSlot(Slot& slot, int index) {
         changed = true;
     }
     const int layer = c.GetGameObject().Layer();
+    bool relayered = false;
     if (layer != slot.layer) {
+        // Listed again under its new layer (same bounds, same cells).
+        const bool listed = slot.inGrid;
+        const unsigned char grid = slot.grid;
+        if (listed) GridRemove(index);
         slot.layer = layer;
+        if (listed) GridInsert(index, grid);
         changed = true;
+        relayered = true;
     }
     const bool fresh = slot.fresh;
     const Bounds before = slot.bounds;
@@ -413,7 +420,9 @@ void PhysicsWorld::RefreshSlot(Slot& slot, int index) {
     if (walked)
         WakeSleepersTouched(Union(before, slot.bounds), _walkedFrom, slot.shape, slot.layer);
     else if (changed && !slot.trigger && (!slot.body || slot.body->_isKinematic))
-        WakeSleepersNear(Grown(fresh ? slot.bounds : Union(before, slot.bounds), kWakeMargin));
+        // What rested against it under its old layer may fall too.
+        WakeSleepersNear(Grown(fresh ? slot.bounds : Union(before, slot.bounds), kWakeMargin),
+                         relayered ? kAnyLayer : slot.layer);
 }
 
 void PhysicsWorld::GroupOwnColliders() {
@@ -536,17 +545,34 @@ bool PhysicsWorld::ResolveContacts(Rigidbody& b, const int* own, int ownCount) {
     return any;
 }
 
-void PhysicsWorld::WakeSleepersNear(const Bounds& area) {
-    GridQuery(area);
+void PhysicsWorld::WakeSleepersNear(const Bounds& area, int layer) {
+    if (layer == kAnyLayer) {
+        GridQuery(area);
+    } else {
+        unsigned grids = 0;
+        if (GridMeetsLayer(_grids[kLiveGrid], layer)) grids |= kSearchLive;
+        if (GridMeetsLayer(_grids[kDormantGrid], layer)) grids |= kSearchDormant;
+        if (GridMeetsLayer(_grids[kTriggerGrid], layer)) grids |= kSearchTriggers;
+        if (grids == 0) return;
+        GridQuery(area, grids);
+    }
     for (int k : _query) {
         const Slot& slot = _slots[static_cast<size_t>(k)];
-        if (slot.body && slot.body->_sleeping && slot.bounds.Intersects(area)) Wake(*slot.body);
+        if (!slot.body || !slot.body->_sleeping || !slot.bounds.Intersects(area)) continue;
+        if (layer != kAnyLayer && !LayersCollide(slot.layer, layer)) continue;
+        Wake(*slot.body);
     }
 }
 
 void PhysicsWorld::WakeSleepersTouched(const Bounds& area, const WorldShape& before, const WorldShape& after,
                                        int layer) {
-    GridQuery(area, kSearchSolids);
+    // A walker passes through whole grids of layers it does not meet (patients over the
+    // resting notes) without reading their cells.
+    unsigned grids = 0;
+    if (GridMeetsLayer(_grids[kLiveGrid], layer)) grids |= kSearchLive;
+    if (GridMeetsLayer(_grids[kDormantGrid], layer)) grids |= kSearchDormant;
+    if (grids == 0) return;
+    GridQuery(area, grids);
     for (int k : _query) {
         const Slot& slot = _slots[static_cast<size_t>(k)];
         if (!slot.body || !slot.body->_sleeping || slot.trigger || !slot.bounds.Intersects(area)) continue;
@@ -602,6 +628,7 @@ void PhysicsWorld::GridInsert(int index, unsigned char grid) {
     slot.inGrid = true;
     slot.grid = grid;
     ++g.count;
+    CountLayer(g, slot.layer, 1);
     slot.large = !std::isfinite(lo.x + lo.z + hi.x + hi.z) || cells > kMaxCellsPerCollider ||
                  !g.Cover(slot.cellX0, slot.cellZ0, slot.cellX1, slot.cellZ1);
     if (slot.large) {
@@ -637,6 +664,7 @@ void PhysicsWorld::GridRemove(int index) {
     slot.inGrid = false;
     Grid& g = _grids[slot.grid];
     --g.count;
+    CountLayer(g, slot.layer, -1);
     auto drop = [index](std::vector<int>& list) {
         auto it = std::find(list.begin(), list.end(), index);
         if (it == list.end()) return;
@@ -714,6 +742,23 @@ void PhysicsWorld::GridQueryOne(const Grid& grid, unsigned char id, const Bounds
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z)
             for (int k : *grid.Cell(x, z)) take(k);
+}
+
+void PhysicsWorld::CountLayer(Grid& grid, int layer, int delta) {
+    if (layer < 0 || layer >= LayerCount) {
+        grid.oddLayers += delta;
+        return;
+    }
+    int& count = grid.layerCounts[static_cast<size_t>(layer)];
+    count += delta;
+    const std::uint32_t bit = 1u << static_cast<unsigned>(layer);
+    grid.layers = count > 0 ? (grid.layers | bit) : (grid.layers & ~bit);
+}
+
+bool PhysicsWorld::GridMeetsLayer(const Grid& grid, int layer) const {
+    if (grid.count == 0) return false;
+    if (grid.oddLayers > 0 || layer < 0 || layer >= LayerCount) return true;
+    return (grid.layers & ~_ignoredLayers[static_cast<size_t>(layer)]) != 0;
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {

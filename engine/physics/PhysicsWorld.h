@@ -119,7 +119,9 @@ private:
     void GatherSolidsNear(const Bounds& area);
     void UpdateSleep(Rigidbody& body, float dt);
     void Wake(Rigidbody& body);
-    void WakeSleepersNear(const Bounds& area);
+    // Sleepers near a solid on `layer` that appeared, moved or went away, on layers that
+    // meet it (any layer when `layer` is kAnyLayer).
+    void WakeSleepersNear(const Bounds& area, int layer);
     // Sleepers a moving kinematic solid pushes (its new shape meets theirs) or leaves (they
     // rested against its old one); those it only passes near sleep on.
     void WakeSleepersTouched(const Bounds& area, const WorldShape& before, const WorldShape& after, int layer);
@@ -155,6 +157,9 @@ private:
         int nx = 0, nz = 0;                  // its size in cells
         std::vector<int> large;              // slots too big for the grid, or too far out for its block
         int count = 0;                       // slots listed
+        std::array<int, LayerCount> layerCounts{}; // slots listed per layer
+        std::uint32_t layers = 0;            // bit l: some listed slot is on layer l
+        int oddLayers = 0;                   // slots listed on a layer outside 0..31 (they meet every layer)
 
         [[nodiscard]] std::vector<int>* Cell(int x, int z) {
             if (x < x0 || z < z0 || x >= x0 + nx || z >= z0 + nz) return nullptr;
@@ -176,6 +181,11 @@ private:
     // one), each once, into _query.
     void GridQuery(const Bounds& area, unsigned grids = kSearchAll);
     void GridQueryOne(const Grid& grid, unsigned char id, const Bounds& area);
+    // Whether the grid lists a slot whose layer meets `layer`: a search that can only find
+    // what meets it passes over a grid of layers it passes through (walkers over notes).
+    [[nodiscard]] bool GridMeetsLayer(const Grid& grid, int layer) const;
+    static void CountLayer(Grid& grid, int layer, int delta);
+    static constexpr int kAnyLayer = -1;
 
     World* _world = nullptr; // the world whose scene queries search; learned from the step or a collider
     std::array<uint32_t, LayerCount> _ignoredLayers{}; // bit b of row a: layers a and b ignore each other

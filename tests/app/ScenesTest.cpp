@@ -36,7 +36,11 @@
 #include "game/core/Injector.h"
 #include "game/core/PoolFactory.h"
 #include "game/core/PoolsEnum.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/economy/PhysicsDrop.h"
 #include "game/economy/PlayerTakeMoney.h"
+#include "game/hospital/Customer.h"
 #include "game/hospital/EmergencyManager.h"
 #include "game/hospital/EmergencyRoom.h"
 #include "game/hospital/ExaminationRoom.h"
@@ -304,6 +308,36 @@ TEST_F(MainSceneData, EveryPoolKindHasAnEntryWhoseTemplateLoads) {
     for (size_t k = 0; k < kinds; ++k)
         EXPECT_TRUE(seen.count(static_cast<int>(k)))
             << "pool kind " << EnumNames<PoolsEnum>::names[k] << " has no entry: its spawner would get \"Prefab null\"";
+}
+
+// Patients walk over the notes and stars lying on the floor without kicking them about
+// (a pile costs nothing until the nurse comes), while the nurse's pickup and the floors
+// still meet them: the templates' layers and the scene's rule must agree.
+TEST_F(MainSceneData, PatientsPassOverLooseDropsWhichTheFloorsAndTheNursesPickupStillMeet) {
+    auto* physics = host->GetWorld().GetSystem<PhysicsWorld>();
+    ASSERT_NE(physics, nullptr);
+    std::vector<std::pair<std::string, int>> walkers, drops;
+    for (const std::string& file : AssetFiles("templates")) {
+        GameObject* o = host->Loader().LoadTemplate(file)->Instantiate(scene());
+        ASSERT_NE(o, nullptr) << file;
+        if (o->GetComponent<Customer>() && o->GetComponent<Collider>()) walkers.emplace_back(file, o->Layer());
+        if (o->GetComponent<PhysicsDrop>()) drops.emplace_back(file, o->Layer());
+    }
+    ASSERT_GE(walkers.size(), 4u);
+    ASSERT_EQ(drops.size(), 2u); // the banknote and the star
+    auto* pickup = scene().FindObjectOfType<PlayerTakeMoney>(true);
+    ASSERT_NE(pickup, nullptr);
+    std::vector<std::pair<std::string, int>> meeting{{"the nurse's pickup", pickup->GetGameObject().Layer()}};
+    for (Collider* c : scene().FindObjectsOfType<Collider>(true))
+        if (c->GetGameObject().CompareTag("Player") || c->GetGameObject().Layer() == 8)
+            meeting.emplace_back(PathOf(c->GetGameObject()), c->GetGameObject().Layer());
+    ASSERT_GE(meeting.size(), 3u); // the pickup, the nurse and at least one floor
+    for (const auto& [drop, dropLayer] : drops) {
+        for (const auto& [walker, walkerLayer] : walkers)
+            EXPECT_TRUE(physics->GetIgnoreLayerCollision(walkerLayer, dropLayer)) << walker << " kicks " << drop;
+        for (const auto& [who, layer] : meeting)
+            EXPECT_FALSE(physics->GetIgnoreLayerCollision(layer, dropLayer)) << who << " passes through " << drop;
+    }
 }
 
 // Every binding of the buttons below `root` that calls `method` on `target`, by argument.

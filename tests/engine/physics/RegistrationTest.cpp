@@ -45,6 +45,10 @@ TEST_F(RegistrationTest, SceneFileBuildsBodiesAndCollidersWithTheirFields) {
     world.RunFor(2.0);
     EXPECT_TRUE(note->IsGrounded());
     EXPECT_NEAR(note->GetTransform().Position().y, 0.0f, 0.02f);
+    EXPECT_FALSE(physics.GetIgnoreLayerCollision(9, 10));
+    ASSERT_TRUE(Load(R"({"objects": [{"id": "rules", "name": "Rules",
+        "components": [{"type": "LayerCollisionRule", "layerA": 9, "layerB": 10}]}]})"));
+    EXPECT_TRUE(physics.GetIgnoreLayerCollision(10, 9));
     const auto hit = physics.Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0), 10.0f, 1 << 8);
     ASSERT_TRUE(hit);
     EXPECT_EQ(&hit->collider->GetGameObject(), scene.Find("Floor"));
@@ -63,6 +67,8 @@ TEST_F(RegistrationTest, WrongValuesAreRefusedNamingTheField) {
         {R"({"type": "BoxCollider", "size": [1, -2, 1]})", "field 'size': every side must be at least 0"},
         {R"({"type": "CapsuleCollider", "direction": "W"})", "field 'direction': unknown value \"W\""},
         {R"({"type": "CapsuleCollider", "hieght": 2})", "field 'hieght': no such field"},
+        {R"({"type": "LayerCollisionRule", "layerA": 9, "layerB": 32})", "field 'layerB': layers run from 0 to 31, found 32"},
+        {R"({"type": "LayerCollisionRule", "layerA": -1})", "field 'layerA': layers run from 0 to 31, found -1"},
     };
     for (const Case& c : cases) {
         LogCapture log;

@@ -1,5 +1,7 @@
 #include "PhysicsFixture.h"
 
+#include "engine/physics/LayerCollisionRule.h"
+
 // A landed banknote must cost nothing per step until something disturbs it, and then
 // behave exactly as an awake one: these are the ways it can be disturbed.
 namespace {
@@ -145,8 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A walker sweeping a solid ball along z = zOffset past a note lying at the origin.
 class WalkerTest : public SleepTest {
 protected:
-    Rigidbody* Walk(float zOffset, Rigidbody* note) {
+    Rigidbody* Walk(float zOffset, Rigidbody* note, int layer = 0) {
         Rigidbody* walker = MakeWalker("Walker", Vector3(-2.0f, 0.5f, zOffset), 0.5f);
+        walker->GetGameObject().SetLayer(layer);
         walker->GetGameObject().GetComponent<SphereCollider>()->isTrigger = false;
         for (int i = 0; i < 134; ++i) {
             walker->MovePosition(Vector3(-2.0f + 0.03f * static_cast<float>(i), 0.5f, zOffset));
@@ -214,6 +217,54 @@ TEST_F(WalkerTest, AWalkerEnteringACellOfRestingNotesPushesThoseItMeetsAndThePic
     Step();
     for (int i = 3; i < 6; ++i) EXPECT_EQ(Count("Pickup.Enter(Note" + std::to_string(i) + ")"), 1) << i;
     EXPECT_EQ(Count("Pickup.Enter(Note0)") + Count("Pickup.Enter(Note1)") + Count("Pickup.Enter(Note2)"), 0);
+}
+
+// Walkers on a layer the notes' layer passes through (patients) go straight over a heap:
+// nothing is pushed or woken, every note stays where it lay, and the pickup (on a layer
+// that meets them) still meets all of them. With the rule off they are pushed again.
+TEST_F(WalkerTest, AWalkerOnALayerNotesPassThroughLeavesTheHeapAsleepWhereItLay) {
+    constexpr int kWalkers = 9, kNotes = 10;
+    auto* rule = Make("Rules", Vector3(0.0f))->AddComponent<LayerCollisionRule>();
+    rule->layerA = kWalkers;
+    rule->layerB = kNotes;
+    rule->SetEnabled(false); // the fields are set after AddComponent switched it on
+    rule->SetEnabled(true);
+    MakeFloor(0.0f);
+    std::vector<Rigidbody*> notes;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* o = Make("Note" + std::to_string(i), Vector3(0.3f + 0.6f * static_cast<float>(i % 3), 0.3f,
+                                                                 i < 3 ? 0.3f : 0.7f));
+        o->SetLayer(kNotes);
+        o->AddComponent<BoxCollider>()->size = Vector3(0.5f, 0.06f, 0.26f);
+        o->AddComponent<TriggerJournal>(&journal);
+        notes.push_back(o->AddComponent<Rigidbody>());
+    }
+    world.RunFor(2.0);
+    std::vector<Vector3> rested;
+    for (Rigidbody* n : notes) {
+        ASSERT_TRUE(n->IsSleeping());
+        rested.push_back(n->GetTransform().Position());
+    }
+    Rigidbody* walker = Walk(0.5f, notes[0], kWalkers); // through both rows
+    EXPECT_FALSE(woke);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_TRUE(notes[i]->IsSleeping()) << "note " << i;
+        EXPECT_EQ(notes[i]->GetTransform().Position(), rested[i]) << "note " << i;
+    }
+    EXPECT_EQ(physics.AwakeBodyCount(), 1); // the walker alone
+    scene.Destroy(&walker->GetGameObject());
+
+    journal.clear();
+    Rigidbody* pickup = MakeWalker("Pickup", Vector3(0.9f, 0.3f, 0.5f), 1.2f);
+    pickup->GetGameObject().GetComponent<SphereCollider>()->isTrigger = true;
+    Step();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Count("Pickup.Enter(Note" + std::to_string(i) + ")"), 1) << i;
+    scene.Destroy(&pickup->GetGameObject());
+
+    rule->SetEnabled(false);
+    woke = false;
+    Walk(0.5f, notes[0], kWalkers);
+    EXPECT_TRUE(woke);
 }
 
 // A note resting on a walker's solid (a cart, a patient's shoulder) falls when it walks away.
