@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,6 +118,7 @@ private:
     unsigned char _pausedHooks = 0; // hooks the component asked to be left out of
     unsigned char _listedHooks = kFixedUpdateHook | kUpdateHook | kLateUpdateHook; // in the scene's hook lists
     std::uint64_t _creationOrder = 0; // 1 up per scene, the order of the hook walks
+    std::size_t _slot = 0;            // its index in the scene's component list
     std::shared_ptr<const char> _alive = std::make_shared<const char>(0);
 };
 

@@ -138,6 +138,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false; // set once the object is linked into its scene
     bool _destroyed = false;
+    std::size_t _slot = 0; // its index in the scene's object list
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
     struct Lookup {

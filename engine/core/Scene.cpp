@@ -14,6 +14,7 @@ GameObject* Scene::CreateGameObject(const std::string& name, Transform* parent, 
     const int id = instanceId != 0 ? instanceId : _nextRuntimeId--;
     auto owned = std::make_unique<GameObject>(*this, name, id);
     GameObject* raw = owned.get();
+    raw->_slot = _objects.size();
     _objects.push_back(std::move(owned));
     if (parent)
         raw->GetTransform().SetParent(parent, false);
@@ -56,7 +57,7 @@ bool Scene::IsDestroyPending(const GameObject& object) const {
 std::vector<GameObject*> Scene::RootObjects() const {
     std::vector<GameObject*> roots;
     for (const auto& o : _objects)
-        if (!o->GetTransform().Parent() && !o->IsDestroyed()) roots.push_back(o.get());
+        if (o && !o->GetTransform().Parent() && !o->IsDestroyed()) roots.push_back(o.get());
     return roots;
 }
 
@@ -85,6 +86,7 @@ void Scene::NoteTag(GameObject& object) {
     // keeps the searches answering in the order they always did.
     auto at = _tagged.begin();
     for (const auto& o : _objects) {
+        if (!o) continue;
         if (o.get() == &object) break;
         if (at != _tagged.end() && o.get() == *at) ++at;
     }
@@ -93,13 +95,13 @@ void Scene::NoteTag(GameObject& object) {
 
 GameObject* Scene::Find(const std::string& name) const {
     for (const auto& o : _objects)
-        if (o->ActiveInHierarchy() && o->Name() == name) return o.get();
+        if (o && o->ActiveInHierarchy() && o->Name() == name) return o.get();
     return nullptr;
 }
 
 GameObject* Scene::FindByInstanceId(int instanceId) const {
     for (const auto& o : _objects)
-        if (o->GetInstanceID() == instanceId && !o->IsDestroyed()) return o.get();
+        if (o && o->GetInstanceID() == instanceId && !o->IsDestroyed()) return o.get();
     return nullptr;
 }
 
@@ -205,10 +207,7 @@ void Scene::DestroyNow(Component& component) {
     component._gameObject->ApplyComponentState(component); // OnDisable if it was active
     if (component._awoken) component.OnDestroy();
     _world.NotifyComponentDestroyed(component);
-    std::replace(_components.begin(), _components.end(), &component, static_cast<Component*>(nullptr));
-    ForgetHooks(component);
-    ++_componentsGeneration;
-    std::replace(_pendingStart.begin(), _pendingStart.end(), &component, static_cast<Component*>(nullptr));
+    Unlist(component);
     for (auto& p : _destroyQueue)
         if (p.component == &component) p = {};
     auto& list = component._gameObject->_components;
@@ -221,12 +220,13 @@ void Scene::DestroyNow(GameObject& object) {
     if (object._destroyed) return;
     NoteTreeChanged(object);
     // Everything below goes too: collect first, then switch the whole subtree off
-    // so that OnDisable runs before any OnDestroy.
-    std::vector<GameObject*> subtree;
-    object.VisitSubtree(true, [&](GameObject& o) {
-        subtree.push_back(&o);
-        return true;
-    });
+    // so that OnDisable runs before any OnDestroy. Nothing re-parents while collecting,
+    // so the children are read in place.
+    std::vector<GameObject*> subtree = std::move(_doomed); // a hook may destroy another subtree meanwhile
+    subtree.clear();
+    subtree.push_back(&object);
+    for (size_t i = 0; i < subtree.size(); ++i)
+        for (Transform* child : subtree[i]->_transform.Children()) subtree.push_back(&child->GetGameObject());
     object._destroyed = true;
     object.RefreshHierarchyActivation();
     for (GameObject* o : subtree) {
@@ -237,20 +237,22 @@ void Scene::DestroyNow(GameObject& object) {
             o->ForgetLookups();
             if (c->_awoken) c->OnDestroy();
             _world.NotifyComponentDestroyed(*c);
-            std::replace(_components.begin(), _components.end(), c.get(), static_cast<Component*>(nullptr));
-            ForgetHooks(*c);
-            ++_componentsGeneration;
-            std::replace(_pendingStart.begin(), _pendingStart.end(), c.get(), static_cast<Component*>(nullptr));
+            Unlist(*c);
         }
     }
     object.GetTransform().SetParent(nullptr, true);
+    // Every entry still queued is about a live object or component: those of the subtree are
+    // the ones whose object is now marked destroyed.
     for (auto& p : _destroyQueue)
-        for (GameObject* o : subtree)
-            if (p.object == o || (p.component && &p.component->GetGameObject() == o)) p = {};
-    std::erase_if(_objects, [&](const std::unique_ptr<GameObject>& o) {
-        return std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
-    });
-    std::erase_if(_tagged, [&](const GameObject* o) { return std::find(subtree.begin(), subtree.end(), o) != subtree.end(); });
+        if ((p.object && p.object->_destroyed) || (p.component && p.component->_gameObject->_destroyed)) p = {};
+    std::erase_if(_tagged, [](const GameObject* o) { return o->_destroyed; });
+    // The objects are freed when the frame's destruction ends; their slots wait there as nulls.
+    for (GameObject* o : subtree) {
+        _freed.push_back(std::move(_objects[o->_slot]));
+        _firstObjectHole = std::min(_firstObjectHole, o->_slot);
+    }
+    subtree.clear();
+    _doomed = std::move(subtree);
     _needsCompact = true;
 }
 
@@ -279,6 +281,10 @@ void Scene::ForgetHooks(const Component& component) {
         for (Component*& c : pending)
             if (c == &component) c = nullptr;
     for (size_t h = 0; h < _hookLists.size(); ++h) {
+        // Listed only while its bit is set, and never again once its base hook ran (the walk
+        // that saw it run dropped it): most components of a leaving patient are in no list.
+        const auto bit = static_cast<unsigned char>(1u << h);
+        if (!(component._listedHooks & bit) || (component._unusedHooks & bit)) continue;
         auto& list = _hookLists[h];
         auto it = std::find(list.begin(), list.end(), &component);
         if (it == list.end()) continue;
@@ -287,8 +293,29 @@ void Scene::ForgetHooks(const Component& component) {
     }
 }
 
+void Scene::Unlist(Component& component) {
+    _components[component._slot] = nullptr;
+    _firstComponentHole = std::min(_firstComponentHole, component._slot);
+    ForgetHooks(component);
+    ++_componentsGeneration;
+    std::replace(_pendingStart.begin(), _pendingStart.end(), &component, static_cast<Component*>(nullptr));
+}
+
 void Scene::Compact() {
-    std::erase(_components, nullptr);
+    // Null slots are dropped and the slots after the first of them renumbered, once a frame.
+    if (_firstComponentHole < _components.size()) {
+        const auto from = _components.begin() + static_cast<std::ptrdiff_t>(_firstComponentHole);
+        _components.erase(std::remove(from, _components.end(), nullptr), _components.end());
+        for (size_t i = _firstComponentHole; i < _components.size(); ++i) _components[i]->_slot = i;
+    }
+    _firstComponentHole = SIZE_MAX;
+    if (_firstObjectHole < _objects.size()) {
+        const auto from = _objects.begin() + static_cast<std::ptrdiff_t>(_firstObjectHole);
+        _objects.erase(std::remove(from, _objects.end(), nullptr), _objects.end());
+        for (size_t i = _firstObjectHole; i < _objects.size(); ++i) _objects[i]->_slot = i;
+    }
+    _firstObjectHole = SIZE_MAX;
+    _freed.clear();
     for (size_t h = 0; h < _hookLists.size(); ++h) {
         if (!_hookListHoles[h]) continue;
         std::erase(_hookLists[h], nullptr);

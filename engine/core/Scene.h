@@ -41,6 +41,8 @@ public:
     [[nodiscard]] bool IsDestroyPending(const GameObject& object) const;
 
     [[nodiscard]] std::vector<GameObject*> RootObjects() const;
+    // Every live object in creation order. Inside the frame's destruction step (OnDestroy) the
+    // objects destroyed in it leave null slots until the step ends.
     [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
     [[nodiscard]] int ComponentCount() const { return static_cast<int>(_components.size()); }
     // Changes whenever a component comes or goes or an object changes parent, so an answer
@@ -120,6 +122,7 @@ private:
     void RegisterComponent(Component& c) {
         c._creationOrder = ++_nextCreationOrder;
         NoteTreeChanged(c.GetGameObject());
+        c._slot = _components.size();
         _components.push_back(&c);
         for (auto& list : _hookLists) list.push_back(&c);
         ++_componentsGeneration;
@@ -171,6 +174,9 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
     void ForgetHooks(const Component& component);
+    // Takes a component out of the frame's lists as it is destroyed: its slot in _components
+    // by its index, the hook lists only where it may still be listed.
+    void Unlist(Component& component);
     void Compact();
 
     struct PendingDestroy {
@@ -181,12 +187,17 @@ private:
 
     World& _world;
     std::string _name;
+    // Creation order; each object knows its slot. A destroyed object leaves a null slot and
+    // waits in _freed until the frame's destruction ends (Compact), so that a patient leaving
+    // a hospital of thousands of objects costs no walk of them all.
     std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<std::unique_ptr<GameObject>> _freed;
+    std::vector<GameObject*> _doomed; // DestroyNow's subtree, kept for its capacity
     // The objects with a tag other than "Untagged", in _objects order: a few dozen in a
     // level of thousands, and FindWithTag is asked every frame while its answer is absent
     // (the main camera switched off behind a focus camera).
     std::vector<GameObject*> _tagged;
-    std::vector<Component*> _components; // creation order; null slots compacted at frame end
+    std::vector<Component*> _components; // creation order, each at its _slot; null slots compacted at frame end
     // Per hook (FixedUpdate, Update, LateUpdate), the components that may override it, in
     // creation order: every new component is listed, and dropped after its first call shows
     // the base hook ran. Null slots are removed after the walk.
@@ -207,4 +218,7 @@ private:
     // GameObject::NotifyActivation's children to pass the change on to, every level of the
     // walk above the last: a pooled copy's switch reaches each descendant without a copy.
     std::vector<Transform*> _activationWalk;
+    // The first slot of _objects and _components that may be null: compaction renumbers from there.
+    std::size_t _firstObjectHole = SIZE_MAX;
+    std::size_t _firstComponentHole = SIZE_MAX;
 };

@@ -243,6 +243,73 @@ TEST_F(ObjectModelTest, KeptSearchAnswersFollowEveryComponentThatComesAndGoes) {
     EXPECT_EQ(scene.FindObjectsOfType<Component>().size(), 3u);
 }
 
+// Destruction takes each object out by the slot it keeps and renumbers the rest at the
+// frame's end: over rounds that take the first, the last, a middle one with its child, one
+// made in between and a lone component, and one whose OnDestroy destroys another in the same
+// pass, the scene keeps exactly the others, in creation order, for its lists and its walks.
+TEST_F(ObjectModelTest, RoundsOfDestructionKeepTheOthersInCreationOrder) {
+    struct Chain : Component {
+        GameObject* next = nullptr;
+        void OnDestroy() override { GetScene().Destroy(next); }
+    };
+    std::vector<std::string> model;  // the names Objects() should list, in order
+    std::vector<std::string> silent; // objects left without their Recorder
+    const auto make = [&](const std::string& name, GameObject* parent = nullptr) {
+        GameObject* o = Make(name, parent);
+        o->AddComponent<Recorder>(&journal);
+        model.push_back(name);
+        return o;
+    };
+    std::vector<GameObject*> o;
+    for (int i = 0; i < 8; ++i) o.push_back(make("o" + std::to_string(i)));
+    make("o3.kid", o[3]);
+    const auto drop = [&](const std::string& name) { std::erase(model, name); };
+    const auto check = [&](const char* round) {
+        SCOPED_TRACE(round);
+        world.Tick(0.005f); // the destruction round
+        journal.clear();
+        world.Tick(0.005f); // a frame after it
+        std::vector<std::string> listed, updated;
+        for (const auto& object : scene.Objects()) {
+            ASSERT_NE(object, nullptr);
+            listed.push_back(object->Name());
+            EXPECT_EQ(scene.FindByInstanceId(object->GetInstanceID()), object.get());
+        }
+        for (const std::string& line : journal)
+            if (line.ends_with(".Update")) updated.push_back(line.substr(0, line.size() - 7));
+        EXPECT_EQ(listed, model);
+        std::vector<std::string> withRecorder = model;
+        for (const std::string& name : silent) std::erase(withRecorder, name);
+        EXPECT_EQ(updated, withRecorder);
+    };
+
+    scene.Destroy(o[0]);
+    scene.Destroy(o[7]);
+    drop("o0");
+    drop("o7");
+    check("first and last");
+
+    scene.Destroy(o[3]);
+    drop("o3");
+    drop("o3.kid");
+    GameObject* late = make("late");
+    check("a middle one with its child, one made after");
+
+    scene.Destroy(o[1]);
+    scene.Destroy(late);
+    scene.Destroy(o[6]->GetComponent<Recorder>());
+    silent.push_back("o6");
+    drop("o1");
+    drop("late");
+    check("renumbered slots, a lone component");
+
+    o[2]->AddComponent<Chain>()->next = o[5];
+    scene.Destroy(o[2]);
+    drop("o2");
+    drop("o5");
+    check("one destroyed from another's OnDestroy");
+}
+
 // Only components that override a hook stay in its walk; one whose object comes back
 // after being off is still called.
 TEST_F(ObjectModelTest, HookWalksKeepWhatOverridesThemInCreationOrder) {
