@@ -25,6 +25,7 @@ void Component::ResumeFixedUpdate() {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    _gameObject->GetScene().NoteActivity();
     _gameObject->ApplyComponentState(*this);
 }
 

@@ -32,7 +32,10 @@ void GameObject::ApplyComponentState(Component& c) {
     const bool shouldBeActive = _activeInHierarchy && c._enabled && !c._destroyed && c._awoken;
     if (shouldBeActive && !c._wasActive) {
         c._wasActive = true;
-        if (!c._started) _scene.QueueStart(c);
+        if (!c._started)
+            _scene.QueueStart(c);
+        else
+            _scene.CameOn(c);
         c.OnEnable();
     } else if (!shouldBeActive && c._wasActive) {
         c._wasActive = false;
@@ -57,6 +60,7 @@ void GameObject::RefreshHierarchyActivation() {
 
 void GameObject::NotifyActivation(bool active) {
     _activeInHierarchy = active;
+    _scene.NoteActivity();
     // Index loop: Awake may add components to this very object.
     // NOLINTNEXTLINE(modernize-loop-convert)
     for (size_t i = 0; i < _components.size(); ++i) ApplyComponentState(*_components[i]);

@@ -6,7 +6,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-Scene::Scene(World& world, std::string name) : _world(world), _name(std::move(name)) {}
+namespace {
+std::uint64_t gScenesMade = 0;
+} // namespace
+
+Scene::Scene(World& world, std::string name) : _world(world), _name(std::move(name)), _serial(++gScenesMade) {}
 
 Scene::~Scene() = default;
 
@@ -75,6 +79,7 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(const std::string& tag) c
 }
 
 void Scene::NoteTag(GameObject& object) {
+    NoteActivity();
     const auto listed = std::find(_tagged.begin(), _tagged.end(), &object);
     const bool tagged = !object.CompareTag(GameObject::Untagged);
     if (listed != _tagged.end()) {
@@ -148,26 +153,72 @@ void Scene::ApplyRelist(int hook) {
     pending.clear();
 }
 
+void Scene::CameOn(Component& c) {
+    for (int hook = 0; hook < 3; ++hook) {
+        const auto bit = static_cast<unsigned char>(1u << hook);
+        if ((c._listedHooks | c._pausedHooks) & bit) continue;
+        c._listedHooks = static_cast<unsigned char>(c._listedHooks | bit);
+        if (hook == _walkingHook)
+            _cameOn.push_back(&c);
+        else
+            Relist(c, hook);
+    }
+}
+
+// Whether a walk drops `c` after reaching it: its hook is not overridden or paused, or it is
+// switched off. A component switched off leaves every walk until it is switched on again
+// (Scene::CameOn, or its Start for one that never started), so the copies a pool keeps and
+// the rooms and staff of closed zones cost the walks nothing. An unused hook stays dropped for
+// good: its bit in _listedHooks stays set, so nothing lists it again.
+bool Scene::Dropped(Component& c, unsigned char bit, bool active) {
+    if (!((c._unusedHooks | c._pausedHooks) & bit) && active) return false;
+    if (!(c._unusedHooks & bit)) c._listedHooks = static_cast<unsigned char>(c._listedHooks & ~bit);
+    return true;
+}
+void Scene::CallCameOn(unsigned char bit, const char* name, void (Component::*call)(), std::uint64_t before) {
+    for (;;) {
+        // The next in creation order that the walk has not passed.
+        size_t next = _cameOn.size();
+        for (size_t j = 0; j < _cameOn.size(); ++j) {
+            const Component* c = _cameOn[j];
+            if (c && c->_creationOrder > _walkedOrder && c->_creationOrder < before &&
+                (next == _cameOn.size() || c->_creationOrder < _cameOn[next]->_creationOrder))
+                next = j;
+        }
+        if (next == _cameOn.size()) return;
+        Component* c = _cameOn[next];
+        _walkedOrder = c->_creationOrder;
+        const bool active = ActiveAndEnabled(*c);
+        if (c->_started && !(c->_pausedHooks & bit) && active) GuardedHook(*c, name, [c, call] { (c->*call)(); });
+        if (Dropped(*c, bit, active)) _cameOn[next] = nullptr;
+    }
+}
+
 void Scene::CallHook(int hook, unsigned char bit, const char* name, void (Component::*call)()) {
     ApplyRelist(hook);
     std::vector<Component*>& list = _hookLists[static_cast<size_t>(hook)];
+    _walkingHook = hook;
+    _walkedOrder = 0;
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i];
         if (!c) continue;
+        if (!_cameOn.empty()) CallCameOn(bit, name, call, c->_creationOrder);
+        _walkedOrder = c->_creationOrder;
         const bool active = ActiveAndEnabled(*c);
         if (c->_started && !(c->_pausedHooks & bit) && active)
             GuardedHook(*c, name, [c, call] { (c->*call)(); });
-        // One switched off that never started cannot be called before its Start, which
-        // lists it again (RunPendingStarts): a pool's copies kept ready leave the walks.
-        const bool unstartedOff = !c->_started && !active;
-        if (((c->_unusedHooks | c->_pausedHooks) & bit) || unstartedOff) {
-            // Dropped for good when the hook is not overridden; a paused one may come back.
-            if (!(c->_unusedHooks & bit)) c->_listedHooks = static_cast<unsigned char>(c->_listedHooks & ~bit);
+        if (Dropped(*c, bit, active)) {
             list[i] = nullptr; // by index: the call may have grown the list
             _hookListHoles[static_cast<size_t>(hook)] = true;
         }
     }
+    if (!_cameOn.empty()) CallCameOn(bit, name, call, UINT64_MAX);
+    // Those it had passed, and those called that stay, take their places at the next walk.
+    for (Component* c : _cameOn)
+        if (c) Relist(*c, hook);
+    _cameOn.clear();
+    _walkingHook = -1;
     if (_hookListHoles[static_cast<size_t>(hook)]) {
         std::erase(list, nullptr);
         _hookListHoles[static_cast<size_t>(hook)] = false;
@@ -280,6 +331,8 @@ void Scene::ForgetHooks(const Component& component) {
     for (auto& pending : _relist)
         for (Component*& c : pending)
             if (c == &component) c = nullptr;
+    for (Component*& c : _cameOn)
+        if (c == &component) c = nullptr;
     for (size_t h = 0; h < _hookLists.size(); ++h) {
         // Listed only while its bit is set, and never again once its base hook ran (the walk
         // that saw it run dropped it): most components of a leaving patient are in no list.
@@ -294,6 +347,7 @@ void Scene::ForgetHooks(const Component& component) {
 }
 
 void Scene::Unlist(Component& component) {
+    NoteActivity();
     _components[component._slot] = nullptr;
     _firstComponentHole = std::min(_firstComponentHole, component._slot);
     ForgetHooks(component);

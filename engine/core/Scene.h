@@ -50,6 +50,14 @@ public:
     [[nodiscard]] std::uint64_t TreeGeneration() const { return _treeGeneration; }
     // Moves TreeGeneration on and tells the world's systems where (WorldSystem::OnTreeChanged).
     void NoteTreeChanged(GameObject& object);
+    // Changes whenever an object is switched on or off in the hierarchy, a component is enabled
+    // or disabled, comes or goes, or a tag changes: an answer worked out from which objects and
+    // components are live and how they are tagged (the main camera) can be kept while it stays.
+    [[nodiscard]] std::uint64_t ActivityGeneration() const { return _activityGeneration; }
+    void NoteActivity() { ++_activityGeneration; }
+    // Unique to this scene among every scene made in this run, so that a kept answer is not
+    // taken for one about another scene made where a freed one lay.
+    [[nodiscard]] std::uint64_t Serial() const { return _serial; }
 
     // Scene searches, in object creation order.
     template <class T> [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
@@ -124,6 +132,7 @@ private:
         NoteTreeChanged(c.GetGameObject());
         c._slot = _components.size();
         _components.push_back(&c);
+        NoteActivity();
         for (auto& list : _hookLists) list.push_back(&c);
         ++_componentsGeneration;
     }
@@ -134,6 +143,13 @@ private:
     // the start of its next walk (never during one, which walks by index).
     void Relist(Component& c, int hook) { _relist[static_cast<size_t>(hook)].push_back(&c); }
     void ApplyRelist(int hook);
+    // A started component switched on again (GameObject::ApplyComponentState) goes back into
+    // the walks it left while it was off. One switched on during a walk ahead of where that
+    // walk has got is called in it, as if it had never left.
+    void CameOn(Component& c);
+    // Calls those switched on during the walk whose place lies before `before` (a creation order).
+    void CallCameOn(unsigned char bit, const char* name, void (Component::*call)(), std::uint64_t before);
+    static bool Dropped(Component& c, unsigned char bit, bool active);
     void QueueStart(Component& c) { _pendingStart.push_back(&c); }
     // Keeps _tagged in step with an object's tag (GameObject::SetTag).
     void NoteTag(GameObject& object);
@@ -200,12 +216,18 @@ private:
     std::vector<Component*> _components; // creation order, each at its _slot; null slots compacted at frame end
     // Per hook (FixedUpdate, Update, LateUpdate), the components that may override it, in
     // creation order: every new component is listed, and dropped after its first call shows
-    // the base hook ran. Null slots are removed after the walk.
+    // the base hook ran, while it pauses the hook, or while it is switched off. Null slots are
+    // removed after the walk.
     std::array<std::vector<Component*>, 3> _hookLists;
     std::array<bool, 3> _hookListHoles{};
     std::array<std::vector<Component*>, 3> _relist; // resumed since the hook's last walk
+    int _walkingHook = -1;            // the hook being walked, -1 between walks
+    std::uint64_t _walkedOrder = 0;   // the creation order of the last component that walk reached
+    std::vector<Component*> _cameOn;  // switched on during that walk (see CameOn)
     std::uint64_t _nextCreationOrder = 0;
     std::uint64_t _treeGeneration = 0; // see TreeGeneration
+    std::uint64_t _activityGeneration = 0; // see ActivityGeneration
+    std::uint64_t _serial;
     // Search answers by TypeIds::Of their type; null where the type was never searched. Each
     // list lives apart so that a View keeps reading it while another type's first search
     // grows the index.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,7 @@ TEST_F(ObjectModelTest, RoundsOfDestructionKeepTheOthersInCreationOrder) {
         return o;
     };
     std::vector<GameObject*> o;
+    o.reserve(8);
     for (int i = 0; i < 8; ++i) o.push_back(make("o" + std::to_string(i)));
     make("o3.kid", o[3]);
     const auto drop = [&](const std::string& name) { std::erase(model, name); };
@@ -298,7 +300,7 @@ TEST_F(ObjectModelTest, RoundsOfDestructionKeepTheOthersInCreationOrder) {
     scene.Destroy(o[1]);
     scene.Destroy(late);
     scene.Destroy(o[6]->GetComponent<Recorder>());
-    silent.push_back("o6");
+    silent.emplace_back("o6");
     drop("o1");
     drop("late");
     check("renumbered slots, a lone component");
@@ -415,6 +417,73 @@ TEST_F(ObjectModelTest, AComponentSwitchedOffBeforeItsStartTakesItsPlaceInTheWal
         EXPECT_EQ(journal, (std::vector<std::string>{"b.OnEnable", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
                                                      "c.FixedUpdate", "a.Update", "b.Update", "c.Update",
                                                      "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+    }
+}
+
+// A started component switched off leaves the walks; switched on again, it is called in
+// its place in creation order: in the walk that switched it on when that walk has not got
+// to it yet, else from the next walk on.
+TEST_F(ObjectModelTest, AStartedComponentSwitchedOffComesBackToItsPlaceInTheWalks) {
+    struct Switcher : Component {
+        std::function<void()> act; // run once, from this component's Update
+        void Update() override {
+            if (!act) return;
+            const std::function<void()> now = std::move(act);
+            act = nullptr;
+            now();
+        }
+    };
+    struct Case {
+        const char* name;
+        bool switcherFirst; // made before the Recorders: b comes on ahead of the Update walk
+        bool byObject;      // the object is switched, else the component
+        std::vector<std::string> frame; // the frame in which b comes on
+    };
+    const std::vector<Case> cases{
+        {"ahead of the walk, object", true, true,
+         {"a.FixedUpdate", "c.FixedUpdate", "b.OnEnable", "a.Update", "b.Update", "c.Update", "a.LateUpdate",
+          "b.LateUpdate", "c.LateUpdate"}},
+        {"ahead of the walk, component", true, false,
+         {"a.FixedUpdate", "c.FixedUpdate", "b.OnEnable", "a.Update", "b.Update", "c.Update", "a.LateUpdate",
+          "b.LateUpdate", "c.LateUpdate"}},
+        {"behind the walk, object", false, true,
+         {"a.FixedUpdate", "c.FixedUpdate", "a.Update", "c.Update", "b.OnEnable", "a.LateUpdate", "b.LateUpdate",
+          "c.LateUpdate"}},
+        {"behind the walk, component", false, false,
+         {"a.FixedUpdate", "c.FixedUpdate", "a.Update", "c.Update", "b.OnEnable", "a.LateUpdate", "b.LateUpdate",
+          "c.LateUpdate"}},
+    };
+    const float step = 0.02f; // one physics step a tick
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        world.ResetScene();
+        Scene& s = world.GetScene();
+        Switcher* switcher = test.switcherFirst ? s.CreateGameObject("s")->AddComponent<Switcher>() : nullptr;
+        std::vector<Recorder*> r;
+        for (const char* name : {"a", "b", "c"}) r.push_back(s.CreateGameObject(name)->AddComponent<Recorder>(&journal));
+        if (!switcher) switcher = s.CreateGameObject("s")->AddComponent<Switcher>();
+        const auto turn = [&](bool on) {
+            if (test.byObject)
+                r[1]->GetGameObject().SetActive(on);
+            else
+                r[1]->SetEnabled(on);
+        };
+        for (int i = 0; i < 3; ++i) world.Tick(step);
+        turn(false);
+        for (int i = 0; i < 3; ++i) world.Tick(step);
+        journal.clear();
+        world.Tick(step);
+        EXPECT_EQ(journal, (std::vector<std::string>{"a.FixedUpdate", "c.FixedUpdate", "a.Update", "c.Update",
+                                                     "a.LateUpdate", "c.LateUpdate"}));
+        switcher->act = [&] { turn(true); };
+        journal.clear();
+        world.Tick(step);
+        EXPECT_EQ(journal, test.frame);
+        journal.clear();
+        world.Tick(step);
+        EXPECT_EQ(journal, (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "c.FixedUpdate", "a.Update",
+                                                     "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate",
+                                                     "c.LateUpdate"}));
     }
 }
 
