@@ -1,5 +1,7 @@
 #include "engine/visual/Camera.h"
 
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -28,7 +30,24 @@ void Camera::Describe(FieldList<Camera>& f) {
         .Field("backgroundColor", &Camera::backgroundColor);
 }
 
+namespace {
+// Main's last answer and what it was worked out from: it changes only with the scene's
+// ActivityGeneration, and every sign, the mover and the bot ask for it every frame.
+struct KeptMain {
+    std::uint64_t scene = 0; // Scene::Serial; 0: none kept
+    std::uint64_t activity = 0;
+    Camera* main = nullptr;
+};
+KeptMain gKeptMain;
+} // namespace
+
 Camera* Camera::Main(const Scene& scene) {
+    if (gKeptMain.scene == scene.Serial() && gKeptMain.activity == scene.ActivityGeneration()) return gKeptMain.main;
+    gKeptMain = {scene.Serial(), scene.ActivityGeneration(), FindMain(scene)};
+    return gKeptMain.main;
+}
+
+Camera* Camera::FindMain(const Scene& scene) {
     Camera* first = nullptr;
     for (Camera* camera : scene.ObjectsOfType<Camera>()) {
         if (!camera->Enabled()) continue;

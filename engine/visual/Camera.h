@@ -29,7 +29,10 @@ public:
 
     // The camera to draw: the first active, enabled camera tagged "MainCamera", else the
     // first active, enabled camera, else null (the renderer then shows the background only).
+    // The answer is kept until the scene's ActivityGeneration moves.
     [[nodiscard]] static Camera* Main(const Scene& scene);
+    // The same answer worked out afresh, by a walk of the scene's cameras.
+    [[nodiscard]] static Camera* FindMain(const Scene& scene);
     [[nodiscard]] bool IsMain() const;
 
     [[nodiscard]] Matrix4 ViewMatrix() const;                   // world to camera space (looking down -z)

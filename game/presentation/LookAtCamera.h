@@ -42,6 +42,12 @@ private:
     std::uint64_t _facedStandChanges = 0;
     std::uint64_t _facedSelfChanges = 0;
     Vector3 _facedStartRotation{0.0f};
+    // Where the sign stands in the world and its stand's inverse world turn, worked out for
+    // _standingLocal under the stand of the last turn (valid once _standKept).
+    bool _standKept = false;
+    Vector3 _standingLocal{0.0f};
+    Vector3 _standingAt{0.0f};
+    Quaternion _standInverse = Math::Identity();
     // Math::Euler(startRotation.x, 0, startRotation.z), kept for the startRotation it was made from.
     Quaternion _pitchRoll = Math::Identity();
     Vector3 _pitchRollOf{std::numeric_limits<float>::quiet_NaN()};

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/core/World.h"
 #include "engine/visual/Camera.h"
 
@@ -67,6 +71,74 @@ TEST_F(CameraTest, TheMainCameraIsTheActiveOneTaggedMainCameraElseTheFirstActive
     EXPECT_EQ(Camera::Main(world.GetScene()), waiting);
     waiting->SetEnabled(false);
     EXPECT_EQ(Camera::Main(world.GetScene()), nullptr);
+}
+
+// Main keeps its answer until the scene's activity moves: after every kind of change (a tag
+// set and cleared, a parent switched off and on, a camera made under a switched-off parent, one
+// disabled, destroyed, a scene made again) and asked from inside a switch of the camera's own
+// object, the kept answer is the walk's.
+TEST_F(CameraTest, TheKeptMainCameraFollowsEveryChangeToTheCameras) {
+    std::vector<Camera*> heard, walked; // what the asker was told, and what a walk gave then
+    struct Asker : Component {          // sits before the camera on its object
+        std::vector<Camera*>* heard = nullptr;
+        std::vector<Camera*>* walked = nullptr;
+        void OnEnable() override { Ask(); }
+        void OnDisable() override { Ask(); }
+        void Ask() {
+            if (!heard) return;
+            heard->push_back(Camera::Main(GetScene()));
+            walked->push_back(Camera::FindMain(GetScene()));
+        }
+    };
+    Scene* scene = &world.GetScene();
+    GameObject* rig = scene->CreateGameObject("rig");
+    Camera* first = MakeCamera("first", {}, {});
+    Camera* tagged = MakeCamera("tagged", {}, {});
+    tagged->GetTransform().SetParent(&rig->GetTransform());
+    GameObject* own = scene->CreateGameObject("own");
+    auto* asker = own->AddComponent<Asker>();
+    asker->heard = &heard;
+    asker->walked = &walked;
+    own->AddComponent<Camera>();
+    GameObject* off = scene->CreateGameObject("off");
+    off->SetActive(false);
+    Camera* late = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"nothing", [] {}},
+        {"a tag set", [&] { tagged->GetGameObject().SetTag(Camera::kMainCameraTag); }},
+        {"its parent switched off", [&] { rig->SetActive(false); }},
+        {"its parent back on", [&] { rig->SetActive(true); }},
+        {"the first disabled", [&] { first->SetEnabled(false); }},
+        {"the tag cleared", [&] { tagged->GetGameObject().SetTag(GameObject::Untagged); }},
+        {"made under a switched-off parent", [&] {
+             GameObject* o = scene->CreateGameObject("late", &off->GetTransform());
+             o->SetTag(Camera::kMainCameraTag);
+             late = o->AddComponent<Camera>();
+         }},
+        {"that parent on", [&] { off->SetActive(true); }},
+        {"the asker's object off", [&] { own->SetActive(false); }},
+        {"the late one destroyed", [&] {
+             scene->Destroy(late);
+             world.Tick(0.005f);
+         }},
+        {"the asker's object on", [&] { own->SetActive(true); }},
+        {"every camera destroyed", [&] {
+             for (Camera* c : scene->FindObjectsOfType<Camera>(true)) scene->Destroy(&c->GetGameObject());
+             world.Tick(0.005f);
+         }},
+        {"a scene made again", [&] {
+             world.ResetScene();
+             scene = &world.GetScene();
+             first = MakeCamera("again", {}, {});
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_EQ(Camera::Main(*scene), Camera::FindMain(*scene)) << what;
+    }
+    EXPECT_EQ(Camera::Main(*scene), first);
+    EXPECT_EQ(heard, walked);
+    EXPECT_EQ(heard.size(), 3u); // switched off, on, and off as it is destroyed
 }
 
 } // namespace
