@@ -22,7 +22,7 @@ Task<void> AsyncSemaphore::WaitAsync() {
         --_count;
         return Task<void>::Completed();
     }
-    auto state = std::make_shared<TaskState<void>>();
+    auto state = MakeTaskState<void>();
     if (_runner) state->SetRunner(_runner, _runnerToken);
     _waiters.push_back(state);
     return Task<void>(std::move(state));
@@ -31,7 +31,7 @@ Task<void> AsyncSemaphore::WaitAsync() {
 void AsyncSemaphore::Release() {
     if (!_waiters.empty()) {
         std::shared_ptr<TaskState<void>> head = std::move(_waiters.front());
-        _waiters.pop_front();
+        _waiters.erase(_waiters.begin());
         head->Complete();
         return;
     }

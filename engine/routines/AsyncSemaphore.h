@@ -1,6 +1,6 @@
 #pragma once
-#include <deque>
 #include <memory>
+#include <vector>
 
 #include "engine/routines/Task.h"
 
@@ -31,5 +31,7 @@ private:
     std::weak_ptr<const char> _runnerToken;
     int _count;
     int _maxCount;
-    std::deque<std::shared_ptr<TaskState<void>>> _waiters; // oldest first
+    // Oldest first; a vector, not a deque: a queue of a few orders that comes and goes all
+    // day keeps its memory, where a deque frees and takes a block as it moves along.
+    std::vector<std::shared_ptr<TaskState<void>>> _waiters;
 };

@@ -12,3 +12,14 @@ namespace BlockPool {
 // `size` as asked of Take.
 void GiveBack(void* block, std::size_t size) noexcept;
 } // namespace BlockPool
+
+// An allocator over the pool, for std::allocate_shared of what is made and freed as often
+// (a task's shared state).
+template <class T> struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <class U> BlockAllocator(const BlockAllocator<U>&) noexcept {} // NOLINT: rebinding is implicit
+    [[nodiscard]] T* allocate(std::size_t n) { return static_cast<T*>(BlockPool::Take(n * sizeof(T))); }
+    void deallocate(T* block, std::size_t n) noexcept { BlockPool::GiveBack(block, n * sizeof(T)); }
+    template <class U> bool operator==(const BlockAllocator<U>&) const noexcept { return true; }
+};

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/Component.h"
+#include "engine/routines/BlockPool.h"
 
 class TaskRunner;
 class TaskPromiseBase;
@@ -57,6 +58,11 @@ public:
 };
 template <> class TaskState<void> : public TaskStateBase {};
 
+// A task's shared state; its memory is kept for the next task's (the cafe makes a few a second).
+template <class T> [[nodiscard]] std::shared_ptr<TaskState<T>> MakeTaskState() {
+    return std::allocate_shared<TaskState<T>>(BlockAllocator<TaskState<T>>{});
+}
+
 // The part of a task coroutine's promise that the runner needs: the frame to resume and
 // the owner whose death cancels it.
 class TaskPromiseBase {
@@ -103,6 +109,10 @@ namespace TaskDetail {
 template <class T> class PromiseCommon : public TaskPromiseBase {
 public:
     PromiseCommon() = default;
+    // Task frames are made and freed all day (every coffee order is a few): their memory
+    // is kept for the next ones.
+    static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { BlockPool::GiveBack(frame, size); }
     // A member coroutine of a component is cancelled when that component is freed.
     template <class First, class... Rest> explicit PromiseCommon(First& first, Rest&...) { CaptureOwner(first); }
 
@@ -124,7 +134,7 @@ public:
     void unhandled_exception() { _taskState->SetError(std::current_exception()); }
 
 protected:
-    std::shared_ptr<TaskState<T>> _taskState = std::make_shared<TaskState<T>>();
+    std::shared_ptr<TaskState<T>> _taskState = MakeTaskState<T>();
 };
 } // namespace TaskDetail
 
@@ -210,7 +220,7 @@ public:
 
     // An already completed task (a semaphore slot that was free, a zero delay).
     static Task<void> Completed() {
-        auto state = std::make_shared<TaskState<void>>();
+        auto state = MakeTaskState<void>();
         state->Complete();
         return Task<void>(std::move(state));
     }

@@ -17,7 +17,7 @@ class World;
 // SetResult. Owned by whoever makes it; copies share the same task.
 template <class T> class TaskCompletionSource {
 public:
-    explicit TaskCompletionSource(World& world) : _state(std::make_shared<TaskState<T>>()) {
+    explicit TaskCompletionSource(World& world) : _state(MakeTaskState<T>()) {
         if (TaskRunner* runner = TaskRunner::Find(world)) _state->SetRunner(runner, runner->LifetimeToken());
     }
 

@@ -74,8 +74,7 @@ TaskRunner::~TaskRunner() {
     // Frames still waiting will never be resumed; destroying one runs its locals'
     // destructors, which may release semaphores: those posts are ignored now.
     std::vector<TaskPromiseBase*> frames;
-    for (auto& [address, promise] : _frames) frames.push_back(promise);
-    _frames.clear();
+    frames.swap(_frames);
     for (TaskPromiseBase* p : frames) p->Frame().destroy();
 }
 
@@ -98,11 +97,13 @@ void TaskRunner::AddTimer(std::shared_ptr<TaskStateBase> state, double dueTime, 
 }
 
 void TaskRunner::Adopt(TaskPromiseBase& promise) {
-    if (!_shuttingDown) _frames[promise.Frame().address()] = &promise;
+    if (!_shuttingDown && std::find(_frames.begin(), _frames.end(), &promise) == _frames.end())
+        _frames.push_back(&promise);
 }
 
 void TaskRunner::Forget(TaskPromiseBase& promise) {
-    if (!_shuttingDown) _frames.erase(promise.Frame().address());
+    if (_shuttingDown) return;
+    if (const auto it = std::find(_frames.begin(), _frames.end(), &promise); it != _frames.end()) _frames.erase(it);
 }
 
 void TaskRunner::Resume(TaskPromiseBase& waiter) {
@@ -115,14 +116,14 @@ void TaskRunner::Resume(TaskPromiseBase& waiter) {
 void TaskRunner::AfterLateUpdate(World& world) {
     // Due delays first, so their continuations run in this same drain.
     const GameTime& t = world.Time();
-    std::vector<std::shared_ptr<TaskStateBase>> due;
     std::erase_if(_timers, [&](const Timer& timer) {
         const double now = timer.realClock ? t.realTime : t.time;
         if (now + kTimeEpsilon < timer.dueTime) return false;
-        due.push_back(timer.state);
+        _due.push_back(timer.state);
         return true;
     });
-    for (auto& state : due) state->Complete();
+    for (auto& state : _due) state->Complete();
+    _due.clear();
 
     // Resumed coroutines may post more; they run in this drain too, in posting order.
     size_t next = 0;
@@ -142,7 +143,7 @@ void TaskRunner::AfterLateUpdate(World& world) {
 namespace {
 Task<void> MakeDelay(World& world, double seconds, bool realClock) {
     if (seconds <= 0.0) return Task<void>::Completed();
-    auto state = std::make_shared<TaskState<void>>();
+    auto state = MakeTaskState<void>();
     if (TaskRunner* runner = TaskRunner::Find(world)) {
         state->SetRunner(runner, runner->LifetimeToken());
         const double now = realClock ? world.Time().realTime : world.Time().time;

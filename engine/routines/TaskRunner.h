@@ -1,7 +1,6 @@
 #pragma once
 #include <coroutine>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/WorldSystem.h"
@@ -54,7 +53,8 @@ private:
 
     std::vector<TaskPromiseBase*> _queue; // posted, in posting order
     std::vector<Timer> _timers;
-    std::unordered_map<void*, TaskPromiseBase*> _frames; // by frame address
+    std::vector<TaskPromiseBase*> _frames;            // suspended task frames held, in adoption order: a few dozen
+    std::vector<std::shared_ptr<TaskStateBase>> _due; // AfterLateUpdate's timers come due, kept for the next
     bool _shuttingDown = false;
     std::shared_ptr<const char> _alive = std::make_shared<const char>(0);
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +16,20 @@
 #include "engine/routines/Task.h"
 #include "engine/routines/TaskCompletionSource.h"
 #include "engine/routines/TaskRunner.h"
+
+// Every heap allocation this test binary makes, for the tests that must make none.
+// The replacements pair malloc with free on purpose; GCC cannot see that they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> gAllocations{0};
+}
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -42,7 +59,15 @@ public:
         touched = true;
         co_return v + 1;
     }
+    // A coffee order's shape: a slot, a wait on game time, the slot given back.
+    Task<void> Order(AsyncSemaphore& semaphore, World& world, double seconds) {
+        co_await semaphore.WaitAsync();
+        co_await DelayGameSeconds(world, seconds);
+        semaphore.Release();
+        ++served;
+    }
     bool touched = false;
+    int served = 0;
 };
 
 Task<int> Middle(Task<int> source) {
@@ -238,3 +263,25 @@ TEST(TaskNoRunnerTest, MissingRunnerIsReportedWithTheFix) {
 }
 
 } // namespace
+
+// Orders come and go all session: once a few have run, their frames, shared states and the
+// runner's and the semaphore's lists take no more memory, whatever order they end in.
+TEST_F(TaskTest, AStreamOfTasksTakesNoMemoryOnceTheFirstHaveRun) {
+    AsyncSemaphore semaphore(world, 2, 2);
+    auto* worker = world.GetScene().CreateGameObject("barista")->AddComponent<Worker>();
+    std::vector<Task<void>> orders;
+    orders.reserve(256);
+    const auto run = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            if (frame % 4 == 0) orders.push_back(worker->Order(semaphore, world, 0.02 * (frame % 7 + 1)));
+            world.Tick(kFrame);
+            std::erase_if(orders, [](const Task<void>& order) { return order.IsCompleted(); });
+        }
+    };
+    run(120);
+    const int servedBefore = worker->served;
+    const long before = gAllocations.load();
+    run(600);
+    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_GE(worker->served - servedBefore, 145) << "the orders still go through";
+}
