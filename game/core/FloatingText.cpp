@@ -17,15 +17,32 @@ FloatingText* FloatingText::Show(World& world, const Vector3& at, int amount, in
             text->Add(amount, at);
             return text;
         }
-    GameObject* object = scene.CreateGameObject(paid ? "Paid" : "Earned");
-    Label* label = object->AddComponent<Label>();
-    label->size = TextSize;
-    label->color = paid ? PaidColor : EarnedColor;
-    FloatingText* text = object->AddComponent<FloatingText>();
-    text->_label = label;
+    // A finished text is kept switched off for the next one: an earning shows a text every
+    // few seconds all session long.
+    FloatingText* text = nullptr;
+    for (FloatingText* kept : scene.ObjectsOfType<FloatingText>(true))
+        if (kept->_finished && !scene.IsDestroyPending(kept->GetGameObject())) {
+            text = kept;
+            break;
+        }
+    if (text) {
+        text->GetGameObject().SetName(paid ? "Paid" : "Earned");
+    } else {
+        GameObject* object = scene.CreateGameObject(paid ? "Paid" : "Earned");
+        Label* label = object->AddComponent<Label>();
+        text = object->AddComponent<FloatingText>();
+        text->_label = label;
+    }
+    if (text->_label) {
+        text->_label->size = TextSize;
+        text->_label->color = paid ? PaidColor : EarnedColor;
+    }
     text->_source = source;
     text->_paid = paid;
+    text->_amount = 0;
+    text->_finished = false;
     text->Add(amount, at);
+    text->GetGameObject().SetActive(true);
     return text;
 }
 
@@ -47,5 +64,8 @@ void FloatingText::Update() {
     GetTransform().SetPosition(_origin + Vector3(0.0f, Rise * eased, 0.0f));
     // Fully there for the first half, so it can be read, then fading out.
     if (_label) _label->color.a = t < 0.5f ? 1.0f : 2.0f * (1.0f - t);
-    if (_age >= Lifetime && !GetScene().IsDestroyPending(GetGameObject())) GetScene().Destroy(&GetGameObject());
+    if (_age >= Lifetime && !_finished) {
+        _finished = true;
+        GetGameObject().SetActive(false);
+    }
 }

@@ -7,8 +7,8 @@ class Label;
 class World;
 
 // An amount ("+25" picked up, "-50" paid into a pad) that rises and fades over where it
-// happened, then removes its object. Made at run time by Show, never in a scene file; owned
-// by its GameObject. Amounts from one source in a quick run add up in one text, so a pile
+// happened, then switches its object off until Show takes it for the next amount. Made at
+// run time by Show, never in a scene file; owned by its GameObject. Amounts from one source in a quick run add up in one text, so a pile
 // taken at once reads "+40" rather than forty texts on top of each other.
 class FloatingText : public Component {
 public:
@@ -41,4 +41,5 @@ private:
     int _source = 0;
     bool _paid = false;
     float _age = 0.0f; // seconds since the latest amount
+    bool _finished = false; // faded out and switched off: free for the next Show
 };

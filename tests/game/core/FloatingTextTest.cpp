@@ -45,3 +45,22 @@ TEST_F(FloatingTextTest, AQuickRunFromOneSourceAddsUpAndAnythingElseStandsApart)
     EXPECT_EQ(FloatingText::Show(world, Vector3(0), 0, 3), nullptr) << "nothing to show";
     EXPECT_EQ(Texts().size(), 4u);
 }
+
+// A finished text is kept switched off and the next amount reuses it, shown afresh.
+TEST_F(FloatingTextTest, AFinishedTextIsReusedForTheNextAmountAsANewOne) {
+    FloatingText* paid = FloatingText::Show(world, Vector3(0), 50, 1, true);
+    world.RunFor(FloatingText::Lifetime + 0.1, kFrame);
+    ASSERT_TRUE(Texts().empty());
+    FloatingText* earned = FloatingText::Show(world, Vector3(4, 0, 0), 5, 2);
+    EXPECT_EQ(earned, paid) << "the switched-off text is taken again";
+    EXPECT_TRUE(earned->GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(earned->Amount(), 5) << "not added to the finished amount";
+    EXPECT_FALSE(earned->Paid());
+    EXPECT_EQ(earned->GetComponent<Label>()->text, "+5");
+    EXPECT_EQ(earned->GetComponent<Label>()->color.a, 1.0f);
+    EXPECT_EQ(earned->GetGameObject().Name(), "Earned");
+    EXPECT_EQ(earned->GetTransform().Position().x, 4.0f);
+    world.RunFor(FloatingText::Lifetime * 0.4, kFrame);
+    EXPECT_GT(earned->GetTransform().Position().y, 0.0f) << "it rises again from where it was shown";
+    EXPECT_NE(FloatingText::Show(world, Vector3(0), 5, 3), earned) << "a text on screen is not taken";
+}
