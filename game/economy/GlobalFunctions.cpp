@@ -10,21 +10,22 @@ std::string GlobalFunctions::FormatNumberOrMax(int value) {
     return text;
 }
 
+void GlobalFunctions::AppendInt(std::string& out, int value) {
+    char digits[12]; // an int's sign and ten digits
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 void GlobalFunctions::AppendNumberOrMax(std::string& out, int value) {
-    const auto append = [&out](int number) {
-        char digits[12]; // an int's sign and ten digits
-        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        out.append(digits, end);
-    };
     if (value < 1000) {
-        append(value);
+        AppendInt(out, value);
         return;
     }
-    append(value / 1000);
+    AppendInt(out, value / 1000);
     // One truncated digit, and none when it is 0: 1050 reads "1 K" like 1000, not "1.0 K".
     if (const int tenth = value % 1000 / 100; tenth != 0) {
         out += '.';
-        append(tenth);
+        AppendInt(out, tenth);
     }
     out += " K";
 }

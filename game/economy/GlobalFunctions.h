@@ -15,6 +15,8 @@ public:
     // The same text added to the end of `out`, which keeps its memory: for labels written
     // many times a minute.
     static void AppendNumberOrMax(std::string& out, int value);
+    // The plain digits of `value` (with its sign) added to the end of `out`.
+    static void AppendInt(std::string& out, int value);
     // The same for a value given as text; text that is not a 32-bit integer reads "0K".
     [[nodiscard]] static std::string FormatNumberOrMax(std::string_view text);
 

@@ -119,27 +119,35 @@ void UpgradePanel::ShowRow(UpgradeKind kind, const std::string& title, Text* lab
     const int level = upgrades->Level(kind);
     const int max = upgrades->MaxLevel(kind);
     const std::optional<int> price = upgrades->NextPrice(kind);
-    std::string text;
-    std::string buy;
+    std::string& text = _rowText;
+    std::string& buy = _buyText;
+    text.clear();
+    buy.clear();
     Color color = kShortColor;
     if (kind == UpgradeKind::RoomFee && !upgrades->AfterLastZone()) {
-        text = title + ": open every zone first";
+        text.append(title).append(": open every zone first");
         buy = "Locked";
     } else if (!price) {
-        text = title + " " + upgrades->Gives(kind, level) + ", top level";
+        text.append(title).append(" ").append(upgrades->Gives(kind, level)).append(", top level");
         buy = "Max";
         color = kDoneColor;
     } else {
-        std::string what = title;
         int shownLevel = level;
-        if (kind == UpgradeKind::RoomFee)
-            if (const ExaminationRoom* room = upgrades->NextFeeRoom()) {
-                what = room->GetGameObject().Name() + " fee";
-                shownLevel = upgrades->RoomFeeLevel(*room);
-            }
-        text = what + " " + upgrades->Gives(kind, shownLevel) + ", next " + upgrades->Gives(kind, shownLevel + 1) +
-               " (" + std::to_string(shownLevel + 1) + "/" + std::to_string(max) + ")";
-        buy = "Buy " + GlobalFunctions::FormatNumberOrMax(*price);
+        const ExaminationRoom* room = kind == UpgradeKind::RoomFee ? upgrades->NextFeeRoom() : nullptr;
+        if (room) {
+            text.append(room->GetGameObject().Name()).append(" fee");
+            shownLevel = upgrades->RoomFeeLevel(*room);
+        } else {
+            text.append(title);
+        }
+        text.append(" ").append(upgrades->Gives(kind, shownLevel));
+        text.append(", next ").append(upgrades->Gives(kind, shownLevel + 1)).append(" (");
+        GlobalFunctions::AppendInt(text, shownLevel + 1);
+        text += '/';
+        GlobalFunctions::AppendInt(text, max);
+        text += ')';
+        buy = "Buy ";
+        GlobalFunctions::AppendNumberOrMax(buy, *price);
         if (upgrades->CanBuy(kind)) color = kBuyColor;
     }
     SetLabel(label, text);

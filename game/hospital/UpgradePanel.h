@@ -70,5 +70,6 @@ private:
     GameState _stateBefore = GameState::Running; // what the panel gives back on closing
     bool _open = false;
     BuyResult _lastResult = BuyResult::NotYet;
-    std::optional<Shown> _shown; // what the labels show, since the last Refresh
+    std::string _rowText, _buyText; // ShowRow's texts, written in place while the open panel follows the wallet
+    std::optional<Shown> _shown;    // what the labels show, since the last Refresh
 };

@@ -1,7 +1,6 @@
 #include "game/progression/GeneratedMissions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -29,12 +28,6 @@ std::uint32_t Mix(std::uint32_t seed, int index) {
     return static_cast<std::uint32_t>((z ^ (z >> 31)) & 0xFFFFFFFFu);
 }
 
-void AppendInt(std::string& out, int value) {
-    char digits[12]; // an int's sign and ten digits
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
-
 int Grown(int first, int growth, int index) {
     const long long value = static_cast<long long>(first) + static_cast<long long>(growth) * index;
     return static_cast<int>(std::clamp<long long>(value, 1, std::numeric_limits<int>::max()));
@@ -52,7 +45,7 @@ void GeneratedMission::AppendText(std::string& out) const {
     switch (goal) {
     case GeneratedGoal::TreatPatients:
         out += "Treat ";
-        AppendInt(out, target);
+        GlobalFunctions::AppendInt(out, target);
         out += target == 1 ? " patient" : " patients";
         return;
     case GeneratedGoal::EarnMoney:
@@ -61,7 +54,7 @@ void GeneratedMission::AppendText(std::string& out) const {
         return;
     case GeneratedGoal::CleanRooms:
         out += "Clean ";
-        AppendInt(out, target);
+        GlobalFunctions::AppendInt(out, target);
         out += target == 1 ? " room" : " rooms";
         return;
     }
@@ -118,9 +111,9 @@ const std::string& GeneratedMissions::PanelText() const {
         _panelText += '/';
         GlobalFunctions::AppendNumberOrMax(_panelText, _current.target);
     } else {
-        AppendInt(_panelText, shown);
+        GlobalFunctions::AppendInt(_panelText, shown);
         _panelText += '/';
-        AppendInt(_panelText, _current.target);
+        GlobalFunctions::AppendInt(_panelText, _current.target);
     }
     return _panelText;
 }

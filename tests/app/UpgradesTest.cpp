@@ -279,3 +279,22 @@ TEST_F(UpgradesTest, KeptRoomLevelsAndPricesFollowEverySourceTheyAreWorkedOutFro
     EXPECT_EQ(shop.NextFeeRoom(), rooms[1]) << "the saved 0 is now the second room's";
     EXPECT_EQ(shop.Level(UpgradeKind::RoomFee), 0);
 }
+
+// The rows read as the panel has always written them, for a level on sale and a locked one.
+TEST_F(UpgradesTest, ThePanelRowsSayWhatEachLevelGivesAndWhatItCosts) {
+    auto host = Start(100000);
+    HeadlessGame::Tap(*host, "UpgradesButton");
+    const Upgrades& shop = Shop(*host);
+    const UpgradePanel& panel = Panel(*host);
+    const auto caption = [](const Button* button) { return button->GetComponentInChildren<Text>(true)->text; };
+    const std::string max = std::to_string(shop.MaxLevel(UpgradeKind::WalkingSpeed));
+    EXPECT_EQ(panel.speedLabel->text, "Walking speed " + shop.Gives(UpgradeKind::WalkingSpeed, 0) + ", next " +
+                                          shop.Gives(UpgradeKind::WalkingSpeed, 1) + " (1/" + max + ")");
+    EXPECT_EQ(caption(panel.speedButton), "Buy " + std::to_string(*shop.NextPrice(UpgradeKind::WalkingSpeed)));
+    EXPECT_EQ(panel.roomFeeLabel->text, "Room fee: open every zone first");
+    EXPECT_EQ(caption(panel.roomFeeButton), "Locked");
+    for (int level = 0; level < shop.MaxLevel(UpgradeKind::Carrying); ++level) HeadlessGame::Tap(*host, "BuyCarryingButton");
+    EXPECT_EQ(panel.carryLabel->text, "Carrying " + shop.Gives(UpgradeKind::Carrying, shop.MaxLevel(UpgradeKind::Carrying)) +
+                                          ", top level");
+    EXPECT_EQ(caption(panel.carryButton), "Max");
+}
