@@ -61,7 +61,7 @@ void SimulatedAdMediation::SetLoadLatency(double seconds) {
 
 AdSubscriptionId SimulatedAdMediation::Subscribe(const std::string& adUnit, AdCallbacks callbacks) {
     const AdSubscriptionId id = _nextSubscription++;
-    _subscriptions.push_back({id, adUnit, std::move(callbacks)});
+    _subscriptions.push_back({id, adUnit, std::make_shared<const AdCallbacks>(std::move(callbacks))});
     return id;
 }
 
@@ -80,17 +80,22 @@ void SimulatedAdMediation::Notify(const std::string& adUnit, std::function<void(
 }
 
 void SimulatedAdMediation::Deliver(const std::string& adUnit, const std::function<void(const AdCallbacks&)>& call) {
-    // Handlers may subscribe, unsubscribe or call back into the SDK: walk a list of ids.
-    std::vector<AdSubscriptionId> ids;
+    // Handlers may subscribe, unsubscribe or call back into the SDK (a delivery inside this
+    // one): walk the ids on the kept stack, above those of the deliveries under way.
+    const std::size_t from = _deliveryIds.size();
     for (const auto& s : _subscriptions)
-        if (s.adUnit == adUnit) ids.push_back(s.id);
-    for (AdSubscriptionId id : ids) {
+        if (s.adUnit == adUnit) _deliveryIds.push_back(s.id);
+    const std::size_t to = _deliveryIds.size();
+    for (std::size_t i = from; i < to; ++i) {
+        const AdSubscriptionId id = _deliveryIds[i];
         auto it = std::find_if(_subscriptions.begin(), _subscriptions.end(),
                                [id](const Subscription& s) { return s.id == id; });
         if (it == _subscriptions.end()) continue;
-        const AdCallbacks callbacks = it->callbacks; // the handler may unsubscribe itself
-        call(callbacks);
+        // Held, not copied: the handler may unsubscribe itself.
+        const std::shared_ptr<const AdCallbacks> callbacks = it->callbacks;
+        call(*callbacks);
     }
+    _deliveryIds.resize(from);
 }
 
 void SimulatedAdMediation::WriteLine(std::string_view event, AdFormat format, const std::string& adUnit) {

@@ -98,7 +98,7 @@ private:
     struct Subscription {
         AdSubscriptionId id = 0;
         std::string adUnit;
-        AdCallbacks callbacks;
+        std::shared_ptr<const AdCallbacks> callbacks; // shared with a delivery under way
     };
     using UnitKey = std::pair<AdFormat, std::string>;
 
@@ -136,6 +136,7 @@ private:
     std::optional<Showing> _showing; // the full-screen ad on screen, if any
     long _showGeneration = 0;
     std::vector<Subscription> _subscriptions;
+    std::vector<AdSubscriptionId> _deliveryIds; // Deliver's walks, the innermost on top
     AdSubscriptionId _nextSubscription = 1;
     std::shared_ptr<char> _alive = std::make_shared<char>(0); // posted callbacks check it
 };
