@@ -19,7 +19,14 @@ void Transform::RefreshWorld() const {
     local[3] = glm::vec4(_localPosition, 1.0f);
     if (_parent) {
         const WorldPlacement& above = _parent->World();
-        _world.matrix = above.matrix * local;
+        // Both matrices are affine (last row 0 0 0 1), so the full product's terms from that row
+        // are zeros and a one: left out, in the full product's order, the values are the same
+        // but for the sign of a zero, for three quarters of the multiplications. Walkers' deep
+        // figures refresh this every frame.
+        const Matrix4& a = above.matrix;
+        for (int column = 0; column < 3; ++column)
+            _world.matrix[column] = a[0] * local[column][0] + a[1] * local[column][1] + a[2] * local[column][2];
+        _world.matrix[3] = a[0] * local[3][0] + a[1] * local[3][1] + a[2] * local[3][2] + a[3];
         _world.rotation = glm::normalize(above.rotation * _localRotation);
         _world.scale = above.scale * _localScale;
     } else {
