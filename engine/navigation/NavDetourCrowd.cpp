@@ -104,7 +104,8 @@ public:
 
     void SetParams(int slot, const NavCrowdParams& params) override {
         const dtCrowdAgentParams detourParams = DetourParams(params);
-        Changed();
+        // Only the next step reads them; the corners and corridor a kept length comes from
+        // stay as they are (steering flags change several times a walk).
         if (_attached) _crowd->updateAgentParameters(slot, &detourParams);
     }
 

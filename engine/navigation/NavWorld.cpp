@@ -17,6 +17,9 @@ constexpr float kCollisionRangeRadii = 12.0f;
 constexpr float kOverlapMargin = 0.5f; // metres: 15 m/s closing at 30 steps a second
 // How far ahead, in radii, the path is shortened toward visible corners.
 constexpr float kPathOptimizationRadii = 30.0f;
+// A walker looks for a shortcut along its corridor once in this many crowd steps (15 times a
+// second at 60 steps a second).
+constexpr std::uint32_t kLookAheadEvery = 4;
 // The crowd needs a positive radius for its neighbour queries.
 constexpr float kMinRadius = 0.05f; // metres
 // Below this speed the facing is left alone, so a braking walker does not spin.
@@ -99,29 +102,37 @@ bool NavWorld::Impl::Alone(const Agent& agent) const {
 }
 
 void NavWorld::Impl::UpdateSteering(Agent& agent) {
-    constexpr unsigned char kPathFlags = kNavAnticipateTurns | kNavOptimizeVis | kNavOptimizeTopo;
+    // The crowd casts a ray along the mesh for every walker every step to see whether it can
+    // cut straight across to its corner after next. A shortcut missed now is still there a
+    // few steps on, so a walker looks every fourth step, in turn with the others. Agents
+    // without a destination have no corners to look along; they keep the flag, so their
+    // steering is not set again for it.
+    const bool looks = agent.mode != Mode::Destination ||
+                       (steps + static_cast<std::uint32_t>(agent.crowdIndex)) % kLookAheadEvery == 0;
+    const auto pathFlags =
+        static_cast<unsigned char>(kNavAnticipateTurns | kNavOptimizeTopo | (looks ? kNavOptimizeVis : 0));
     constexpr unsigned char kAvoid = kNavObstacleAvoidance | kNavSeparation;
-    unsigned char wanted = kPathFlags | kAvoid;
+    auto wanted = static_cast<unsigned char>(pathFlags | kAvoid);
     // Direct control gets the velocity it asks for, held on the mesh; the others avoid it.
-    if (agent.mode == Mode::Velocity) wanted = kPathFlags;
+    if (agent.mode == Mode::Velocity) wanted = pathFlags;
     // Standing still is asked as a zero velocity, so the crowd's desired speed is 0 and every
     // velocity avoidance could sample is 0 too: its answer is the same without the samples
     // (45 per agent per step, each against every neighbour and wall nearby). Separation's push
     // is clamped to that same desired speed, so it is 0 as well. Others still avoid the
     // agent, and collisions still push it.
-    if (agent.mode == Mode::Idle) wanted = kPathFlags;
+    if (agent.mode == Mode::Idle) wanted = pathFlags;
     // Avoidance counts the mesh border as an obstacle, so near an end at a wall it slows the
     // agent to a crawl; for the last stretch only separation from other agents is kept.
     if (agent.mode == Mode::Destination && !Pending(agent) &&
         (agent.arrived || Remaining(agent) < kFinalApproachRadii * agent.params.radius))
-        wanted = kPathFlags | kNavSeparation;
+        wanted = static_cast<unsigned char>(pathFlags | kNavSeparation);
     // With nobody within the collision range, separation has no one to keep from and
     // avoidance only walls, which the mesh already keeps a walker clear of (it is shrunk by the
     // walkers' radius): its 45 samples would only blur the path's own heading. Most steps of
     // most walks are alone, and without either the crowd's neighbour range can shrink to what
     // an overlap needs, its walls going unread. The check is the crowd's own neighbour search,
     // so one who comes within 12 radii is seen, and avoided, from the next step as before.
-    if (agent.mode == Mode::Destination && Alone(agent)) wanted = kPathFlags;
+    if (agent.mode == Mode::Destination && Alone(agent)) wanted = pathFlags;
     if (wanted == agent.steering) return;
     agent.steering = wanted;
     crowd->SetParams(agent.crowdIndex, CrowdParams(agent));
@@ -364,6 +375,7 @@ void NavWorld::Update(float dt) {
     if (!(dt > 0.0f)) return;
     // Plan, steer, avoid and move every agent one step.
     impl.crowd->Update(dt);
+    ++impl.steps;
     impl.placed.clear();
     for (const auto& [id, agent] : impl.agents)
         impl.placed.push_back(

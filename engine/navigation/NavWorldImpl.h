@@ -38,6 +38,7 @@ struct NavWorld::Impl {
     // agent on and off for every walk).
     std::vector<Entry> agents;
     std::uint32_t nextId = 1;
+    std::uint32_t steps = 0; // crowd steps taken; steering set now is for the next one
     // Where every agent stood after the crowd's last step, gathered once for the steering
     // rules of all agents in Update; outside it the crowd is asked afresh.
     struct Placed {
