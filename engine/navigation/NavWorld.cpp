@@ -17,6 +17,14 @@ constexpr float kCollisionRangeRadii = 12.0f;
 constexpr float kOverlapMargin = 0.5f; // metres: 15 m/s closing at 30 steps a second
 // How far ahead, in radii, the path is shortened toward visible corners.
 constexpr float kPathOptimizationRadii = 30.0f;
+// Seconds ahead a walker looks for anyone it could meet, as the crowd's avoidance does.
+constexpr float kMeetHorizon = 2.5f;
+// Centres further apart than this many times two walkers' radii together leave room for a
+// turn either may make before the next step sees it.
+constexpr float kMeetClearance = 2.0f;
+// Once it has seen someone in its way, a walker keeps avoiding for this long after, so that
+// a sidestep which takes it clear does not switch avoidance off and steer it back at once.
+constexpr double kAvoidHold = 0.5; // seconds
 // A walker looks for a shortcut along its corridor once in this many crowd steps (15 times a
 // second at 60 steps a second).
 constexpr std::uint32_t kLookAheadEvery = 4;
@@ -82,22 +90,39 @@ NavCrowdParams NavWorld::Impl::CrowdParams(const Agent& agent) const {
     return params;
 }
 
-bool NavWorld::Impl::Alone(const Agent& agent) const {
-    const glm::vec3 at = CrowdAgent(agent).position;
-    const float range = std::max(agent.params.radius, kMinRadius) * kCollisionRangeRadii;
+bool NavWorld::Impl::NobodyInTheWay(const Agent& agent) const {
+    const NavSlot self = CrowdAgent(agent);
+    const float radius = std::max(agent.params.radius, kMinRadius);
+    const float range = radius * kCollisionRangeRadii;
     const float height = std::max(agent.params.height, kMinRadius);
-    const auto near = [&](glm::vec3 position, float otherHeight) {
-        const glm::vec3 d = position - at;
-        return std::fabs(d.y) < (height + otherHeight) * 0.5f && d.x * d.x + d.z * d.z <= range * range;
+    const glm::vec2 at{self.position.x, self.position.z};
+    const glm::vec2 moving{self.velocity.x, self.velocity.z};
+    const auto inTheWay = [&](glm::vec3 position, glm::vec3 velocity, float otherRadius, float otherHeight) {
+        const glm::vec2 d = glm::vec2{position.x, position.z} - at;
+        if (std::fabs(position.y - self.position.y) >= (height + otherHeight) * 0.5f || glm::dot(d, d) > range * range)
+            return false;
+        // Where the other stands, seen from this agent, at their closest over the horizon.
+        const glm::vec2 closing = glm::vec2{velocity.x, velocity.z} - moving;
+        const float speed2 = glm::dot(closing, closing);
+        const float t = speed2 > 0.0f ? std::clamp(-glm::dot(d, closing) / speed2, 0.0f, kMeetHorizon) : 0.0f;
+        const glm::vec2 closest = d + closing * t;
+        const float clear = kMeetClearance * (radius + otherRadius);
+        return glm::dot(closest, closest) < clear * clear;
     };
     if (placedFresh) {
         for (const Placed& other : placed)
-            if (other.crowdIndex != agent.crowdIndex && near(other.position, other.height)) return false;
+            if (other.crowdIndex != agent.crowdIndex &&
+                inTheWay(other.position, other.velocity, other.radius, other.height))
+                return false;
         return true;
     }
-    for (const auto& [id, other] : agents)
-        if (&other != &agent && near(CrowdAgent(other).position, std::max(other.params.height, kMinRadius)))
+    for (const auto& [id, other] : agents) {
+        if (&other == &agent) continue;
+        const NavSlot slot = CrowdAgent(other);
+        if (inTheWay(slot.position, slot.velocity, std::max(other.params.radius, kMinRadius),
+                     std::max(other.params.height, kMinRadius)))
             return false;
+    }
     return true;
 }
 
@@ -126,13 +151,18 @@ void NavWorld::Impl::UpdateSteering(Agent& agent) {
     if (agent.mode == Mode::Destination && !Pending(agent) &&
         (agent.arrived || Remaining(agent) < kFinalApproachRadii * agent.params.radius))
         wanted = static_cast<unsigned char>(pathFlags | kNavSeparation);
-    // With nobody within the collision range, separation has no one to keep from and
-    // avoidance only walls, which the mesh already keeps a walker clear of (it is shrunk by the
-    // walkers' radius): its 45 samples would only blur the path's own heading. Most steps of
-    // most walks are alone, and without either the crowd's neighbour range can shrink to what
-    // an overlap needs, its walls going unread. The check is the crowd's own neighbour search,
-    // so one who comes within 12 radii is seen, and avoided, from the next step as before.
-    if (agent.mode == Mode::Destination && Alone(agent)) wanted = pathFlags;
+    // With nobody near it or on a course to come near it, separation has no one to keep from
+    // and avoidance only walls, which the mesh already keeps a walker clear of (it is shrunk by
+    // the walkers' radius): its 45 samples would only blur the path's own heading, and they
+    // swerved a walker from one standing metres off its line. Most steps of most walks are
+    // like that (alone, passing those who stand aside, leaving those behind), and without
+    // either the crowd's neighbour range can shrink to what an overlap needs, its walls going
+    // unread. Those looked at are the ones the crowd's own neighbour search finds, so one who
+    // comes within 12 radii on a meeting course is avoided from the next step as before.
+    if (agent.mode == Mode::Destination) {
+        if (!NobodyInTheWay(agent)) agent.avoidsUntil = clock + kAvoidHold;
+        if (clock >= agent.avoidsUntil) wanted = pathFlags;
+    }
     if (wanted == agent.steering) return;
     agent.steering = wanted;
     crowd->SetParams(agent.crowdIndex, CrowdParams(agent));
@@ -376,10 +406,13 @@ void NavWorld::Update(float dt) {
     // Plan, steer, avoid and move every agent one step.
     impl.crowd->Update(dt);
     ++impl.steps;
+    impl.clock += static_cast<double>(dt);
     impl.placed.clear();
-    for (const auto& [id, agent] : impl.agents)
-        impl.placed.push_back(
-            {agent.crowdIndex, impl.CrowdAgent(agent).position, std::max(agent.params.height, kMinRadius)});
+    for (const auto& [id, agent] : impl.agents) {
+        const NavSlot slot = impl.CrowdAgent(agent);
+        impl.placed.push_back({agent.crowdIndex, slot.position, slot.velocity,
+                               std::max(agent.params.radius, kMinRadius), std::max(agent.params.height, kMinRadius)});
+    }
     impl.placedFresh = true;
     for (auto& [id, agent] : impl.agents) {
         // A destination whose plan broke down after it was accepted: stop rather than wander.

@@ -20,6 +20,7 @@ struct NavWorld::Impl {
         glm::vec3 target{0.0f};          // its nearest mesh point, where the path ends
         glm::vec3 velocityRequest{0.0f}; // metres per second, in Velocity mode
         bool arrived = false;            // within stopping distance of target; braking or still
+        double avoidsUntil = 0.0;        // seconds on the world's clock: avoids others until then
         float yaw = 0.0f;                // degrees
         unsigned char steering = kNavAnticipateTurns | kNavOptimizeVis | kNavOptimizeTopo; // crowd flags in force; idle
     };
@@ -39,11 +40,14 @@ struct NavWorld::Impl {
     std::vector<Entry> agents;
     std::uint32_t nextId = 1;
     std::uint32_t steps = 0; // crowd steps taken; steering set now is for the next one
+    double clock = 0.0;      // seconds of crowd steps taken
     // Where every agent stood after the crowd's last step, gathered once for the steering
     // rules of all agents in Update; outside it the crowd is asked afresh.
     struct Placed {
         int crowdIndex;
         glm::vec3 position; // metres
+        glm::vec3 velocity; // metres per second
+        float radius;       // metres, as the crowd has it
         float height;       // metres, as the crowd has it
     };
     std::vector<Placed> placed;
@@ -57,9 +61,10 @@ struct NavWorld::Impl {
     [[nodiscard]] NavCrowdParams CrowdParams(const Agent& agent) const;
     // Chooses how the crowd steers the agent for what it is doing now.
     void UpdateSteering(Agent& agent);
-    // True when no other agent stands where the crowd's neighbour search for this agent
-    // would find it: centres within its collision range across, bodies overlapping in height.
-    [[nodiscard]] bool Alone(const Agent& agent) const;
+    // True when no other agent the crowd's neighbour search for this agent would find (centres
+    // within its collision range across, bodies overlapping in height) is near it or on a
+    // course to come near it within the avoidance horizon, both keeping their velocities.
+    [[nodiscard]] bool NobodyInTheWay(const Agent& agent) const;
     // Adds the agent to the crowd at the mesh point nearest position; false if the crowd is full.
     bool Place(Agent& agent, glm::vec3 position, glm::vec3 velocity);
     // Takes up again what the agent was doing after it was placed anew (a rebuild, a warp).

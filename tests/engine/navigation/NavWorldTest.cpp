@@ -440,6 +440,61 @@ TEST_F(NavWorldTest, AnAgentRunIntoStandsItsGroundOrIsPushedButIsNeverWalkedThro
     }
 }
 
+// A walker avoids only those who are near it or on a course to come near it; one who stands
+// well off its line or walks away from it leaves its walk exactly as it is when alone, and
+// one standing in its way is still walked around.
+TEST(NavWorldNobodyInTheWay, OnlyThoseWhoCanMeetAWalkerChangeItsWalk) {
+    struct Case {
+        const char* what;
+        glm::vec3 otherStart;
+        std::optional<glm::vec3> otherDestination; // idle without one
+        bool inTheWay;
+    };
+    const Case cases[] = {
+        {"standing 2.5 m off its line", {6.0f, 0.0f, 2.5f}, std::nullopt, false},
+        {"walking away behind it", {2.5f, 0.0f, 0.0f}, glm::vec3{0.8f, 0.0f, 0.0f}, false},
+        {"standing in its way", {6.5f, 0.0f, 0.0f}, std::nullopt, true},
+    };
+    const glm::vec3 start{4.0f, 0.0f, 0.0f};
+    const glm::vec3 end{9.0f, 0.0f, 0.0f};
+    const auto walk = [&](const Case* c, float& closest) {
+        NavWorld w;
+        EXPECT_TRUE(w.Rebuild(Room()));
+        const NavAgentHandle walker = w.AddAgent(start, Walker());
+        NavAgentHandle other;
+        if (c) {
+            other = w.AddAgent(c->otherStart, Walker());
+            if (c->otherDestination) {
+                EXPECT_TRUE(w.SetDestination(other, *c->otherDestination));
+            }
+        }
+        EXPECT_TRUE(w.SetDestination(walker, end));
+        std::vector<glm::vec3> path;
+        closest = 100.0f;
+        for (int step = 0; step < 300; ++step) {
+            w.Update(kStep);
+            path.push_back(w.Position(walker));
+            if (c) closest = std::min(closest, glm::distance(path.back(), w.Position(other)));
+        }
+        EXPECT_TRUE(Arrived(w, walker)) << (c ? c->what : "alone");
+        return path;
+    };
+    float unused = 0.0f;
+    const std::vector<glm::vec3> alone = walk(nullptr, unused);
+    for (const Case& c : cases) {
+        float closest = 0.0f;
+        const std::vector<glm::vec3> path = walk(&c, closest);
+        float apart = 0.0f;
+        for (size_t i = 0; i < path.size(); ++i) apart = std::max(apart, glm::distance(path[i], alone[i]));
+        if (c.inTheWay) {
+            EXPECT_GT(apart, 0.3f) << c.what;
+            EXPECT_GT(closest, 0.5f) << c.what;
+        } else {
+            EXPECT_LT(apart, 1e-4f) << c.what;
+        }
+    }
+}
+
 TEST_F(NavWorldTest, TheSameCallsGiveTheSamePositions) {
     const auto run = [] {
         NavWorld w;
