@@ -13,8 +13,10 @@ void PoolFactory::Awake() {
         const Items& item = items[i];
         const bool firstOfKind = std::none_of(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(i),
                                               [&](const Items& earlier) { return earlier.Name == item.Name; });
-        if (firstOfKind && item.SpawnObject && item.growAhead > 0)
-            pools.PoolFor(item.SpawnObject).SetGrowAhead(item.growAhead);
+        if (!firstOfKind || !item.SpawnObject) continue;
+        ObjectPool& pool = pools.PoolFor(item.SpawnObject);
+        if (item.growAhead > 0) pool.SetGrowAhead(item.growAhead);
+        if (item.preload > pool.ReturnedCount()) pool.Preload(item.preload - pool.ReturnedCount());
     }
 }
 

@@ -15,11 +15,15 @@ struct Items {
     // Copies kept ready ahead of need, at least (ObjectPool::SetGrowAhead); 0: a copy is
     // built only when a spawn finds none ready.
     int growAhead = 0;
+    // Copies made while the scene loads (ObjectPool::Preload), so the spawns of a normal
+    // session find them ready instead of building them during play; 0: none.
+    int preload = 0;
 
     static void Describe(FieldList<Items>& f) {
         f.Field("Name", &Items::Name)
             .Field("SpawnObject", &Items::SpawnObject)
-            .Field("growAhead", &Items::growAhead, FieldRange::AtLeast(0));
+            .Field("growAhead", &Items::growAhead, FieldRange::AtLeast(0))
+            .Field("preload", &Items::preload, FieldRange::Between(0, 10000));
     }
 };
 
@@ -31,7 +35,8 @@ public:
     static void Describe(FieldList<PoolFactory>& f) { f.Field("items", &PoolFactory::items); }
     // No injection method: the resolver itself is what this component needs.
     void Inject(IObjectResolver& resolver) override { _objectResolver = &resolver; }
-    // Hands each kind's pool setting to its pool (again at each spawn of the kind).
+    // Hands each kind's pool setting to its pool (again at each spawn of the kind) and makes
+    // the copies it preloads.
     void Awake() override;
 
     GameObject* SpawnObject(PoolsEnum pool, Transform* parent, const Vector3& localPosition,

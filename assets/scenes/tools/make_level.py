@@ -222,9 +222,16 @@ POOLS = [("CoinUI", "templates/CoinIcon.json"), ("Money", "templates/Banknote.js
 # second; 128 is some 40 s of them), the pile's notes, as many as the pile holds (its
 # 4 x 4 x 4 grid), and the cafe's cups.
 GROW_AHEAD = {"Money": 128, "MoneyStatic": 64, "Coffee": 8}
+# Copies made while the scene loads, so a session's spawns find them ready instead of
+# building them in play: the pile's and the cafe's, twice their low mark (what the growth
+# ahead builds in the first seconds anyway); the dropped notes, what a bot session holds at
+# its half hour (470 on the floor at minute 30, plus the low mark and some room). 768 notes
+# cost about 7 ms of loading and 0.6 MB.
+PRELOAD = {"Money": 768, "MoneyStatic": 128, "Coffee": 16}
 
 def composition_root():
-    items = [{"Name": n, "SpawnObject": t, **({"growAhead": GROW_AHEAD[n]} if n in GROW_AHEAD else {})}
+    items = [{"Name": n, "SpawnObject": t,
+              **({"growAhead": GROW_AHEAD[n], "preload": PRELOAD[n]} if n in GROW_AHEAD else {})}
              for n, t in POOLS if (n != "Serum" or HOSP) and (n != "Coffee" or CAFE)]
     return O("root", "GameLifeTimeScope", comps=[
         C("GameLifeTimeScope"), C("GameSystem"), C("GameEventSystem"), C("PoolFactory", items=items),

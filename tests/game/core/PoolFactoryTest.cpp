@@ -115,3 +115,25 @@ TEST_F(PoolFactoryTest, BasicPoolStacksOnePerTenthOfASecondAtMostOnePerFrame) {
 }
 
 } // namespace
+
+// A preloading entry has its copies made while the scene loads, and the growth ahead then
+// has nothing to build during play; the kind's first entry decides, as for the growth.
+TEST_F(PoolFactoryTest, AnEntrysPreloadMakesItsCopiesBeforeTheFirstFrame) {
+    Items first{PoolsEnum::Money, money, 3};
+    first.preload = 8;
+    Items second{PoolsEnum::Money, money, 0};
+    second.preload = 40;
+    poolFactory->items = {first, second, {PoolsEnum::Star, star, 0}};
+    poolFactory->Awake(); // as when the table comes with the scene file, before the component wakes
+    ASSERT_TRUE(Build());
+    PoolManager& pools = PoolManager::For(world);
+    EXPECT_EQ(pools.PoolFor(money).ReturnedCount(), 8);
+    EXPECT_EQ(pools.PoolFor(star).ReturnedCount(), 0);
+    GameObject* copy = poolFactory->SpawnObject(PoolsEnum::Money, Vector3(0), Math::Identity(), 0.0f);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponent<Pickup>()->injections, 1) << "a preloaded copy is injected when handed out";
+    RunSeconds(0.2);
+    EXPECT_EQ(pools.PoolFor(money).ReturnedCount(), 7) << "above the growth's low mark: nothing built in play";
+    poolFactory->Awake();
+    EXPECT_EQ(pools.PoolFor(money).ReturnedCount(), 8) << "a second wake tops the ready copies up, no more";
+}
