@@ -4,7 +4,9 @@
 void RoomManager::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &RoomManager::Construct); }
 
 ExaminationRoom* RoomManager::GetDirtyRoom(RoomArea area) {
-    std::vector<ExaminationRoom*> dirty;
+    // Kept: every idle cleaner asks every frame.
+    std::vector<ExaminationRoom*>& dirty = _dirtyRooms;
+    dirty.clear();
     for (RoomBase* room : rooms) {
         auto* r = dynamic_cast<ExaminationRoom*>(room);
         if (!r || r->IsCleanAllRoomParts()) continue;

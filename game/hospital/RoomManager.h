@@ -66,4 +66,5 @@ private:
     }
 
     IGameEventStateBroker* _gameEventStateBroker = nullptr;
+    std::vector<ExaminationRoom*> _dirtyRooms; // GetDirtyRoom's list, kept for the next ask
 };
