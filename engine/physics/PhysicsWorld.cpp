@@ -453,13 +453,19 @@ void PhysicsWorld::RefreshShapes(const int* own, int ownCount) {
     }
 }
 
-void PhysicsWorld::GatherSolidsNear(const Bounds& area) {
+void PhysicsWorld::GatherSolidsNear(const Bounds& area, const int* own, int ownCount) {
     GridQuery(area, kSearchLive); // a dormant slot rests with a sleeping dynamic body: never a solid
     _solids.clear();
     for (int k : _query) {
         const Slot& slot = _slots[static_cast<size_t>(k)];
         if (slot.trigger || (slot.body && !slot.body->_isKinematic)) continue;
-        if (slot.bounds.Intersects(area)) _solids.push_back(k);
+        if (!slot.bounds.Intersects(area)) continue;
+        // Solids on layers none of the body's colliders meets (walkers, for a note) are left
+        // out before any contact pass looks at them.
+        bool meets = false;
+        for (int j = 0; j < ownCount && !meets; ++j)
+            meets = LayersCollide(_slots[static_cast<size_t>(own[j])].layer, slot.layer);
+        if (meets) _solids.push_back(k);
     }
     // Contacts are resolved in registration order, whatever the grid's order.
     std::sort(_solids.begin(), _solids.end(), [this](int l, int r) {
@@ -484,7 +490,7 @@ void PhysicsWorld::StepBody(Rigidbody& b, float dt) {
     if (own) {
         Bounds reach = _slots[static_cast<size_t>(own[0])].bounds;
         for (int k = 1; k < b._ownCount; ++k) reach = Union(reach, _slots[static_cast<size_t>(own[k])].bounds);
-        GatherSolidsNear(Grown(reach, travel + kSolidSearchMargin));
+        GatherSolidsNear(Grown(reach, travel + kSolidSearchMargin), own, b._ownCount);
     }
     Transform& t = b.GetTransform();
     _touched.clear();

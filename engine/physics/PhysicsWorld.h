@@ -116,7 +116,8 @@ private:
     void StepBody(Rigidbody& body, float dt);
     bool ResolveContacts(Rigidbody& body, const int* own, int ownCount);
     void RefreshShapes(const int* own, int ownCount);
-    void GatherSolidsNear(const Bounds& area);
+    // The static and kinematic solids near `area` that one of the body's own colliders meets.
+    void GatherSolidsNear(const Bounds& area, const int* own, int ownCount);
     void UpdateSleep(Rigidbody& body, float dt);
     void Wake(Rigidbody& body);
     // Sleepers near a solid on `layer` that appeared, moved or went away, on layers that

@@ -86,6 +86,11 @@ public:
     // solid it could touch appears, moves or goes away. Kinematic bodies never sleep.
     [[nodiscard]] bool IsSleeping() const { return _sleeping; }
     void WakeUp() { RequestWake(); }
+    // For a body its code has just laid to rest (a dropped note lying flat on the floor):
+    // it counts as having rested its SleepDelay already, so the next step that leaves it at
+    // rest puts it to sleep instead of stepping it against the floor for another half second.
+    // A step that finds it moving keeps it awake as usual.
+    void RestedEnough() { _restTime = SleepDelay; }
     // Told when the body wakes from sleep, during the physics step that wakes it: for a
     // component that rests while its body sleeps. One listener, or null; the listener
     // clears itself before it goes away.

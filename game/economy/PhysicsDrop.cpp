@@ -67,9 +67,11 @@ void PhysicsDrop::Settle() {
     t.SetPosition(at - Vector3(0, halfHeight - flatHalfHeight, 0));
     t.SetRotation(glm::angleAxis(yaw, Vector3(0, 1, 0)));
     if (rb) {
-        // Still a body (the pickup volume meets it as before); at rest, so it sleeps.
+        // Still a body (the pickup volume meets it as before); at rest, so it sleeps after
+        // the next step, which presses it onto the floor it lies on.
         rb->SetVelocity(Vector3(0.0f));
         rb->SetAngularVelocity(Vector3(0.0f));
+        rb->RestedEnough();
     }
 }
 

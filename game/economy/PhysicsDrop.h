@@ -30,7 +30,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnBodyWoke(Rigidbody& body) override;
-    // Lays the drop flat where it is, on the ground under it, and stops its flight.
+    // Lays the drop flat where it is, on the ground under it, and stops its flight; its
+    // body sleeps after the next physics step.
     void Settle();
     [[nodiscard]] bool Flying() const { return _flying; }
     static constexpr float LostBelowY = -20.0f; // metres; far below any floor of the level

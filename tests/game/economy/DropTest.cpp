@@ -145,3 +145,37 @@ TEST_F(DropTest, NotesSettleFlatCloseToWhereTheyFell) {
 }
 
 } // namespace
+
+namespace {
+
+// A settled note lies flat and still on the floor: it sleeps at once instead of being
+// pressed onto the floor step after step for another half second, and stays where it lay.
+TEST_F(DropTest, ASettledNoteSleepsAfterOneMoreStepWhereItLay) {
+    GameObject* floor = world.GetScene().CreateGameObject("Floor");
+    floor->AddComponent<BoxCollider>()->size = Vector3(40.0f, 0.1f, 40.0f);
+    floor->GetTransform().SetPosition(Vector3(0, -0.05f, 0));
+    GameObject* note = world.GetScene().CreateGameObject("Banknote");
+    note->GetTransform().SetPosition(Vector3(0, 1.2f, 0));
+    auto* body = note->AddComponent<Rigidbody>();
+    note->AddComponent<BoxCollider>()->size = Vector3(0.5f, 0.06f, 0.26f);
+    auto* drop = note->AddComponent<MoneyDrop>();
+    drop->rb = body;
+    drop->PhysicJump(1.2f, 0.3f, 60.0f, false, 2.0f);
+    int step = 0, settledAt = -1, asleepAt = -1;
+    Vector3 laid(0.0f);
+    for (; step < 200 && asleepAt < 0; ++step) {
+        world.Tick(1.0f / 50.0f);
+        if (settledAt < 0 && !drop->Flying()) {
+            settledAt = step;
+            laid = note->GetTransform().Position();
+        }
+        if (body->IsSleeping()) asleepAt = step;
+    }
+    ASSERT_GE(settledAt, 0) << "never settled";
+    ASSERT_GE(asleepAt, 0) << "never slept";
+    EXPECT_LE(asleepAt - settledAt, 1);
+    EXPECT_LT(glm::length(note->GetTransform().Position() - laid), 0.01f);
+    EXPECT_NEAR(note->GetTransform().Position().y, 0.03f, 0.01f);
+}
+
+} // namespace
