@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -60,7 +61,9 @@ public:
     template <class T> [[nodiscard]] T* GetComponent() const {
         using Plain = std::remove_cv_t<T>;
         const std::size_t type = TypeIds::Of<Plain>();
-        for (const Lookup& kept : _lookups)
+        for (std::size_t i = 0; i < _inlineLookups; ++i)
+            if (_firstLookups[i].type == type) return static_cast<Plain*>(_firstLookups[i].found);
+        for (const Lookup& kept : _moreLookups)
             if (kept.type == type) return static_cast<Plain*>(kept.found);
         Plain* found = nullptr;
         for (const auto& c : _components)
@@ -68,7 +71,11 @@ public:
                 found = t;
                 break;
             }
-        _lookups.push_back({type, static_cast<void*>(found)});
+        const Lookup kept{type, static_cast<void*>(found)};
+        if (_inlineLookups < _firstLookups.size())
+            _firstLookups[_inlineLookups++] = kept;
+        else
+            _moreLookups.push_back(kept);
         return found;
     }
     template <class T> [[nodiscard]] std::vector<T*> GetComponents() const {
@@ -128,7 +135,10 @@ private:
     void ApplyComponentState(Component& c);
     // Every change to what GetComponent answers (a component attached, or marked destroyed)
     // calls this before any hook can look again.
-    void ForgetLookups() { _lookups.clear(); }
+    void ForgetLookups() {
+        _inlineLookups = 0;
+        _moreLookups.clear();
+    }
 
     Scene& _scene;
     std::string _name;
@@ -145,7 +155,12 @@ private:
         std::size_t type; // TypeIds::Of the type asked for
         void* found;      // the T* answered (null: none), as void* so that interfaces fit too
     };
-    mutable std::vector<Lookup> _lookups; // GetComponent's kept answers; see ForgetLookups
+    // GetComponent's kept answers (see ForgetLookups): the first few in the object itself, so
+    // that the looks at a new object (the UI asking each one made whether it is a canvas, a
+    // patient's parts finding each other) take no memory; the rest after them.
+    mutable std::array<Lookup, 4> _firstLookups{};
+    mutable std::size_t _inlineLookups = 0;
+    mutable std::vector<Lookup> _moreLookups;
     std::shared_ptr<const char> _alive = std::make_shared<const char>(0);
 };
 
