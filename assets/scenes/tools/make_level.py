@@ -224,9 +224,10 @@ POOLS = [("CoinUI", "templates/CoinIcon.json"), ("Money", "templates/Banknote.js
 GROW_AHEAD = {"Money": 128, "MoneyStatic": 64, "Coffee": 8}
 # Copies made while the scene loads, so a session's spawns find them ready instead of
 # building them in play: the pile's and the cafe's, twice their low mark (what the growth
-# ahead builds in the first seconds anyway); the dropped notes, what a bot session holds at
-# its half hour (470 on the floor at minute 30, plus the low mark and some room). 768 notes
-# cost about 7 ms of loading and 0.6 MB.
+# ahead builds in the first seconds anyway); the dropped notes, what a bot session holds over
+# its first twenty-odd minutes (up to about 600 on the floor) with the growth's low mark on
+# top. Once every zone is open the bot leaves notes lying, some 130 more a minute, and the
+# pool grows past this as it must. 768 notes cost about 7 ms of loading and 0.4 MB.
 PRELOAD = {"Money": 768, "MoneyStatic": 128, "Coffee": 16}
 
 def composition_root():
