@@ -55,6 +55,7 @@ public:
     void OnObjectDeactivated(GameObject& object) override;
     void OnTreeChanged(GameObject& object) override;
     void OnComponentDestroyed(Component& component) override;
+    void OnComponentRetired(Component& component) override { OnComponentDestroyed(component); }
     void OnSceneUnloading(Scene&) override;
 
 private:

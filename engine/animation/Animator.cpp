@@ -12,6 +12,23 @@ const char* TypeName(AnimatorParameterType type) {
 } // namespace
 
 void Animator::Awake() {
+    // A figure reused from a pool wakes again and must read as new: its values, counts and
+    // last trigger go. Declared names keep their map entries (set again below), so a reuse
+    // takes no new memory; names that came into being in play go.
+    if (_wokenBefore) {
+        _lastTrigger.clear();
+        _lastTriggerTime = -1.0;
+        _triggersMaySet = false;
+        _layerWeights.assign(1, 1.0f);
+        const auto declared = [this](const std::string& name) {
+            return std::any_of(parameters.begin(), parameters.end(),
+                               [&](const AnimatorParameter& p) { return p.name == name; });
+        };
+        std::erase_if(_values, [&](const auto& entry) { return !declared(entry.first); });
+        std::erase_if(_triggerCounts, [&](const auto& entry) { return !declared(entry.first); });
+        for (auto& [name, count] : _triggerCounts) count = 0;
+    }
+    _wokenBefore = true;
     for (const AnimatorParameter& p : parameters) {
         if (p.name.empty()) {
             Complain("a declared parameter has no name");

@@ -97,6 +97,7 @@ private:
     std::vector<float> _layerWeights{1.0f}; // by layer index, each 0..1
     std::string _lastTrigger;
     double _lastTriggerTime = -1.0;
-    bool _declared = false; // designer declared the parameters: unknown names are errors
+    bool _declared = false;       // designer declared the parameters: unknown names are errors
+    bool _wokenBefore = false;    // Awake ran before: this is a reused figure waking again
     bool _triggersMaySet = false; // false: no trigger is set, so none can expire (SetTrigger sets it)
 };

@@ -5,6 +5,7 @@
 #include "engine/core/HookGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/routines/BlockPool.h"
 
 namespace {
 std::uint64_t gScenesMade = 0;
@@ -56,6 +57,82 @@ void Scene::Destroy(Component* component, float delaySeconds) {
 bool Scene::IsDestroyPending(const GameObject& object) const {
     return std::any_of(_destroyQueue.begin(), _destroyQueue.end(),
                        [&](const PendingDestroy& p) { return p.object == &object; });
+}
+
+namespace {
+// Depth first over a tree nothing re-parents meanwhile, reading the children in place.
+template <class F> void WalkTree(GameObject& object, F&& visit) {
+    visit(object);
+    for (Transform* child : object.GetTransform().Children()) WalkTree(child->GetGameObject(), visit);
+}
+
+// A retired copy's new lifetime tokens take kept blocks: every patient that leaves makes
+// eight, and each old one's block comes back once the last Ref to it is gone.
+template <class T> struct KeptBlocks {
+    using value_type = T;
+    KeptBlocks() = default;
+    template <class U> KeptBlocks(const KeptBlocks<U>&) noexcept {} // NOLINT(google-explicit-constructor)
+    T* allocate(std::size_t n) { return static_cast<T*>(BlockPool::Take(n * sizeof(T))); }
+    void deallocate(T* block, std::size_t n) noexcept { BlockPool::GiveBack(block, n * sizeof(T)); }
+    template <class U> bool operator==(const KeptBlocks<U>&) const noexcept { return true; }
+};
+
+std::shared_ptr<const char> NewToken() { return std::allocate_shared<const char>(KeptBlocks<char>{}, '\0'); }
+} // namespace
+
+void Scene::Retire(GameObject& root) {
+    WalkTree(root, [this](GameObject& o) {
+        o._alive = NewToken();
+        for (auto& c : o._components) {
+            c->StopAllRoutines();
+            c->CancelInvoke();
+            c->_alive = NewToken();
+            _world.NotifyComponentRetired(*c);
+        }
+    });
+}
+
+void Scene::Renew(GameObject& root) {
+    WalkTree(root, [this](GameObject& o) {
+        RenewOne(o);
+        NoteTreeChanged(o); // heard with its new id, as a fresh object's components are
+    });
+}
+
+void Scene::RenewOne(GameObject& object) {
+    NoteActivity();
+    // Ids in the order a build draws them: the object's, then its components' in order.
+    if (object._instanceId < 0) object._instanceId = _nextRuntimeId--;
+    // Last in creation order, as a new object is.
+    const size_t from = object._slot;
+    if (from < _objects.size() && _objects[from].get() == &object) {
+        std::rotate(_objects.begin() + static_cast<std::ptrdiff_t>(from),
+                    _objects.begin() + static_cast<std::ptrdiff_t>(from) + 1, _objects.end());
+        for (size_t i = from; i < _objects.size(); ++i)
+            if (_objects[i]) _objects[i]->_slot = i;
+        if (_firstObjectHole != SIZE_MAX) _firstObjectHole = std::min(_firstObjectHole, from);
+    }
+    if (const auto tagged = std::find(_tagged.begin(), _tagged.end(), &object); tagged != _tagged.end()) {
+        _tagged.erase(tagged);
+        _tagged.push_back(&object); // last in _objects now, so last among the tagged
+    }
+    for (size_t i = 0; i < object._components.size(); ++i) {
+        Component& c = *object._components[i];
+        if (c._instanceId < 0) c._instanceId = ComponentInstanceId(object, static_cast<int>(i));
+        // Out of every list at its old place; its Start lists it again at the new one.
+        ForgetHooks(c);
+        c._listedHooks = static_cast<unsigned char>(c._listedHooks & c._unusedHooks);
+        _components[c._slot] = nullptr;
+        _firstComponentHole = std::min(_firstComponentHole, c._slot);
+        c._creationOrder = ++_nextCreationOrder;
+        c._slot = _components.size();
+        _components.push_back(&c);
+        c._awoken = false;
+        c._started = false;
+        c._pausedHooks = 0;
+    }
+    _needsCompact = true;
+    ++_componentsGeneration;
 }
 
 std::vector<GameObject*> Scene::RootObjects() const {

@@ -40,6 +40,19 @@ public:
     void Destroy(Component* component, float delaySeconds = 0.0f);
     [[nodiscard]] bool IsDestroyPending(const GameObject& object) const;
 
+    // For kept copies that come back as new objects (a pool's patients). Retire, on a
+    // switched-off tree as it is put away: whatever held it or its components through a
+    // lifetime token (a Ref, a tween's link, a pool's delayed return) lets go at once, as at
+    // a destroy, and its components' routines and delayed calls end; the objects stay.
+    void Retire(GameObject& root);
+    // Renew, on a switched-off tree about to be handed out again: new run-time ids, drawn
+    // as a fresh build of the same tree draws them, the newest creation order (its hooks,
+    // searches and tag search come after every older object's, as a fresh copy's do), and
+    // components that have neither woken nor started nor paused a hook, so switching it on
+    // runs Awake, OnEnable and Start again. Components keep their fields: putting back the
+    // template's values is the caller's part (Template::Reapply).
+    void Renew(GameObject& root);
+
     [[nodiscard]] std::vector<GameObject*> RootObjects() const;
     // Every live object in creation order. Inside the frame's destruction step (OnDestroy) the
     // objects destroyed in it leave null slots until the step ends.
@@ -189,6 +202,7 @@ private:
     void ForgetTyped(const Component& component);
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
+    void RenewOne(GameObject& object);
     void ForgetHooks(const Component& component);
     // Takes a component out of the frame's lists as it is destroyed: its slot in _components
     // by its index, the hook lists only where it may still be listed.

@@ -156,6 +156,10 @@ void World::NotifyComponentDestroyed(Component& component) {
     for (auto& s : _systems) s->OnComponentDestroyed(component);
 }
 
+void World::NotifyComponentRetired(Component& component) {
+    for (auto& s : _systems) s->OnComponentRetired(component);
+}
+
 void World::NotifyTreeChanged(GameObject& object) {
     for (auto& s : _systems) s->OnTreeChanged(object);
 }

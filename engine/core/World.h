@@ -121,6 +121,7 @@ public:
     // Called by scene objects.
     void NotifyObjectDeactivated(GameObject& object);
     void NotifyComponentDestroyed(Component& component);
+    void NotifyComponentRetired(Component& component);
     void NotifyTreeChanged(GameObject& object);
 
 private:

@@ -33,6 +33,10 @@ public:
     virtual void OnObjectDeactivated(GameObject&) {}
     // A component is about to be freed at the end of the frame.
     virtual void OnComponentDestroyed(Component&) {}
+    // A switched-off component was put away to come back as a new one (Scene::Retire):
+    // a record kept per component ends here, as at a destroy; the component lives on
+    // and, handed out again, is heard as a new one through OnTreeChanged with its new ids.
+    virtual void OnComponentRetired(Component&) {}
     // The scene tree changed at this object (Scene::TreeGeneration moved on): a component
     // was added to it or destroyed, it (with its subtree) is about to be destroyed, or it
     // changes parent (heard twice: at its old place, then at its new one).

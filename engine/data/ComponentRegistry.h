@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/data/FieldReader.h"
@@ -22,6 +23,7 @@ public:
         std::string name;
         std::function<std::unique_ptr<Component>()> create;
         std::function<void(Component&, const nlohmann::json&, LoadContext&)> apply; // sets the fields
+        std::function<bool(const Component&)> is; // the component is exactly of this type
     };
     struct RecordType {
         std::string name;
@@ -39,6 +41,7 @@ public:
             static const std::vector<std::string> reserved{"type", "enabled"};
             FieldsOf<T>().Apply(static_cast<T&>(c), j, ctx, reserved);
         };
+        type.is = [](const Component& c) { return typeid(c) == typeid(T); };
         _components[name] = std::move(type);
     }
 

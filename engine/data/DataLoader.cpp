@@ -204,6 +204,189 @@ GameObject* Template::Instantiate(Scene& scene, const Vector3& position, const Q
     }
 }
 
+namespace {
+
+// The readers' view while a copy is put back: the file's ids name the copy's objects.
+class ReapplyContext : public LoadContext {
+public:
+    ReapplyContext(DataLoader& loader, const std::vector<std::pair<const std::string*, GameObject*>>& ids)
+        : _loader(loader), _ids(ids) {}
+    GameObject* ObjectById(const std::string& id) override {
+        for (const auto& [name, object] : _ids)
+            if (*name == id) return object;
+        return nullptr;
+    }
+    std::shared_ptr<Template> LoadTemplate(const std::string& path) override { return _loader.LoadTemplate(path); }
+    std::shared_ptr<Record> LoadRecord(const std::string& path) override { return _loader.LoadRecord(path); }
+
+private:
+    DataLoader& _loader;
+    const std::vector<std::pair<const std::string*, GameObject*>>& _ids;
+};
+
+const nlohmann::json* Member(const nlohmann::json& d, const char* key) {
+    const auto it = d.find(key);
+    return it == d.end() ? nullptr : &*it;
+}
+
+// Walks one file's description beside the copy it built, in the order the builder made
+// it, putting back what the file says and what a fresh object has where it says nothing.
+class Reapplier {
+public:
+    Reapplier(DataLoader& loader, const std::string& file, std::vector<std::pair<const std::string*, GameObject*>>& ids,
+              std::vector<Template::ReapplyPending>& pending)
+        : _loader(loader), _file(file), _ids(ids), _pending(pending) {}
+
+    void Root(const nlohmann::json& d, GameObject& root, bool placeRoot) {
+        _ids.clear();
+        _pending.clear();
+        Object(d, root, true, placeRoot);
+        ReapplyContext context(_loader, _ids);
+        for (const Template::ReapplyPending& p : _pending) {
+            try {
+                p.type->apply(*p.component, *p.description, context);
+            } catch (const DataError& e) {
+                throw DataError(_file + ": object '" + p.component->GetGameObject().Name() + "', component '" +
+                                p.type->name + "', " + e.what());
+            } catch (const nlohmann::json::exception& e) {
+                throw DataError(_file + ": object '" + p.component->GetGameObject().Name() + "', component '" +
+                                p.type->name + "': " + e.what());
+            }
+        }
+    }
+
+private:
+    void Object(const nlohmann::json& d, GameObject& object, bool isRoot, bool placeRoot) {
+        const std::string& id = d.at("id").get_ref<const std::string&>();
+        size_t components = 0; // the object's components (and children) the template put there
+        size_t children = 0;
+        const nlohmann::json* nested = Member(d, "template");
+        if (nested) {
+            std::shared_ptr<Template> tpl = _loader.LoadTemplate(nested->get<std::string>());
+            if (!tpl->Reapply(object, true))
+                throw DataError("its template '" + tpl->Path() + "' could not be put back");
+            components = CountOf(tpl->Description(), "components");
+            children = CountOf(tpl->Description(), "children");
+        }
+        _ids.emplace_back(&id, &object);
+        if (const nlohmann::json* name = Member(d, "name")) {
+            if (object.Name() != name->get_ref<const std::string&>()) object.SetName(name->get<std::string>());
+        } else if (!nested && object.Name() != id) {
+            object.SetName(id);
+        }
+        if (const nlohmann::json* tag = Member(d, "tag")) {
+            if (!object.CompareTag(tag->get_ref<const std::string&>())) object.SetTag(tag->get<std::string>());
+        } else if (!nested && !object.CompareTag(GameObject::Untagged)) {
+            object.SetTag(GameObject::Untagged);
+        }
+        if (const nlohmann::json* layer = Member(d, "layer"))
+            object.SetLayer(layer->get<int>());
+        else if (!nested)
+            object.SetLayer(0);
+        if (!isRoot) {
+            // As built: the file's flag, else a nested template's own, else on.
+            const nlohmann::json* active = Member(d, "active");
+            if (!active && nested)
+                active = Member(_loader.LoadTemplate(nested->get<std::string>())->Description(), "active");
+            object.SetActive(active ? active->get<bool>() : true);
+        }
+        if (!isRoot || placeRoot) Place(d, object.GetTransform(), nested != nullptr);
+
+        const auto& own = object.Components();
+        if (const nlohmann::json* list = Member(d, "components")) {
+            for (const auto& c : *list) {
+                const auto* type = _loader.Registry().FindComponent(c.at("type").get_ref<const std::string&>());
+                if (!type || components >= own.size() || !type->is(*own[components]))
+                    throw ShapeError(object, "its component " + std::to_string(components + 1) +
+                                                 " is not the file's '" + c.at("type").get<std::string>() + "'");
+                Component& component = *own[components++];
+                const nlohmann::json* enabled = Member(c, "enabled");
+                component.SetEnabled(!(enabled && enabled->is_boolean() && !enabled->get<bool>()));
+                _pending.push_back({&component, type, &c});
+            }
+        }
+        // A template nested in another file's object has that file's components and
+        // children after its own.
+        const bool more = isRoot && placeRoot;
+        if (more ? components > own.size() : components != own.size())
+            throw ShapeError(object, "it has " + std::to_string(own.size()) + " components, its file makes " +
+                                         std::to_string(components));
+        // The file's children come after those of a nested template.
+        const auto& kids = object.GetTransform().Children();
+        const size_t made = children + CountOf(d, "children");
+        if (more ? made > kids.size() : kids.size() != made)
+            throw ShapeError(object, "it has " + std::to_string(kids.size()) + " children, its file makes " +
+                                         std::to_string(made));
+        if (const nlohmann::json* list = Member(d, "children"))
+            for (const auto& child : *list) Object(child, kids[children++]->GetGameObject(), false, false);
+    }
+    static size_t CountOf(const nlohmann::json& d, const char* key) {
+        const nlohmann::json* list = Member(d, key);
+        return list && list->is_array() ? list->size() : 0;
+    }
+
+    // The file's placement, or a fresh object's where it gives none (a nested template's
+    // root keeps what its own file gave).
+    static void Place(const nlohmann::json& d, Transform& t, bool nested) {
+        FileContextFree free;
+        if (const nlohmann::json* p = Member(d, "position")) {
+            Vector3 v;
+            FieldReader<Vector3>::Read(*p, free, v);
+            t.SetLocalPosition(v);
+        } else if (!nested) {
+            t.SetLocalPosition(Vector3(0.0f));
+        }
+        if (const nlohmann::json* r = Member(d, "rotation")) {
+            Quaternion q;
+            FieldReader<Quaternion>::Read(*r, free, q);
+            t.SetLocalRotation(q);
+        } else if (!nested) {
+            t.SetLocalRotation(Math::Identity());
+        }
+        if (const nlohmann::json* scale = Member(d, "scale")) {
+            Vector3 v(1.0f);
+            if (scale->is_number())
+                v = Vector3(scale->get<float>());
+            else
+                FieldReader<Vector3>::Read(*scale, free, v);
+            t.SetLocalScale(v);
+        } else if (!nested) {
+            t.SetLocalScale(Vector3(1.0f));
+        }
+    }
+
+    // Placement readers need no references.
+    class FileContextFree : public LoadContext {
+    public:
+        GameObject* ObjectById(const std::string&) override { return nullptr; }
+        std::shared_ptr<Template> LoadTemplate(const std::string&) override { return nullptr; }
+        std::shared_ptr<Record> LoadRecord(const std::string&) override { return nullptr; }
+    };
+
+    DataError ShapeError(const GameObject& object, const std::string& what) const {
+        return DataError(_file + ": object '" + object.Name() + "' no longer has the file's shape (" + what + ")");
+    }
+
+    DataLoader& _loader;
+    const std::string& _file;
+    std::vector<std::pair<const std::string*, GameObject*>>& _ids;
+    std::vector<Template::ReapplyPending>& _pending;
+};
+
+} // namespace
+
+bool Template::Reapply(GameObject& root, bool placeRoot) {
+    try {
+        Reapplier(_loader, _path, _reapplyIds, _reapplyPending).Root(_description, root, placeRoot);
+        return true;
+    } catch (const DataError& e) {
+        Debug::LogError("{}", e.what());
+    } catch (const nlohmann::json::exception& e) {
+        Debug::LogError("{}: {}", _path, e.what());
+    }
+    return false;
+}
+
 DataLoader::DataLoader(const ComponentRegistry& registry, std::filesystem::path assetRoot)
     : _registry(registry), _assetRoot(std::move(assetRoot)) {}
 

@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/data/ComponentRegistry.h"
 
@@ -25,10 +27,30 @@ public:
     GameObject* Instantiate(Scene& scene, Transform* parent = nullptr);
     GameObject* Instantiate(Scene& scene, const Vector3& position, const Quaternion& rotation);
 
+    // Puts the file's values back on a switched-off copy of this template, through the
+    // same readers that built it: the objects' names, tags, layers and placement (the
+    // root's placement and active flag are left to the caller, who places it), the
+    // children's active flags, and every component's enabled flag and designer fields.
+    // Run-time state outside the designer fields is each component's to clear when it
+    // wakes again. False, after logging, when the copy no longer has the file's shape
+    // (objects or components added or removed since it was built). placeRoot: the root's
+    // placement too (a template nested in another file's object).
+    bool Reapply(GameObject& root, bool placeRoot = false);
+
+    struct ReapplyPending {
+        Component* component = nullptr;
+        const ComponentRegistry::ComponentType* type = nullptr;
+        const nlohmann::json* description = nullptr;
+    };
+
 private:
     DataLoader& _loader;
     std::string _path;
     nlohmann::json _description;
+    // Kept between reapplies so that putting a copy back takes no new memory: the file's
+    // objects by id, and the fields to set once they are all known.
+    std::vector<std::pair<const std::string*, GameObject*>> _reapplyIds;
+    std::vector<ReapplyPending> _reapplyPending;
 };
 
 // Called once on every component that implements it after a scene file has been

@@ -19,6 +19,12 @@ NavAgentParams NavMeshAgent::Params() const {
     return NavAgentParams{radius, height, speed, acceleration, stoppingDistance, angularSpeed};
 }
 
+void NavMeshAgent::Awake() {
+    _facing = Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+    _facedYaw = 0.0f;
+    _faced = false;
+}
+
 void NavMeshAgent::OnEnable() {
     _system = GetWorld().GetSystem<NavigationSystem>();
     if (!_system) {

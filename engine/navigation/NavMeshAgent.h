@@ -21,6 +21,7 @@ public:
 
     static void Describe(FieldList<NavMeshAgent>& f);
 
+    void Awake() override; // clears the facing a reused walker kept from its last life
     void OnEnable() override;
     void OnDisable() override;
 

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] ::Bounds Bounds() const { return ComputeWorldShape().WorldBounds(); }
     [[nodiscard]] virtual WorldShape ComputeWorldShape() const = 0;
 
+    void Awake() override; // one reused from a pool is ordered as a new one
     void OnEnable() override;
     void OnDisable() override;
 

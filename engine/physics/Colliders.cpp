@@ -20,6 +20,10 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return _attached;
 }
 
+void Collider::Awake() {
+    if (_slot < 0) _order = 0; // the next registration gives the newest order
+}
+
 void Collider::OnEnable() {
     if (auto* physics = GetWorld().GetSystem<PhysicsWorld>()) physics->OnColliderEnabled(*this);
 }

@@ -30,6 +30,22 @@ bool Rigidbody::CheckMass(const char* what) const {
     return false;
 }
 
+void Rigidbody::Awake() {
+    if (_registered || _order == 0) return; // never stepped: what was set before waking stays
+    _velocity = Vector3(0.0f);
+    _angularVelocity = Vector3(0.0f);
+    _pendingAcceleration = Vector3(0.0f);
+    _pendingAngularAcceleration = Vector3(0.0f);
+    _movePosition.reset();
+    _moveRotation.reset();
+    _contactCount = 0;
+    _grounded = false;
+    _wakeRequested = false;
+    _sleptWithGravity = false;
+    _restTime = 0.0f;
+    _order = 0; // the next registration gives the newest step order
+}
+
 void Rigidbody::OnEnable() {
     if (auto* physics = GetWorld().GetSystem<PhysicsWorld>()) physics->OnBodyEnabled(*this);
 }

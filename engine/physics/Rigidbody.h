@@ -106,6 +106,7 @@ public:
     static constexpr float SleepSpeed = 0.05f;         // m/s; slower counts as at rest
     static constexpr float SleepAngularSpeed = 0.1f;   // rad/s; slower counts as at rest
 
+    void Awake() override; // a body reused from a pool starts at rest and steps as a new one
     void OnEnable() override;
     void OnDisable() override;
 

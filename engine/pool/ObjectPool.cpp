@@ -91,7 +91,9 @@ ObjectPool::Copy* ObjectPool::Take(Transform* parent, bool worldPositionStays, b
     while (!_ready.empty() && !copy) {
         Copy* candidate = _ready.back();
         _ready.pop_back();
-        if (!IsDead(*candidate)) copy = candidate; // a dead one is forgotten at the next DropDead
+        if (IsDead(*candidate)) continue; // forgotten at the next DropDead
+        if (_reapply && !MakeNew(*candidate)) continue;
+        copy = candidate;
     }
     if (copy) {
         Transform& t = copy->object->GetTransform();
@@ -112,6 +114,17 @@ ObjectPool::Copy* ObjectPool::Take(Transform* parent, bool worldPositionStays, b
     SetOut(*copy, true);
     copy->generation++;
     return copy;
+}
+
+bool ObjectPool::MakeNew(Copy& copy) {
+    GameObject& object = *copy.object;
+    _scene.Renew(object);
+    const auto it = _index.find(&object);
+    if (it != _index.end() && it->second.copy == &copy) it->second.id = object.GetInstanceID();
+    if (_reapply(object)) return true;
+    _scene.Destroy(&object); // the template has said why; a fresh copy takes its place
+    copy.alive.reset();
+    return false;
 }
 
 ObjectPool::Copy& ObjectPool::Keep(GameObject& object) {
@@ -139,6 +152,10 @@ void ObjectPool::Return(Copy& copy) {
     copy.object->SetActive(false);
     // Kept at the root, so destroying the holder's object does not take the copy along.
     copy.object->GetTransform().SetParent(nullptr, true);
+    if (_reapply) {
+        _scene.Retire(*copy.object);
+        copy.alive = copy.object->LifetimeToken();
+    }
     Tell(*copy.object, false);
     if (_capacity > 0 && ReturnedCount() > _capacity) {
         _scene.Destroy(copy.object);

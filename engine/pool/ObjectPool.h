@@ -30,6 +30,8 @@ public:
     // Makes a fresh copy, under `parent` with the template's local placement, or at the
     // scene root; null (after logging) when the copy cannot be made.
     using Factory = std::function<GameObject*(Scene&, Transform* parent)>;
+    // Puts a switched-off copy's template values back; false (after logging) when it cannot.
+    using Reapply = std::function<bool(GameObject&)>;
     struct Copy;
     // Which pool's copy each object is, shared by all the pools of one manager so that
     // one look-up answers for any object.
@@ -67,6 +69,14 @@ public:
     // as a vector's doubling does. 0 (the default): copies are made only when a spawn
     // finds none.
     void SetGrowAhead(int minimumReady) { _growAheadMinimum = minimumReady > 0 ? minimumReady : 0; }
+    // Copies come back as new objects, for things others keep track of one by one (a
+    // patient): a returned copy is retired (Scene::Retire: everything that held it lets go,
+    // its routines and delayed calls end, as at a destroy), and a reused one is renewed
+    // (Scene::Renew: new ids and the newest creation order), has `reapply` put its
+    // template's values back, and then wakes, enables and starts as a fresh copy does.
+    // A copy `reapply` refuses is destroyed and a fresh one built in its place.
+    void SetFreshOnReuse(Reapply reapply) { _reapply = std::move(reapply); }
+    [[nodiscard]] bool FreshOnReuse() const { return static_cast<bool>(_reapply); }
     // One amortised step of the growth ahead (the manager calls it once a frame): at most
     // kTopUpPerStep new copies, only while the pool is below its low mark or refilling.
     void TopUp();
@@ -98,6 +108,8 @@ private:
     void DropDead();
     [[nodiscard]] bool IsDead(const Copy& copy) const;
     void AddReady(Copy& copy);
+    // A fresh-on-reuse pool's reused copy made new; false when its template refused it.
+    bool MakeNew(Copy& copy);
     // Returned copies wanted: the low mark of the growth ahead.
     [[nodiscard]] int LowMark() const;
 
@@ -108,6 +120,7 @@ private:
     Scene& _scene;
     std::string _name;
     Factory _factory;
+    Reapply _reapply; // empty: reused copies keep their state (see SetFreshOnReuse)
     Index& _index;
     const Listeners* _listeners;
     std::vector<std::unique_ptr<Copy>> _copies; // making order

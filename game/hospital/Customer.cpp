@@ -15,6 +15,7 @@
 #include "game/hospital/EmergencyRoom.h"
 #include "game/hospital/ExaminationRoom.h"
 #include "game/hospital/ICafe.h"
+#include "game/hospital/PatientPool.h"
 #include "game/hospital/ReceptionManager.h"
 
 namespace {
@@ -40,6 +41,13 @@ int RevenueAt(const std::vector<int>& list, int index) {
 } // namespace
 
 void Customer::Awake() {
+    // A patient reused from its pool wakes again: nothing of its last visit stays.
+    _targetRoom = nullptr;
+    _targetCafeTable = nullptr;
+    _isOrderedCoffee = false;
+    _isServedCoffee = false;
+    _targetLocation = LocationType::ExaminationRoom;
+    _coffeeInstance = nullptr;
     _agent = GetComponent<NavMeshAgent>();
     _animator = GetComponentInChildren<Animator>(true);
     _receptionManager = GetScene().FindObjectOfType<ReceptionManager>(true);
@@ -138,9 +146,18 @@ void Customer::GoToExit() {
 }
 
 void Customer::DespawnSelf() {
-    if (GetScene().IsDestroyPending(GetGameObject())) return;
-    // Patients are copies, not pool members, so leaving means being destroyed.
-    GetScene().Destroy(&GetGameObject());
+    GameObject& self = GetGameObject();
+    if (!self.ActiveSelf() || GetScene().IsDestroyPending(self)) return;
+    // A cup still in hand goes back to its own pool rather than away with the patient.
+    if (_coffeeInstance) {
+        PoolManager& pools = PoolManager::For(GetWorld());
+        if (pools.IsSpawned(*_coffeeInstance)) pools.Despawn(_coffeeInstance);
+        _coffeeInstance = nullptr;
+    }
+    // Tweens moving it (the queue's steps, the seat) end here, as they would with a destroy.
+    Tween::KillTweensOf(self);
+    for (Transform* child : GetTransform().Children()) Tween::KillTweensOf(child->GetGameObject());
+    PatientPool::Release(GetWorld(), self);
 }
 
 void Customer::SettleIntoRoom(RoomBase& room) {

@@ -15,8 +15,9 @@ struct CafeTable;
 // A patient: walks on its own agent to where it was sent, runs that place's routine on
 // arrival (treatment, coffee) and pays. Made by plain copying of a template, never
 // injected: it finds the reception and the cafe by scene search when it is made, and the
-// money pile, drop manager and economy when it pays. Owns nothing shared; its object is
-// destroyed at the exit.
+// money pile, drop manager and economy when it pays. Owns nothing shared; at the exit its
+// object goes back to its pool (PatientPool) and comes back as a new patient: Awake clears
+// every visit's state.
 class Customer : public Component {
 public:
     // Metres from the destination that count as there: the stopping distance, and an

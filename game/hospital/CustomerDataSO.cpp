@@ -14,7 +14,8 @@ void CustomerDataSO::Describe(FieldList<CustomerDataSO>& f) {
                              "item " + std::to_string(i) + ": template \"" + tpl->Path() +
                              "\" has no Customer component on its root object, so it cannot be a patient");
                  }
-             });
+             })
+        .Field("reusePatients", &CustomerDataSO::reusePatients);
 }
 
 bool CustomerDataSO::HasCustomer(const Template& tpl, LoadContext& ctx) {

@@ -17,4 +17,8 @@ public:
     [[nodiscard]] static bool HasCustomer(const Template& tpl, LoadContext& ctx);
 
     std::vector<std::shared_ptr<Template>> customerList; // picked uniformly at random
+    // Patients who leave are kept and reused (PatientPool); false builds each one fresh
+    // from its template and destroys it at the exit, the way to rule reuse out when a
+    // patient misbehaves.
+    bool reusePatients = true;
 };

@@ -5,6 +5,7 @@
 #include "engine/data/DataLoader.h"
 #include "game/hospital/Customer.h"
 #include "game/hospital/EmergencyRoom.h"
+#include "game/hospital/PatientPool.h"
 #include "game/hospital/RoomManager.h"
 
 void EmergencyManager::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &EmergencyManager::Construct); }
@@ -19,7 +20,18 @@ void EmergencyManager::Describe(FieldList<EmergencyManager>& f) {
         .Field("_customerSpawnTime", &EmergencyManager::_customerSpawnTime);
 }
 
-void EmergencyManager::Start() { StartRoutine(GetCustomerRoutine()); }
+void EmergencyManager::Start() {
+    // Its patients are built ahead, before play: one per emergency room and one on its way out.
+    if (customerDataSO && customerDataSO->reusePatients && _roomManager) {
+        int rooms = 0;
+        for (const RoomBase* room : _roomManager->rooms)
+            if (dynamic_cast<const EmergencyRoom*>(room)) ++rooms;
+        if (rooms > 0)
+            for (const auto& tpl : customerDataSO->customerList)
+                if (tpl) PatientPool::Preload(GetWorld(), tpl, rooms + 1);
+    }
+    StartRoutine(GetCustomerRoutine());
+}
 
 Routine EmergencyManager::GetCustomerRoutine() {
     for (;;) {
@@ -40,7 +52,7 @@ void EmergencyManager::SpawnPatientForRoom(EmergencyRoom& room) {
     }
     const auto& list = customerDataSO->customerList;
     const auto& tpl = list[static_cast<size_t>(GetWorld().Rng().Range(0, static_cast<int>(list.size())))];
-    GameObject* copy = tpl->Instantiate(GetScene(), &GetTransform());
+    GameObject* copy = PatientPool::Spawn(GetWorld(), tpl, &GetTransform(), customerDataSO->reusePatients);
     if (!copy) {
         room.isEmpty = true;
         return;

@@ -11,7 +11,7 @@ class RoomManager;
 
 // Sends emergency patients straight to a free emergency room: it polls once a second
 // and, after sending one, pauses _customerSpawnTime seconds. Runs from the scene's first
-// frame in every game state. Patients are plain copies of the reception's templates.
+// frame in every game state. Patients come from the reception templates' pools (PatientPool).
 class EmergencyManager : public Component {
 public:
     static void Describe(FieldList<EmergencyManager>& f);

@@ -11,6 +11,8 @@
 #include "game/economy/GameEconomyManager.h"
 #include "game/economy/HapticPulse.h"
 #include "game/hospital/Customer.h"
+#include "game/hospital/ExaminationRoom.h"
+#include "game/hospital/PatientPool.h"
 #include "game/hospital/RoomManager.h"
 
 void ReceptionManager::Inject(IObjectResolver& resolver) { resolver.Invoke(this, &ReceptionManager::Construct); }
@@ -45,6 +47,16 @@ void ReceptionManager::OnGameStateChanged(GameState gameState) {
     if (gameState != GameState::Running) return;
     canSpawn = true;
     if (callProgressBar) callProgressBar->SetActiveProgressBar(true);
+}
+
+void ReceptionManager::Start() {
+    if (!customerDataSO || !customerDataSO->reusePatients || !_roomManager) return;
+    int rooms = 0;
+    for (const RoomBase* room : _roomManager->rooms)
+        if (dynamic_cast<const ExaminationRoom*>(room)) ++rooms;
+    // Each patient is any of the templates, so each pool is ready for all of them.
+    for (const auto& tpl : customerDataSO->customerList)
+        if (tpl) PatientPool::Preload(GetWorld(), tpl, 2 * kMaxQueue + rooms);
 }
 
 void ReceptionManager::Update() {
@@ -87,17 +99,19 @@ void ReceptionManager::SpawnCustomer() {
     }
     const auto& list = customerDataSO->customerList;
     const auto& tpl = list[static_cast<size_t>(GetWorld().Rng().Range(0, static_cast<int>(list.size())))];
-    GameObject* copy = tpl->Instantiate(GetScene(), &GetTransform());
+    GameObject* copy = PatientPool::Spawn(GetWorld(), tpl, &GetTransform(), customerDataSO->reusePatients);
     if (!copy) return; // the loader has said why
     copy->GetTransform().SetPosition(spawnPoint ? spawnPoint->Position() : GetTransform().Position());
     copy->GetTransform().SetRotation(Math::Identity());
     customers.push_back(&copy->GetTransform());
     auto* customer = copy->GetComponent<Customer>();
     if (customer) customer->DoWalk();
+    // The link ends the tween with the patient (destroyed, or put back in its pool), so the
+    // callback may hold it plainly, which keeps the callback in the tween's own storage.
     Tween::LocalMove(copy->GetTransform(), Vector3(0.0f, 0.0f, initialSpacing), kQueueStepTime)
         .SetLink(*copy)
-        .OnComplete([ref = Ref<Customer>(customer)] {
-            if (ref) ref->DoIdle();
+        .OnComplete([customer] {
+            if (customer) customer->DoIdle();
         });
     initialSpacing -= 1.0f;
 }
@@ -111,8 +125,8 @@ void ReceptionManager::MoveAllCustomersForward() {
         const Vector3 p = t->LocalPosition();
         Tween::LocalMove(*t, Vector3(p.x, p.y, p.z + 1.0f), kQueueStepTime)
             .SetLink(t->GetGameObject())
-            .OnComplete([ref = Ref<Customer>(customer)] {
-                if (ref) ref->DoIdle();
+            .OnComplete([customer] { // held plainly: the link ends the tween with the patient
+                if (customer) customer->DoIdle();
             });
     }
     initialSpacing += 1.0f;

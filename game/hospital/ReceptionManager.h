@@ -22,7 +22,7 @@ class ExaminationRoom;
 // isCalling) or while the receptionist is active, and only while some examination room
 // is free. The queued patients are children of this object at local (0, 0, z), the head
 // at z = -2 and each one behind one unit further down. Registered in the composition
-// root as itself; owns nothing: patients are scene objects of their own.
+// root as itself; owns nothing: patients are scene objects of their own, kept by their pools.
 class ReceptionManager : public Component, public IReceptionCalling {
 public:
     static void Describe(FieldList<ReceptionManager>& f);
@@ -32,11 +32,14 @@ public:
     void Init();
     void OnGameStateChanged(GameState gameState);
 
+    // Builds the patients ahead, before play: as many of each template as the queue, the
+    // examination rooms and as many again on their way out or at the cafe can hold.
+    void Start() override;
     void Update() override;
 
     void SetCalling(bool value) override { isCalling = value; }
 
-    // Copies a random template at spawnPoint into the queue's last place.
+    // A patient of a random template (reused from its pool) at spawnPoint into the queue's last place.
     void SpawnCustomer();
     // Every queued patient walks one place forward from wherever it stands.
     void MoveAllCustomersForward();
