@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+
 #include "game/cafe/CafeManager.h"
 #include "game/cafe/Waiter.h"
 #include "game/economy/MoneySpawner.h"
@@ -117,3 +122,49 @@ TEST_F(ClinicVisitTest, EmergencyPatientIsTreatedOnceThePlayerBringsSerumFromThe
 }
 
 } // namespace
+
+namespace {
+
+// Where the clinic's patients are and where they are headed, once a second, with what it
+// has earned: two runs that read the same played the same.
+std::string PlayADay(bool reusePatients, int& secondLives) {
+    ClinicScene clinic;
+    clinic.reception->customerDataSO->reusePatients = reusePatients;
+    clinic.states.SetGameRunning();
+    clinic.reception->receptionist->SetActive(true);
+    std::ostringstream log;
+    secondLives = 0; // an object seen as one patient, then as another
+    std::map<const GameObject*, int> ids;
+    for (int second = 0; second < 150; ++second) {
+        if (clinic.exam->isEmpty && !clinic.exam->IsCleanAllRoomParts()) clinic.CleanExamRoom();
+        clinic.RunSeconds(1.0);
+        log << second << ": calls " << clinic.calls << " pile " << clinic.NotesOnPile() << " floor "
+            << clinic.NotesOnFloor();
+        for (Customer* c : clinic.scene.ObjectsOfType<Customer>()) {
+            const GameObject& o = c->GetGameObject();
+            if (auto [at, fresh] = ids.try_emplace(&o, o.GetInstanceID()); !fresh && at->second != o.GetInstanceID()) {
+                at->second = o.GetInstanceID();
+                ++secondLives;
+            }
+            const Vector3 p = c->GetTransform().Position();
+            log << " | " << static_cast<int>(c->TargetLocation()) << ' ' << std::lround(p.x * 1000.0f) << ','
+                << std::lround(p.z * 1000.0f);
+        }
+        log << '\n';
+    }
+    return log.str();
+}
+
+} // namespace
+
+// Patients kept and reused play the clinic exactly as patients built fresh for every visit
+// and destroyed at the exit: the same calls, fees, walks and places, second by second.
+TEST(ClinicReuseTest, ADayPlaysTheSameWithPatientsReusedAsWithEachBuiltFresh) {
+    int secondLives = 0;
+    int unused = 0;
+    const std::string reused = PlayADay(true, secondLives);
+    const std::string fresh = PlayADay(false, unused);
+    EXPECT_GT(secondLives, 0) << "no patient came back for a second visit";
+    EXPECT_NE(reused.find("calls 1"), std::string::npos);
+    EXPECT_EQ(reused, fresh);
+}
