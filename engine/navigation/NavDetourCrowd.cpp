@@ -84,7 +84,6 @@ public:
 
     int Place(glm::vec3 position, glm::vec3 velocity, const NavCrowdParams& params) override {
         if (!_attached) return -1;
-        Changed();
         glm::vec3 nearest = position;
         Nearest(position, _searchExtent, nearest);
         const dtCrowdAgentParams detourParams = DetourParams(params);
@@ -94,11 +93,12 @@ public:
         // The crowd snaps only within its own small box; an agent we could not snap stays put.
         if (agent->state == DT_CROWDAGENT_STATE_INVALID) dtVcopy(agent->npos, &position.x);
         dtVcopy(agent->vel, &velocity.x);
+        Changed(slot);
         return slot;
     }
 
     void Remove(int slot) override {
-        Changed();
+        Changed(slot);
         if (_attached) _crowd->removeAgent(slot);
     }
 
@@ -110,12 +110,12 @@ public:
     }
 
     void RequestTarget(int slot, unsigned int polygonRef, glm::vec3 target) override {
-        Changed();
+        Changed(slot);
         if (_attached) _crowd->requestMoveTarget(slot, polygonRef, &target.x);
     }
 
     void RequestVelocity(int slot, glm::vec3 velocity) override {
-        Changed();
+        Changed(slot);
         if (_attached) _crowd->requestMoveVelocity(slot, &velocity.x);
     }
 
@@ -313,8 +313,14 @@ private:
 
     [[nodiscard]] const dtCrowdAgent* Agent(int slot) const { return _attached ? _crowd->getAgent(slot) : nullptr; }
 
-    // Every call that can move an agent or change its corridor makes the kept lengths stale.
+    // Every call that can move an agent or change its corridor makes the kept lengths stale:
+    // a step or a new mesh every agent's, a request or a placing only its own agent's (a
+    // walker stopped or sent on used to make every other walker's length be measured again).
     void Changed() { ++_generation; }
+    void Changed(int slot) {
+        if (slot >= 0 && static_cast<size_t>(slot) < _lengths.size())
+            _lengths[static_cast<size_t>(slot)].generation = 0;
+    }
 
     static dtCrowdAgentParams DetourParams(const NavCrowdParams& p) {
         dtCrowdAgentParams params{};
@@ -341,11 +347,11 @@ private:
     mutable std::vector<dtPolyRef> _pathPolygons;   // scratch of FindPath
     mutable std::vector<Tail> _tails;               // per crowd slot
     struct KeptLength {
-        std::uint64_t generation = 0; // the _generation it was measured in
+        std::uint64_t generation = 0; // the _generation it was measured in; 0 is stale
         float metres = 0.0f;
     };
     mutable std::vector<KeptLength> _lengths; // per crowd slot
-    std::uint64_t _generation = 1;            // counts the calls that may change a path's length
+    std::uint64_t _generation = 1;            // counts the steps and meshes that may change every length
 };
 } // namespace
 
