@@ -35,6 +35,7 @@ private:
     std::uint64_t _order = 0;  // first registration, 1 up: the order of trigger pairs and contacts
     int _slot = -1;            // its entry in the physics world, -1 while not registered
     bool _moving = false;      // the last step looked for its contacts (it moved or its body is awake)
+    bool _held = false;        // a kinematic body's collider that stayed as it was this step: its contacts carry over
     bool _bodyStale = true;    // its attached body must be looked up again
     mutable Rigidbody* _attached = nullptr; // AttachedRigidbody's answer, as of _attachedTree
     mutable std::uint64_t _attachedTree = ~std::uint64_t{0}; // the scene's tree generation it was found at

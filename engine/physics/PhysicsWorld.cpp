@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -109,6 +110,7 @@ void PhysicsWorld::ReleaseSlot(int index) {
     SetSlotBody(index, nullptr);
     slot.collider->_slot = -1;
     slot.collider->_moving = false;
+    slot.collider->_held = false;
     slot = Slot{};
     _slotState[static_cast<size_t>(index)] = kSlotFree;
     _liveStale = true;
@@ -185,6 +187,7 @@ void PhysicsWorld::OnBodyDisabled(Rigidbody& body) {
     for (int index : body._slots) {
         Revive(index);
         _slots[static_cast<size_t>(index)].body = nullptr;
+        _slots[static_cast<size_t>(index)].lostBody = true;
     }
     body._slots.clear();
 }
@@ -358,6 +361,7 @@ void PhysicsWorld::RefreshSlots(bool awakeBodiesOnly) {
         if (resting) {
             // Left alone from now on, until its body wakes.
             slot.collider->_moving = false;
+            slot.collider->_held = false;
             slot.changed = false;
             _slotState[static_cast<size_t>(i)] = kSlotDormant;
             _liveStale = true;
@@ -375,7 +379,9 @@ void PhysicsWorld::RefreshSlot(Slot& slot, int index) {
     Collider& c = *slot.collider;
     const std::uint64_t change = c.GetTransform().ChangeCount();
     const bool moved = slot.fresh || change != slot.shapeChange;
-    bool changed = false;
+    // A body that went away was taken off the slot at once (it may be freed): that is a
+    // change, so the contacts that needed it are looked at again.
+    bool changed = std::exchange(slot.lostBody, false);
     if (moved || c._bodyStale) {
         Rigidbody* body = c.AttachedRigidbody();
         if (body && !body->IsActiveAndEnabled()) body = nullptr; // a switched-off body counts as none
@@ -591,16 +597,39 @@ void PhysicsWorld::UpdateTriggers() {
     // Only pairs with a side that moved (or whose body is awake) are looked at; a contact
     // between two resting sides stays as it was.
     _pairs.clear();
+    // A kinematic body's collider whose shape, body, layer and trigger switch stayed as they
+    // were (a patient standing in the queue or lying on a bed, the nurse at rest) keeps its
+    // contacts with sides that stayed as they were too: they are carried over, with their
+    // Stay events, without a search or a shape test. A side that moved still searches and
+    // finds its pairs with a held side. A change of the layer matrix holds nothing back.
+    const bool matrixSteady = _matrixChanges == _matrixChangesSeen;
+    _matrixChangesSeen = _matrixChanges;
+    bool anyHeld = false;
     for (const int i : _stepSlots) {
         const Slot& a = _slots[static_cast<size_t>(i)];
-        if (!a.collider || !a.collider->_moving) continue;
+        if (!a.collider) continue;
+        a.collider->_held =
+            matrixSteady && a.collider->_moving && a.body && a.body->_isKinematic && !a.changed && !a.fresh;
+        anyHeld = anyHeld || a.collider->_held;
+    }
+    if (anyHeld)
+        _triggers.VisitOpen([this](const TriggerTracker::Pair& p) {
+            const Collider& a = *p.a;
+            const Collider& b = *p.b;
+            if (a._slot < 0 || b._slot < 0 || !(a._held || b._held)) return;
+            if ((a._moving && !a._held) || (b._moving && !b._held)) return; // that side searches
+            _pairs.push_back(p);
+        });
+    for (const int i : _stepSlots) {
+        const Slot& a = _slots[static_cast<size_t>(i)];
+        if (!a.collider || !a.collider->_moving || a.collider->_held) continue;
         // A pair needs a trigger: a solid looks only among the triggers, and finds no
         // pair of two solids to pass over, resting or not.
         GridQuery(a.bounds, a.trigger ? kSearchAll : kSearchTriggers);
         for (int k : _query) {
             if (k == i) continue;
             const Slot& b = _slots[static_cast<size_t>(k)];
-            if (b.collider->_moving && b.order < a.order) continue; // found from b's side
+            if (b.collider->_moving && !b.collider->_held && b.order < a.order) continue; // found from b's side
             if (!a.trigger && !b.trigger) continue;
             if (!a.body && !b.body) continue;         // two static volumes never notice each other
             if (a.body && a.body == b.body) continue; // parts of one body
@@ -777,6 +806,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
         Debug::LogError("IgnoreLayerCollision({}, {}): layers run from 0 to 31", layerA, layerB);
         return;
     }
+    ++_matrixChanges;
     auto set = [&](int row, int bit) {
         const uint32_t mask = 1u << bit;
         auto& r = _ignoredLayers[static_cast<size_t>(row)];

@@ -96,6 +96,7 @@ private:
         bool trigger = false;
         bool fresh = true;            // no shape made yet
         bool changed = false;         // its shape changed in this step
+        bool lostBody = false;        // its body went away since the last step (its contacts need a new look)
         bool inGrid = false;
         unsigned char grid = 0;       // which grid lists it: kLiveGrid, kDormantGrid or kTriggerGrid
         bool large = false;           // too big for the grid; tested against every query
@@ -190,6 +191,8 @@ private:
 
     World* _world = nullptr; // the world whose scene queries search; learned from the step or a collider
     std::array<uint32_t, LayerCount> _ignoredLayers{}; // bit b of row a: layers a and b ignore each other
+    std::uint64_t _matrixChanges = 0;     // changes of _ignoredLayers
+    std::uint64_t _matrixChangesSeen = 0; // as of the last trigger pass
     std::vector<Rigidbody*> _bodies;                   // registered, in registration order
     std::vector<Slot> _slots;                          // registered colliders (and free slots)
     std::vector<int> _freeSlots;

@@ -41,6 +41,11 @@ public:
     void Clear() { _open.clear(); }
 
     [[nodiscard]] int OpenContactCount() const { return static_cast<int>(_open.size()); }
+    // Calls visit(pair) for each open contact that is not broken, in registration order.
+    template <class F> void VisitOpen(F&& visit) const {
+        for (const Open& o : _open)
+            if (!o.broken) visit(o.pair);
+    }
 
 private:
     enum class Event { Enter, Stay, Exit };

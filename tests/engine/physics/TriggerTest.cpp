@@ -293,3 +293,66 @@ TEST_F(TriggerTest, AComponentHandlingOneHookStillHearsItAfterTheOthersWerePasse
 }
 
 } // namespace
+
+namespace {
+
+// A walker standing in a volume keeps its contact without looking for it again, step after
+// step; each way the volume can stop meeting it still closes the contact at the next step.
+struct StandingCase {
+    const char* name;
+    void (*change)(PhysicsWorld& physics, BoxCollider& desk);
+};
+
+class StandingWalkerTest : public TriggerTest, public ::testing::WithParamInterface<StandingCase> {};
+
+TEST_P(StandingWalkerTest, TheContactStaysEveryStepUntilTheVolumeChangesThenExits) {
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(Count("Desk.Enter(Visitor)"), 1);
+    EXPECT_EQ(Count("Desk.Stay(Visitor)"), 4);
+    EXPECT_EQ(Count("Visitor.Stay(Desk)"), 4);
+    journal.clear();
+    GetParam().change(physics, *desk);
+    Step();
+    Step();
+    EXPECT_EQ(Count("Desk.Exit(Visitor)"), 1);
+    EXPECT_EQ(Count("Visitor.Exit(Desk)"), 1);
+    EXPECT_EQ(Count("Desk.Stay(Visitor)"), 0);
+    EXPECT_EQ(physics.OpenTriggerContactCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StandingWalkerTest,
+    ::testing::Values(
+        StandingCase{"Moved", [](PhysicsWorld&, BoxCollider& d) { d.GetTransform().SetPosition(Vector3(6, 0, 0)); }},
+        StandingCase{"TurnedSolid", [](PhysicsWorld&, BoxCollider& d) { d.isTrigger = false; }},
+        StandingCase{"LayerIgnored",
+                     [](PhysicsWorld& p, BoxCollider& d) {
+                         d.GetGameObject().SetLayer(3);
+                         p.IgnoreLayerCollision(0, 3);
+                     }},
+        StandingCase{"MatrixOnly",
+                     [](PhysicsWorld& p, BoxCollider&) { p.IgnoreLayerCollision(0, 0); }},
+        StandingCase{"SwitchedOff", [](PhysicsWorld&, BoxCollider& d) { d.SetEnabled(false); }}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The same the other way round: the volume stands, the walker's side changes.
+TEST_F(TriggerTest, AStandingWalkerTurnedDynamicOrFreedOfItsBodyStillHearsItsStaysAndExits) {
+    for (int i = 0; i < 3; ++i) Step();
+    journal.clear();
+    visitor->SetUseGravity(false);
+    visitor->SetKinematic(false); // a body of its own now, floating in place: still inside
+    Step();
+    Step();
+    EXPECT_EQ(Count("Desk.Stay(Visitor)"), 2);
+    journal.clear();
+    scene.Destroy(visitor);
+    world.Tick(kFrame);
+    Step();
+    Step();
+    // Without a body neither side can notice the other: the contact closes.
+    EXPECT_EQ(Count("Desk.Exit(Visitor)"), 1);
+    EXPECT_EQ(physics.OpenTriggerContactCount(), 0);
+}
+
+} // namespace
+
