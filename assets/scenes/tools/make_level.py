@@ -227,7 +227,7 @@ GROW_AHEAD = {"Money": 128, "MoneyStatic": 64, "Coffee": 8}
 # ahead builds in the first seconds anyway); the dropped notes, what a bot session holds over
 # its first twenty-odd minutes (up to about 600 on the floor) with the growth's low mark on
 # top. Once every zone is open the bot leaves notes lying, some 130 more a minute, and the
-# pool grows past this as it must. 768 notes cost about 7 ms of loading and 0.4 MB.
+# pool grows past this as it must. 768 notes cost about 13 ms of loading and 0.2-0.4 MB.
 PRELOAD = {"Money": 768, "MoneyStatic": 128, "Coffee": 16}
 
 def composition_root():
