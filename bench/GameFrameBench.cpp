@@ -21,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedFingerSource.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -296,6 +297,9 @@ void BM_LateGameFrameBotMinutes(benchmark::State& state) {
         constexpr int kMinutes = 31;
         std::vector<double> perMinute(kMinutes, 0.0);
         std::vector<long> allocsPerMinute(kMinutes, 0);
+        // What the hospital holds as each minute ends (outside the timing): the minutes are
+        // compared against what walks in them, not only against each other.
+        std::vector<int> agents(kMinutes, 0), walking(kMinutes, 0), notes(kMinutes, 0);
         for (int minute = 0; minute < kMinutes; ++minute) {
             const long allocsBefore = gAllocations.load(std::memory_order_relaxed);
             if (minute == kMinutes - 1) StartTrace();
@@ -305,8 +309,21 @@ void BM_LateGameFrameBotMinutes(benchmark::State& state) {
             if (minute == kMinutes - 1) PrintTrace("bot minute 30", 3600);
             perMinute[static_cast<size_t>(minute)] = (ThreadCpuSeconds() - before) / 3600.0;
             allocsPerMinute[static_cast<size_t>(minute)] = gAllocations.load(std::memory_order_relaxed) - allocsBefore;
+            const Scene& scene = host->GetWorld().GetScene();
+            for (const NavMeshAgent* agent : scene.ObjectsOfType<NavMeshAgent>()) {
+                if (!agent->Enabled() || !agent->IsActive()) continue;
+                ++agents[static_cast<size_t>(minute)];
+                if (glm::length(agent->Velocity()) > 0.05f) ++walking[static_cast<size_t>(minute)];
+            }
+            for (const MoneyDrop* note : scene.ObjectsOfType<MoneyDrop>())
+                if (note->Enabled()) ++notes[static_cast<size_t>(minute)];
         }
         MarkMinute(kMinutes);
+        state.counters["agents_minute1"] = agents[1];
+        state.counters["agents_minute30"] = agents[30];
+        state.counters["walking_minute1"] = walking[1];
+        state.counters["walking_minute30"] = walking[30];
+        state.counters["loose_notes_minute30"] = notes[30];
         state.counters["minute1_us"] = perMinute[1] * 1e6;
         state.counters["minute10_us"] = perMinute[10] * 1e6;
         state.counters["minute30_us"] = perMinute[30] * 1e6;
