@@ -158,7 +158,29 @@ protected:
         }
         return walker;
     }
+    // Two rows of three notes, the near one along z = 0.3 and the far one at farRowZ,
+    // settled and asleep on a floor; `rested` holds where each came to lie.
+    std::vector<Rigidbody*> SettledNoteRows(float farRowZ, int layer = 0) {
+        MakeFloor(0.0f);
+        std::vector<Rigidbody*> notes;
+        for (int i = 0; i < 6; ++i) {
+            const float x = 0.3f + 0.6f * static_cast<float>(i % 3), z = i < 3 ? 0.3f : farRowZ;
+            GameObject* o = Make("Note" + std::to_string(i), Vector3(x, 0.3f, z));
+            o->SetLayer(layer);
+            o->AddComponent<BoxCollider>()->size = Vector3(0.5f, 0.06f, 0.26f);
+            o->AddComponent<TriggerJournal>(&journal);
+            notes.push_back(o->AddComponent<Rigidbody>());
+        }
+        world.RunFor(2.0);
+        rested.clear();
+        for (Rigidbody* n : notes) {
+            EXPECT_TRUE(n->IsSleeping());
+            rested.push_back(n->GetTransform().Position());
+        }
+        return notes;
+    }
     bool woke = false;
+    std::vector<Vector3> rested;
 };
 
 TEST_F(WalkerTest, AKinematicSolidWalkingIntoASleeperPushesItAside) {
@@ -185,21 +207,8 @@ TEST_F(WalkerTest, AWalkerPassingCloseWithoutTouchingLeavesTheSleeperAsleep) {
 // enters the cell pushes only the notes its path meets, and the player's pickup volume
 // meets every note it covers, asleep or not.
 TEST_F(WalkerTest, AWalkerEnteringACellOfRestingNotesPushesThoseItMeetsAndThePickupMeetsAll) {
-    MakeFloor(0.0f);
-    std::vector<Rigidbody*> notes;
-    for (int i = 0; i < 6; ++i) {
-        const float x = 0.3f + 0.6f * static_cast<float>(i % 3), z = i < 3 ? 0.3f : 1.7f;
-        GameObject* o = Make("Note" + std::to_string(i), Vector3(x, 0.3f, z));
-        o->AddComponent<BoxCollider>()->size = Vector3(0.5f, 0.06f, 0.26f);
-        o->AddComponent<TriggerJournal>(&journal);
-        notes.push_back(o->AddComponent<Rigidbody>());
-    }
-    world.RunFor(2.0);
-    std::vector<Vector3> rested;
-    for (Rigidbody* n : notes) {
-        ASSERT_TRUE(n->IsSleeping());
-        rested.push_back(n->GetTransform().Position());
-    }
+    const std::vector<Rigidbody*> notes = SettledNoteRows(1.7f);
+    ASSERT_FALSE(HasFailure());
     Walk(0.3f, notes[0]); // along the near row, 1.4 m clear of the far one
     world.RunFor(2.0);
     for (size_t i = 0; i < notes.size(); ++i) {
@@ -229,22 +238,8 @@ TEST_F(WalkerTest, AWalkerOnALayerNotesPassThroughLeavesTheHeapAsleepWhereItLay)
     rule->layerB = kNotes;
     rule->SetEnabled(false); // the fields are set after AddComponent switched it on
     rule->SetEnabled(true);
-    MakeFloor(0.0f);
-    std::vector<Rigidbody*> notes;
-    for (int i = 0; i < 6; ++i) {
-        GameObject* o = Make("Note" + std::to_string(i), Vector3(0.3f + 0.6f * static_cast<float>(i % 3), 0.3f,
-                                                                 i < 3 ? 0.3f : 0.7f));
-        o->SetLayer(kNotes);
-        o->AddComponent<BoxCollider>()->size = Vector3(0.5f, 0.06f, 0.26f);
-        o->AddComponent<TriggerJournal>(&journal);
-        notes.push_back(o->AddComponent<Rigidbody>());
-    }
-    world.RunFor(2.0);
-    std::vector<Vector3> rested;
-    for (Rigidbody* n : notes) {
-        ASSERT_TRUE(n->IsSleeping());
-        rested.push_back(n->GetTransform().Position());
-    }
+    const std::vector<Rigidbody*> notes = SettledNoteRows(0.7f, kNotes);
+    ASSERT_FALSE(HasFailure());
     Rigidbody* walker = Walk(0.5f, notes[0], kWalkers); // through both rows
     EXPECT_FALSE(woke);
     for (size_t i = 0; i < notes.size(); ++i) {
